@@ -1,0 +1,69 @@
+#include "document/Cglt30_loaderDoc.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+namespace {
+
+constexpr int kAttempts = 5;
+
+// Repeats an exchange while it brings no usable reply; an exception reply or
+// success ends it at once.
+template <typename Exchange>
+TransferStatus WithRetry(Exchange exchange)
+{
+    TransferStatus status = transfer::kSuccess;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        status = exchange();
+        if (!transfer::IsNoUsableReply(status))
+            break;
+    }
+    return status;
+}
+
+}  // namespace
+
+DocumentClock DocumentClock::Real()
+{
+    return {[](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); },
+            [] { return std::time(nullptr); }};
+}
+
+Cglt30_loaderDoc::Cglt30_loaderDoc(std::string name, const std::string& addressText, DocumentClock clock)
+    : deviceName(std::move(name)), commAddress(std::atoi(addressText.c_str())), clock_(std::move(clock))
+{
+}
+
+Cglt30_loaderDoc::~Cglt30_loaderDoc()
+{
+    if (m_logFile.is_open())
+        m_logFile.close();
+}
+
+int Cglt30_loaderDoc::Connect(bool close)
+{
+    progressCount = 0;
+    if (close) {
+        connection_.ClosePort();
+        return 0;
+    }
+    const PortSettingIndices& p = PortSettings;
+    return connection_.OpenPort(p.portIndex, p.speedIndex, p.parityIndex, p.stopBitsIndex, p.byteSizeIndex, true) ? 0 : 1;
+}
+
+bool Cglt30_loaderDoc::IsConnected() const { return connection_.IsPortOpen(); }
+
+TransferStatus Cglt30_loaderDoc::ReadWithRetry(std::uint16_t reg, std::int32_t* dest, std::uint16_t lastIndex)
+{
+    progressCount += lastIndex + 1;
+    const auto slave = static_cast<std::uint8_t>(commAddress & 0xFF);
+    return WithRetry([&] { return connection_.ReadRegisters(slave, reg, dest, lastIndex); });
+}
+
+TransferStatus Cglt30_loaderDoc::WriteWithRetry(std::uint16_t reg, std::int32_t value)
+{
+    progressCount += 1;
+    const auto slave = static_cast<std::uint8_t>(commAddress & 0xFF);
+    return WithRetry([&] { return connection_.WriteRegister(slave, reg, value); });
+}

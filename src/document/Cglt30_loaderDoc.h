@@ -1,0 +1,154 @@
+#pragma once
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <ctime>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "serial/TransferStatus.h"
+#include "serial/comm.h"
+
+class Archive;
+
+// Port values copied in from the communication settings before each
+// operation; the first five choose the port and its framing, bcc and str are
+// carried along unused.
+struct PortSettingIndices {
+    std::int32_t speedIndex = 4;
+    std::int32_t portIndex = 0;
+    std::int32_t parityIndex = 1;
+    std::int32_t stopBitsIndex = 1;
+    std::int32_t byteSizeIndex = 1;
+    std::int32_t bcc = 0;
+    std::int32_t str = 0;
+};
+
+// Raw bounds of a DO set value and its decimal count.
+struct AlarmLimits {
+    std::int32_t low = 0;
+    std::int32_t high = 0;
+    std::int32_t decimals = 1;
+};
+
+// How the document waits and tells the time: real in the program, scripted in tests.
+struct DocumentClock {
+    std::function<void(int milliseconds)> sleep;
+    std::function<std::time_t()> now;
+
+    static DocumentClock Real();
+};
+
+// One VMR24's complete parameter set, the operation running on it and its
+// serial connection. Parameters are raw register values (number x 10^decimals).
+class Cglt30_loaderDoc {
+public:
+    static constexpr int kOutputs = 3;     // DO 1..3 and DI 1..3
+    static constexpr int kTimeSignals = 3;  // TS01..TS03
+    static constexpr int kSubSignals = 16;  // tabs A..P
+
+    Cglt30_loaderDoc(std::string deviceName = {}, const std::string& addressText = {},
+                     DocumentClock clock = DocumentClock::Real());
+    virtual ~Cglt30_loaderDoc();
+    Cglt30_loaderDoc(const Cglt30_loaderDoc&) = delete;
+    Cglt30_loaderDoc& operator=(const Cglt30_loaderDoc&) = delete;
+
+    // --- connection and retry layer ---
+    int Connect(bool close);
+    bool IsConnected() const;
+    TransferStatus ReadWithRetry(std::uint16_t reg, std::int32_t* dest, std::uint16_t lastIndex);
+    TransferStatus WriteWithRetry(std::uint16_t reg, std::int32_t value);
+
+    // --- transfer sequences ---
+    TransferStatus ReadProductGroup();
+    TransferStatus ReadDoDiGroup();
+    TransferStatus ReadLoggingGroup();
+    TransferStatus ReadTimeSignalGroup();
+    TransferStatus WriteDiModes();
+    TransferStatus WriteProductGroup();
+    TransferStatus WriteDoDiGroup();
+    TransferStatus WriteLoggingGroup();
+    TransferStatus WriteTimeSignalGroup();
+
+    // --- settings file ---
+    // Stores into or loads from the archive; a loading archive reports its own failure.
+    void Serialize(Archive& archive);
+    // Called before storing, so that views move what they show into the document.
+    std::function<void()> storeViews;
+
+    // --- value routines ---
+    std::int32_t ToRaw(float number, std::int16_t decimals) const;
+    float FromRaw(std::int32_t raw, std::int16_t decimals) const;
+    std::string ValueFormat(std::int16_t decimals) const;
+    bool CheckValueText(const std::string& text, std::int32_t low, std::int32_t high, std::int16_t decimals) const;
+    AlarmLimits GetAlarmLimits(std::int16_t mode) const;
+    void RefreshAlarmSetValues();
+    void ResetAlarmOutput(int output);
+    int OnCurrentRangeChanged();
+    static bool IsLeapYear(unsigned year);
+    static int DaysInMonth(int year, int month);
+    static std::int32_t IntPow(std::int32_t base, std::int32_t exponent);
+
+    // --- log acquisition ---
+    TransferStatus AcquireLogs();
+
+    // --- document state ---
+    std::string deviceName;
+    std::int32_t commAddress = 0;
+    std::int32_t co2Coefficient = 378;
+    std::atomic<TransferStatus> transferStatus{0};
+    std::int32_t progressTotal = 300;
+    std::atomic<std::int32_t> progressCount{0};
+    PortSettingIndices PortSettings;
+    std::string m_logFolder;
+    std::string m_logFilePath;
+    std::ofstream m_logFile;
+
+    // --- product ---
+    std::int32_t wiringSystem = 1;
+    std::int32_t lightLoadLimiter = 1;
+    std::int32_t voltageRange = 0;
+    std::int32_t currentRange = 0;
+    std::int32_t decimalPoint = 3;
+    std::int32_t currentScaleLow = 0;
+    std::int32_t currentScaleHigh = 5000;
+    std::array<std::int32_t, 3> pfCorrectionAngle{-15, -15, -15};
+    std::int32_t keyLock = 0;
+    std::int32_t movingAverage = 8;
+
+    // --- DO/DI ---
+    std::array<std::int32_t, kOutputs> doMode{};
+    std::array<std::int32_t, kOutputs> doSetValue{};
+    std::array<std::int32_t, kOutputs> doPulseKind{};
+    std::array<std::int32_t, kOutputs> doDelay{};
+    std::array<std::int32_t, kOutputs> doLatching{};
+    std::array<std::int32_t, kOutputs> doOutputType{};
+    std::array<std::int32_t, kOutputs> diMode{};
+
+    // --- logging ---
+    std::int32_t loggingEnd = 0;
+    std::int32_t logKind = 0;
+    std::int32_t logTrigger = 0;
+    std::int32_t logStartYear = 2011;
+    std::int32_t logStartDate = 257;  // month x 256 + day
+    std::int32_t logStartTime = 0;    // hour x 256 + minute
+    std::int32_t logEndYear = 2011;
+    std::int32_t logEndDate = 257;
+    std::int32_t logEndTime = 0;
+    std::int32_t logInterval = 0;
+    std::int32_t logCapacityWarning = 2000;
+
+    // --- time signals, [time signal][sub-signal] ---
+    using SubSignalValues = std::array<std::array<std::int32_t, kSubSignals>, kTimeSignals>;
+    std::array<std::int32_t, kTimeSignals> tsEnable{};
+    SubSignalValues tsStartWeekday{};
+    SubSignalValues tsStartTime{};
+    SubSignalValues tsEndWeekday{};
+    SubSignalValues tsEndTime{};
+
+private:
+    DocumentClock clock_;
+    comm connection_;
+};

@@ -1,0 +1,55 @@
+#include "resources/StringTable.h"
+
+#include <map>
+
+namespace strings {
+
+namespace {
+
+const std::map<int, const char*>& Table()
+{
+    static const std::map<int, const char*> table{
+        {AppTitle, "VMR24_Loader"},
+        {ManualFileName, "VMR24_Loader 取扱説明書.pdf"},
+        {PortCannotOpen, "ポートが開けません"},
+        {NoReplyAtAddress, "無応答 : アドレス = 0x"},
+        {ErrorReplyOpen, "異常応答 ("},
+        {ErrorReplyAddress, ") : アドレス = 0x"},
+        {CompletedNormally, " 正常終了しました"},
+        {InputValueError, "入力値が異常のパラメタがあります"},
+        {InputRangeErrorCaption, "入力範囲エラー"},
+        {WriteTitle, "書き込み処理"},
+        {WriteQuestion, "電力計へデータを書き込みますか？"},
+        {ReadTitle, "読み込み処理"},
+        {ReadQuestion, "電力計からデータを読み込みますか？"},
+        {MonitorTitle, "モニタ処理"},
+        {MonitorStartQuestion, "モニタ処理を開始しますか？"},
+        {ChooseFolderTitle, "格納先を選択してください"},
+        {FixedFontFace, "ＭＳ ゴシック"},
+        {SaveFileFailed, "ファイルがオープンできなかったため、保存できません"},
+        {SavingToFile, "ファイルに保存しています"},
+        {MonitorEndQuestion, "モニタ処理を終了しますか？"},
+        {ReadingError, "ERROR"},
+        {MonitorStart, "モニタ開始"},
+        {MonitorEnd, "モニタ終了"},
+        {AcquireLogsQuestion, "ロギング取得を開始しますか？"},
+        {AcquireLogsTitle, "ロギング取得処理"},
+        {NoLogData, "読み込むログ情報がありません"},
+        {CannotEnterSettingMode, "リセットモードへ移行できません"},
+        {LogInfoUnreadable, "ログ情報の読み込みができませんでした"},
+        {EndedAbnormally, "異常終了しました"},
+        {MeterLogging, "ロギング処理中です"},
+    };
+    return table;
+}
+
+}  // namespace
+
+const char* LoadString(int id)
+{
+    const auto& table = Table();
+    const auto it = table.find(id);
+    return it != table.end() ? it->second : "";
+}
+
+}  // namespace strings

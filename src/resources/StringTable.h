@@ -1,0 +1,43 @@
+#pragma once
+
+// The application's texts, addressed by their resource ids. Every text the
+// user reads comes from here, exactly as it is to appear.
+namespace strings {
+
+enum Id : int {
+    AppTitle = 128,
+    ManualFileName = 130,
+    PortCannotOpen = 131,
+    NoReplyAtAddress = 132,
+    ErrorReplyOpen = 133,
+    ErrorReplyAddress = 134,
+    CompletedNormally = 135,
+    InputValueError = 136,
+    InputRangeErrorCaption = 137,
+    WriteTitle = 138,
+    WriteQuestion = 139,
+    ReadTitle = 140,
+    ReadQuestion = 141,
+    MonitorTitle = 142,
+    MonitorStartQuestion = 143,
+    ChooseFolderTitle = 144,
+    FixedFontFace = 147,
+    SaveFileFailed = 150,
+    SavingToFile = 151,
+    MonitorEndQuestion = 152,
+    ReadingError = 153,
+    MonitorStart = 154,
+    MonitorEnd = 155,
+    AcquireLogsQuestion = 158,
+    AcquireLogsTitle = 160,
+    NoLogData = 161,
+    CannotEnterSettingMode = 162,
+    LogInfoUnreadable = 163,
+    EndedAbnormally = 170,
+    MeterLogging = 171,
+};
+
+// The text of a string id (UTF-8); an unknown id gives the empty text.
+const char* LoadString(int id);
+
+}  // namespace strings

@@ -1,0 +1,31 @@
+#include "serial/PortNaming.h"
+
+#include <mutex>
+
+namespace {
+
+std::mutex resolverMutex;
+PortResolver& CurrentResolver()
+{
+    static PortResolver resolver;
+    return resolver;
+}
+
+}  // namespace
+
+std::string PortDisplayName(int portIndex) { return "COM" + std::to_string(portIndex + 1); }
+
+std::string DefaultDevicePath(int portIndex) { return "/dev/ttyS" + std::to_string(portIndex); }
+
+void SetPortResolver(PortResolver resolver)
+{
+    std::lock_guard lock(resolverMutex);
+    CurrentResolver() = std::move(resolver);
+}
+
+std::string ResolvePortDevice(int portIndex)
+{
+    std::lock_guard lock(resolverMutex);
+    const PortResolver& resolver = CurrentResolver();
+    return resolver ? resolver(portIndex) : DefaultDevicePath(portIndex);
+}

@@ -1,0 +1,140 @@
+#include "serial/SerialPort.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "serial/Frames.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+bool SpeedConstant(int speed, speed_t& out)
+{
+    switch (speed) {
+    case 9600: out = B9600; return true;
+    case 19200: out = B19200; return true;
+    case 38400: out = B38400; return true;
+    case 57600: out = B57600; return true;
+    case 115200: out = B115200; return true;
+    default: return false;
+    }
+}
+
+int RemainingMs(Clock::time_point deadline)
+{
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return left > 0 ? static_cast<int>(left) : 0;
+}
+
+}  // namespace
+
+SerialPort::~SerialPort() { Close(); }
+
+bool SerialPort::Open(const std::string& devicePath)
+{
+    Close();
+    fd_ = ::open(devicePath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd_ < 0)
+        return false;
+    // Keep other processes off the line while we own it.
+    ::ioctl(fd_, TIOCEXCL);
+    return true;
+}
+
+bool SerialPort::Configure(const LineSettings& settings)
+{
+    termios tio{};
+    speed_t speed{};
+    if (!IsOpen() || ::tcgetattr(fd_, &tio) != 0 || !SpeedConstant(settings.speed, speed))
+        return false;
+    ::cfmakeraw(&tio);
+    ::cfsetispeed(&tio, speed);
+    ::cfsetospeed(&tio, speed);
+    tio.c_cflag &= ~(CSIZE | PARENB | PARODD | CSTOPB | CRTSCTS | HUPCL);
+    tio.c_cflag |= CLOCAL | CREAD | (settings.dataBits == 7 ? CS7 : CS8);
+    if (settings.parity != LineSettings::Parity::None)
+        tio.c_cflag |= PARENB | (settings.parity == LineSettings::Parity::Odd ? PARODD : 0);
+    if (settings.stopBits == 2)
+        tio.c_cflag |= CSTOPB;
+    // Parity checking stays on even without parity, as the meter's own tools do.
+    tio.c_iflag |= INPCK;
+    tio.c_iflag &= ~(IXON | IXOFF | IXANY | PARMRK);
+    tio.c_cc[VMIN] = 0;
+    tio.c_cc[VTIME] = 0;
+    if (::tcsetattr(fd_, TCSANOW, &tio) != 0)
+        return false;
+    // DTR and RTS off. A pseudo-terminal has no modem lines and refuses this; that is harmless.
+    int lines = TIOCM_DTR | TIOCM_RTS;
+    ::ioctl(fd_, TIOCMBIC, &lines);
+    return true;
+}
+
+void SerialPort::Close()
+{
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+}
+
+std::size_t SerialPort::Write(const std::uint8_t* bytes, std::size_t size, std::chrono::milliseconds timeout)
+{
+    const auto deadline = Clock::now() + timeout;
+    std::size_t written = 0;
+    while (IsOpen() && written < size) {
+        const ssize_t n = ::write(fd_, bytes + written, size - written);
+        if (n > 0) {
+            written += static_cast<std::size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno != EAGAIN && errno != EINTR)
+            break;
+        pollfd p{fd_, POLLOUT, 0};
+        if (::poll(&p, 1, RemainingMs(deadline)) <= 0)
+            break;
+    }
+    return written;
+}
+
+std::size_t SerialPort::ReadReply(std::uint8_t* buffer, std::size_t capacity, const LengthRule& rule,
+                                  std::chrono::milliseconds timeout, std::chrono::milliseconds silence)
+{
+    const auto deadline = Clock::now() + timeout;
+    std::size_t received = 0;
+    while (IsOpen() && received < capacity) {
+        const std::size_t expected = rule(buffer, received);
+        if (expected != frame::kLengthNotYetKnown && expected != frame::kLengthUnknowable && received >= expected)
+            break;
+        int waitMs = RemainingMs(deadline);
+        const bool endsAtSilence = received > 0 && expected == frame::kLengthUnknowable;
+        if (endsAtSilence && waitMs > silence.count())
+            waitMs = static_cast<int>(silence.count());
+        if (waitMs == 0)
+            break;
+        pollfd p{fd_, POLLIN, 0};
+        const int ready = ::poll(&p, 1, waitMs);
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0 || !(p.revents & POLLIN))
+            break;  // time-out, silence, or the device went away (POLLHUP/POLLERR)
+        const ssize_t n = ::read(fd_, buffer + received, capacity - received);
+        if (n < 0 && (errno == EAGAIN || errno == EINTR))
+            continue;
+        if (n <= 0)
+            break;
+        received += static_cast<std::size_t>(n);
+    }
+    return received;
+}
+
+void SerialPort::Purge()
+{
+    if (IsOpen())
+        ::tcflush(fd_, TCIOFLUSH);
+}

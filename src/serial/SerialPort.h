@@ -1,0 +1,42 @@
+#pragma once
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "serial/LineSettings.h"
+
+// A serial device driven through POSIX termios: raw mode, no flow control,
+// DTR and RTS off, reads bounded by poll().
+class SerialPort {
+public:
+    // Complete length of the data received so far (see frame::ExpectedReplyLength).
+    using LengthRule = std::function<std::size_t(const std::uint8_t*, std::size_t)>;
+
+    SerialPort() = default;
+    SerialPort(const SerialPort&) = delete;
+    SerialPort& operator=(const SerialPort&) = delete;
+    ~SerialPort();
+
+    // Opens an existing device for exclusive use; false when it cannot be opened.
+    bool Open(const std::string& devicePath);
+    bool Configure(const LineSettings& settings);
+    void Close();
+    bool IsOpen() const { return fd_ >= 0; }
+
+    // Writes all bytes within the time-out; returns the count actually written.
+    std::size_t Write(const std::uint8_t* bytes, std::size_t size, std::chrono::milliseconds timeout);
+
+    // Reads one reply into buffer: ends when the rule says it is complete, when
+    // `capacity` bytes have arrived, after `silence` without a byte once a reply
+    // of unknowable length has begun, or at the time-out. Returns the count read.
+    std::size_t ReadReply(std::uint8_t* buffer, std::size_t capacity, const LengthRule& rule,
+                          std::chrono::milliseconds timeout, std::chrono::milliseconds silence);
+
+    // Drops whatever is queued in both directions.
+    void Purge();
+
+private:
+    int fd_ = -1;
+};

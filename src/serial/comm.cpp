@@ -1,0 +1,120 @@
+#include "serial/comm.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <string>
+
+#include "serial/Frames.h"
+#include "serial/PortNaming.h"
+#include "serial/SerialPort.h"
+
+namespace {
+
+using std::chrono::milliseconds;
+
+// Upper bound of every read and write, as the meters are specified for.
+constexpr milliseconds kExchangeTimeout{200};
+// A reply of unknowable length ends after this much silence (at least four characters).
+constexpr milliseconds kMinimumSilence{20};
+
+constexpr std::array kSpeeds{115200, 57600, 38400, 19200, 9600};
+constexpr std::array kParities{LineSettings::Parity::Even, LineSettings::Parity::None, LineSettings::Parity::Odd};
+constexpr std::array kParityNames{"EVEN", "NON", "ODD"};
+constexpr std::array kStopBits{1, 2};
+constexpr std::array kDataBits{7, 8};
+
+template <typename Table>
+auto Lookup(const Table& table, int index, typename Table::value_type fallback)
+{
+    return index >= 0 && static_cast<std::size_t>(index) < table.size() ? table[index] : fallback;
+}
+
+template <typename Table>
+bool InRange(const Table& table, int index)
+{
+    return index >= 0 && static_cast<std::size_t>(index) < table.size();
+}
+
+LineSettings currentLine;  // framing of the shared port, for the silence rule
+
+milliseconds SilenceGap()
+{
+    const auto fourCharacters = milliseconds(4 * 1000 * currentLine.BitsPerCharacter() / currentLine.speed + 1);
+    return std::max(kMinimumSilence, fourCharacters);
+}
+
+}  // namespace
+
+comm::~comm() { trace_.CloseTrace(); }
+
+SerialPort& comm::SharedPort()
+{
+    static SerialPort port;
+    return port;
+}
+
+bool comm::OpenPort(int portIndex, int speedIndex, int parityIndex, int stopBitsIndex, int byteSizeIndex, bool trace)
+{
+    SerialPort& port = SharedPort();
+    port.Close();
+    const bool opened = port.Open(ResolvePortDevice(portIndex));
+    if (trace)
+        trace_.OpenTrace();
+    trace_.TraceLine(opened ? "Port Open OK!!" : "Port Open Error!!");
+    trace_.TraceLine("( COM:" + std::to_string(portIndex + 1) + " BPS:" + std::to_string(Lookup(kSpeeds, speedIndex, 0)) +
+                     " BYTE:" + std::to_string(Lookup(kDataBits, byteSizeIndex, 0)) +
+                     " PARITY:" + Lookup(kParityNames, parityIndex, "?") +
+                     " STOP:" + std::to_string(stopBitsIndex + 1) + " )");
+    trace_.TraceLine("");
+    if (!opened)
+        return false;
+    if (!InRange(kSpeeds, speedIndex) || !InRange(kParities, parityIndex) || !InRange(kStopBits, stopBitsIndex) ||
+        !InRange(kDataBits, byteSizeIndex))
+        return false;  // the port stays open; the caller's close tidies up
+    currentLine = LineSettings{kSpeeds[speedIndex], kDataBits[byteSizeIndex], kParities[parityIndex],
+                               kStopBits[stopBitsIndex]};
+    return port.Configure(currentLine);
+}
+
+void comm::ClosePort()
+{
+    SharedPort().Close();
+    trace_.TraceLine("Port Close !!");
+    trace_.CloseTrace();
+}
+
+bool comm::IsPortOpen() const { return SharedPort().IsOpen(); }
+
+std::size_t comm::Exchange(const std::uint8_t* request, std::size_t requestSize, std::uint8_t* reply,
+                           std::size_t capacity)
+{
+    SerialPort& port = SharedPort();
+    const std::size_t written = port.Write(request, requestSize, kExchangeTimeout);
+    trace_.TraceFrame(LogFile::Sent, request, written);
+    const std::uint8_t function = request[1];
+    const std::size_t received = port.ReadReply(
+        reply, capacity,
+        [function](const std::uint8_t* bytes, std::size_t size) { return frame::ExpectedReplyLength(function, bytes, size); },
+        kExchangeTimeout, SilenceGap());
+    trace_.TraceFrame(LogFile::Received, reply, received);
+    port.Purge();
+    return received;
+}
+
+TransferStatus comm::ReadRegisters(std::uint8_t slave, std::uint16_t reg, std::int32_t* dest, std::uint16_t lastIndex)
+{
+    const int count = lastIndex + 1;
+    const auto request = frame::ReadRequest(slave, reg, static_cast<std::uint8_t>(count));
+    std::array<std::uint8_t, frame::kReadReplyCapacity> reply{};
+    const std::size_t received = Exchange(request.data(), request.size(), reply.data(), reply.size());
+    return frame::JudgeReadReply(slave, reg, count, reply.data(), received, dest);
+}
+
+TransferStatus comm::WriteRegister(std::uint8_t slave, std::uint16_t reg, std::int32_t value)
+{
+    const auto request = frame::WriteRequest(slave, reg, value);
+    std::array<std::uint8_t, frame::kWriteReplyCapacity> reply{};
+    const std::size_t received = Exchange(request.data(), request.size(), reply.data(), reply.size());
+    return frame::JudgeWriteReply(slave, reg, reply.data(), received);
+}

@@ -1,0 +1,34 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "serial/LogFile.h"
+#include "serial/TransferStatus.h"
+
+class SerialPort;
+
+// The serial connection to the meters. Every comm shares the one port of the
+// process: opening through any comm closes what another had open.
+class comm {
+public:
+    comm() = default;
+    comm(const comm&) = delete;
+    comm& operator=(const comm&) = delete;
+    virtual ~comm();
+
+    bool OpenPort(int portIndex, int speedIndex, int parityIndex, int stopBitsIndex, int byteSizeIndex, bool trace);
+    void ClosePort();
+    bool IsPortOpen() const;
+
+    // lastIndex is the number of registers minus one (at most 12). dest is
+    // touched only on success.
+    TransferStatus ReadRegisters(std::uint8_t slave, std::uint16_t reg, std::int32_t* dest, std::uint16_t lastIndex);
+    TransferStatus WriteRegister(std::uint8_t slave, std::uint16_t reg, std::int32_t value);
+
+private:
+    static SerialPort& SharedPort();
+    // Write the request, read the reply, trace both, purge. Returns the bytes received.
+    std::size_t Exchange(const std::uint8_t* request, std::size_t requestSize, std::uint8_t* reply, std::size_t capacity);
+
+    LogFile trace_;
+};

@@ -1,0 +1,9 @@
+#pragma once
+#include "document/Cglt30_loaderDoc.h"
+
+// The three background operations. Each runs on a worker thread, returns its
+// final status and leaves it in doc.transferStatus; meanwhile another thread
+// may read doc.transferStatus and doc.progressCount.
+TransferStatus ReadWorker(Cglt30_loaderDoc& doc);
+TransferStatus WriteWorker(Cglt30_loaderDoc& doc);
+TransferStatus LogWorker(Cglt30_loaderDoc& doc);

@@ -1,0 +1,50 @@
+#include "shell/CGlt30FormView.h"
+
+#include <QMdiSubWindow>
+#include <algorithm>
+
+#include "shell/CaptionColour.h"
+
+CGlt30FormView::CGlt30FormView(Cglt30_loaderDoc* document, QWidget* parent)
+    : QWidget(parent), m_document(document)
+{
+}
+
+CGlt30FormView::~CGlt30FormView() = default;
+
+void CGlt30FormView::OnInitialUpdate() { ShowFromDocument(); }
+
+void CGlt30FormView::ShowFromDocument() {}
+
+void CGlt30FormView::StoreToDocument() {}
+
+bool CGlt30FormView::HasInputError() const { return m_errorFlags != 0; }
+
+void CGlt30FormView::OnDocumentSaving() { StoreToDocument(); }
+
+void CGlt30FormView::SetInputError(std::uint32_t bits, bool error, QWidget* caption)
+{
+    if (error)
+        m_errorFlags |= bits;
+    else
+        m_errorFlags &= ~bits;
+    if (caption)
+        ShowCaptionError(caption, (m_errorFlags & bits) != 0);
+}
+
+void CGlt30FormView::ResizeParentToFit()
+{
+    // The frame is the MDI sub-window when there is one, else the top-level window.
+    QWidget* frame = window();
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+        if (qobject_cast<QMdiSubWindow*>(w)) {
+            frame = w;
+            break;
+        }
+    }
+    if (frame == this)
+        return;
+    const QSize excess = size() - sizeHint().expandedTo(minimumSizeHint());
+    const QSize shrink(std::max(0, excess.width()), std::max(0, excess.height()));
+    frame->resize(frame->size() - shrink);
+}

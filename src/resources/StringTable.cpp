@@ -10,6 +10,7 @@ const std::map<int, const char*>& Table()
 {
     static const std::map<int, const char*> table{
         {AppTitle, "VMR24_Loader"},
+        {DocumentType, "\nVMR24_\nvmr24_loader\nglt30_loader File(.lod)\n.lod\nvmr24loader.Document\nvmr24_loader.Document"},
         {ManualFileName, "VMR24_Loader 取扱説明書.pdf"},
         {PortCannotOpen, "ポートが開けません"},
         {NoReplyAtAddress, "無応答 : アドレス = 0x"},
@@ -39,6 +40,14 @@ const std::map<int, const char*>& Table()
         {LogInfoUnreadable, "ログ情報の読み込みができませんでした"},
         {EndedAbnormally, "異常終了しました"},
         {MeterLogging, "ロギング処理中です"},
+        {WritePrompt, "書き込み\n書き込み"},
+        {ReadPrompt, "読み込み\n読み込み"},
+        {CommSettingsPrompt, "通信条件設定\n通信条件設定"},
+        {MonitorPrompt, "モニタ機能\nモニタ機能"},
+        {AcquireLogsPrompt, "ロギング取得\nロギング取得"},
+        {IdlePrompt, "レディ"},
+        {OpenFileFailed, "ファイルを開けませんでした。"},
+        {ManualNotFound, "取扱説明書が見つかりません。"},
     };
     return table;
 }

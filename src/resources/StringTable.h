@@ -6,6 +6,7 @@ namespace strings {
 
 enum Id : int {
     AppTitle = 128,
+    DocumentType = 129,
     ManualFileName = 130,
     PortCannotOpen = 131,
     NoReplyAtAddress = 132,
@@ -35,6 +36,18 @@ enum Id : int {
     LogInfoUnreadable = 163,
     EndedAbnormally = 170,
     MeterLogging = 171,
+
+    // Command prompts: status-bar text, a line break, tool-tip text.
+    WritePrompt = 32771,
+    ReadPrompt = 32772,
+    CommSettingsPrompt = 32773,
+    MonitorPrompt = 32791,
+    AcquireLogsPrompt = 32796,
+    IdlePrompt = 57345,
+
+    // Shell failures that the framework would otherwise report in its own words.
+    OpenFileFailed = 61700,
+    ManualNotFound = 61701,
 };
 
 // The text of a string id (UTF-8); an unknown id gives the empty text.

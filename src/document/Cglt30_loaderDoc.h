@@ -6,8 +6,10 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 
+#include "document/RegisterBinding.h"
 #include "serial/TransferStatus.h"
 #include "serial/comm.h"
 
@@ -99,10 +101,13 @@ public:
     std::int32_t commAddress = 0;
     std::int32_t co2Coefficient = 378;
     std::atomic<TransferStatus> transferStatus{0};
-    std::int32_t progressTotal = 300;
+    std::atomic<std::int32_t> progressTotal{300};
     std::atomic<std::int32_t> progressCount{0};
     PortSettingIndices PortSettings;
     std::string m_logFolder;
+    // The loader always traces its operations; the command-line tool's
+    // single-register commands trace only on request.
+    bool traceConnections = true;
     std::string m_logFilePath;
     std::ofstream m_logFile;
 
@@ -149,6 +154,13 @@ public:
     SubSignalValues tsEndTime{};
 
 private:
+    // Each entry is one single-register transfer; writes wait waitMs after each write made.
+    TransferStatus ReadTable(std::span<const RegisterBinding> table);
+    TransferStatus WriteTable(std::span<const RegisterBinding> table, int waitMs = 200);
+    // Time signal t (0-based): its enable register, then each sub-signal's window.
+    TransferStatus TransferTimeSignal(int t, bool write);
+    void AppendLogRecordLine(const std::int32_t record[4], int kind, int decimals);
+
     DocumentClock clock_;
     comm connection_;
 };

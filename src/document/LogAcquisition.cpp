@@ -1,0 +1,125 @@
+// Reading the meter's stored log into a CSV file.
+#include <cstdio>
+#include <filesystem>
+
+#include "document/Cglt30_loaderDoc.h"
+#include "document/SafeFileName.h"
+#include "document/ShiftJis.h"
+
+namespace {
+
+constexpr std::uint16_t kStatusRegister = 0x0110;
+constexpr std::int32_t kLoggingBit = 0x08;
+constexpr std::uint16_t kLogHeader = 0x0900;  // start date, start time and kind, decimals and count
+constexpr std::uint16_t kRecordSelector = 0x0903;
+constexpr std::uint16_t kRecord = 0x0904;  // four values
+constexpr int kMaxRecords = 4000;
+constexpr std::int32_t kRestorationMarker = static_cast<std::int32_t>(0xA0A0A0A0);
+
+constexpr const char* kTitles[] = {"R-V,S-V,T-V", "R-A,S-A,T-A", "R-kW,S-kW,T-kW,Total_kW",
+                                   "kWh/MWh,unit(0:kWh/1:MWh)"};
+constexpr const char* kUnknownKindTitle = "x1,x2,x3,x4";
+
+std::int32_t HighHalf(std::int32_t v) { return v >> 16; }  // with sign
+std::int32_t LowHalf(std::int32_t v) { return v & 0xFFFF; }
+int HighByte(std::int32_t half) { return (half >> 8) & 0xFF; }
+int LowByte(std::int32_t half) { return half & 0xFF; }
+
+std::string Format(const char* format, auto... args)
+{
+    char text[128];
+    std::snprintf(text, sizeof text, format, args...);
+    return text;
+}
+
+// Writes one CSV line in CP932 with CR LF.
+void WriteLine(std::ofstream& file, const std::string& utf8)
+{
+    if (!file.is_open())
+        return;
+    const std::optional<std::string> encoded = Utf8ToCp932(utf8);
+    file << encoded.value_or(utf8) << "\r\n";
+}
+
+}  // namespace
+
+TransferStatus Cglt30_loaderDoc::AcquireLogs()
+{
+    std::int32_t meterStatus = 0;
+    if (ReadWithRetry(kStatusRegister, &meterStatus, 0))
+        return transfer::kLogInfoUnreadable;
+    if (meterStatus & kLoggingBit)
+        return transfer::kMeterLogging;
+
+    std::int32_t header[3] = {};
+    for (int i = 0; i < 3; ++i)
+        if (ReadWithRetry(static_cast<std::uint16_t>(kLogHeader + i), &header[i], 0))
+            return transfer::kLogInfoUnreadable;
+    const std::int32_t startYear = HighHalf(header[0]);
+    const std::int32_t startHourMinute = HighHalf(header[1]);
+    const int kind = LowHalf(header[1]);
+    const int decimals = HighHalf(header[2]);
+    const int records = LowHalf(header[2]);
+
+    progressTotal = 5 * records;
+    if (records == 0 || records > kMaxRecords)
+        return transfer::kNoLogData;
+
+    std::tm local{};
+    const std::time_t now = clock_.now();
+    localtime_r(&now, &local);
+    const std::filesystem::path folder = std::filesystem::path(m_logFolder) /
+        Format("20%02d-%02d-%02d", local.tm_year % 100, local.tm_mon + 1, local.tm_mday);
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+    const std::string fileName = SafeFileName(deviceName) +
+        Format("_%02d-%02d-%02d_log.csv", local.tm_hour, local.tm_min, local.tm_sec);
+    m_logFilePath = (folder / fileName).string();
+    // Never overwrite an earlier acquisition, and never read a log that cannot be kept.
+    if (std::filesystem::exists(m_logFilePath, ignored))
+        return transfer::kLogInfoUnreadable;
+    m_logFile.open(m_logFilePath, std::ios::out | std::ios::binary);
+    if (!m_logFile.is_open())
+        return transfer::kLogInfoUnreadable;
+
+    WriteLine(m_logFile, Format("%04d-%02d-%02d %02d:%02d Loging Kind : LOG%1d Loging Count : %d", startYear,
+                                HighByte(header[0]), LowByte(header[0]), HighByte(startHourMinute),
+                                LowByte(startHourMinute), kind + 1, records));
+    WriteLine(m_logFile, kind >= 0 && kind <= 3 ? kTitles[kind] : kUnknownKindTitle);
+
+    for (int r = 1; r <= records; ++r) {
+        std::int32_t record[4] = {};
+        TransferStatus status = WriteWithRetry(kRecordSelector, r);
+        if (!status)
+            status = ReadWithRetry(kRecord, record, 3);
+        if (status) {
+            m_logFile.close();
+            return status;
+        }
+        AppendLogRecordLine(record, kind, decimals);
+    }
+    m_logFile.close();
+    progressCount = progressTotal.load();
+    return transfer::kSuccess;
+}
+
+void Cglt30_loaderDoc::AppendLogRecordLine(const std::int32_t record[4], int kind, int decimals)
+{
+    const auto value = [this](std::int32_t raw, int d) {
+        const auto count = static_cast<std::int16_t>(d);
+        return Format(ValueFormat(count).c_str(), static_cast<double>(FromRaw(raw, count)));
+    };
+    std::string line;
+    if (record[0] == kRestorationMarker) {
+        const std::int32_t hourMinute = HighHalf(record[2]);
+        line = "停電後再起動時間 " + Format("%04d-%02d-%02d  %02d:%02d ", HighHalf(record[1]), HighByte(record[1]),
+                                          LowByte(record[1]), HighByte(hourMinute), LowByte(hourMinute));
+    } else if (kind == 3) {
+        line = value(record[0], LowHalf(record[1])) + "," + std::to_string(HighHalf(record[1]));
+    } else {
+        const int columns = (kind == 0 || kind == 1) ? 3 : 4;
+        for (int i = 0; i < columns; ++i)
+            line += (i ? "," : "") + value(record[i], decimals);
+    }
+    WriteLine(m_logFile, line);
+}

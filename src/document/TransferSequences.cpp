@@ -1,0 +1,216 @@
+// The group transfers that move the parameter set between meter and document.
+#include <array>
+#include <vector>
+
+#include "document/Cglt30_loaderDoc.h"
+
+namespace {
+
+// Registers outside the parameter tables.
+constexpr std::uint16_t kTimeSignalSelector = 0x0800;
+constexpr std::uint16_t kSubSignalSelector = 0x0801;
+constexpr std::uint16_t kTimeSignalEnable = 0x0802;
+constexpr std::uint16_t kDiModeBase = 0x0580;
+constexpr std::uint16_t kLoggingEnd = 0x0640;
+
+// Pauses the meter needs to store a value before the next one.
+constexpr int kProductWriteWaitMs = 500;
+constexpr int kDiModeClearWaitMs = 200;
+
+// Base register of DO 1..3; each output uses base +0, +1, +3, +4, +5.
+constexpr std::array<std::uint16_t, 3> kDoBase{0x0500, 0x0508, 0x0510};
+
+}  // namespace
+
+std::int32_t RegisterBinding::Packed() const
+{
+    if (!lowHalf)
+        return *value;
+    return static_cast<std::int32_t>((static_cast<std::uint32_t>(*value) << 16) | static_cast<std::uint32_t>(*lowHalf));
+}
+
+void RegisterBinding::Store(std::int32_t raw) const
+{
+    if (!lowHalf) {
+        *value = raw;
+        return;
+    }
+    *value = static_cast<std::int32_t>(static_cast<std::uint32_t>(raw) >> 16);
+    *lowHalf = raw & 0xFFFF;
+}
+
+TransferStatus Cglt30_loaderDoc::ReadTable(std::span<const RegisterBinding> table)
+{
+    for (const RegisterBinding& entry : table) {
+        std::int32_t raw = 0;
+        if (const TransferStatus status = ReadWithRetry(entry.reg, &raw, 0))
+            return status;
+        entry.Store(raw);
+    }
+    return transfer::kSuccess;
+}
+
+TransferStatus Cglt30_loaderDoc::WriteTable(std::span<const RegisterBinding> table, int waitMs)
+{
+    for (const RegisterBinding& entry : table) {
+        if (entry.skip) {
+            progressCount += 1;
+            continue;
+        }
+        if (const TransferStatus status = WriteWithRetry(entry.reg, entry.Packed()))
+            return status;
+        clock_.sleep(waitMs);
+    }
+    return transfer::kSuccess;
+}
+
+namespace {
+
+// Product parameters are read from the read-back area and written to the setting area.
+struct ProductEntry {
+    std::uint16_t readRegister;
+    std::uint16_t writeRegister;
+    std::int32_t Cglt30_loaderDoc::*parameter;
+    bool onlyAtRange0;  // the current scaling is written only for the 5 A range
+};
+
+constexpr std::array<ProductEntry, 9> kProductScalars{{
+    {0x0611, 0x0611, &Cglt30_loaderDoc::keyLock, false},
+    {0x0700, 0x0700, &Cglt30_loaderDoc::movingAverage, false},
+    {0x0111, 0x0701, &Cglt30_loaderDoc::wiringSystem, false},
+    {0x0112, 0x0702, &Cglt30_loaderDoc::lightLoadLimiter, false},
+    {0x0113, 0x0705, &Cglt30_loaderDoc::voltageRange, false},
+    {0x0114, 0x0706, &Cglt30_loaderDoc::currentRange, false},
+    {0x0115, 0x0707, &Cglt30_loaderDoc::decimalPoint, true},
+    {0x0116, 0x0708, &Cglt30_loaderDoc::currentScaleLow, true},
+    {0x0117, 0x0709, &Cglt30_loaderDoc::currentScaleHigh, true},
+}};
+constexpr std::array<std::uint16_t, 3> kAngleReadRegisters{0x0118, 0x0119, 0x011A};
+constexpr std::array<std::uint16_t, 3> kAngleWriteRegisters{0x070A, 0x070B, 0x070C};
+
+// Order of writing: the ranges first, so the meter accepts the scaling that follows.
+constexpr std::array<int, 9> kProductWriteOrder{2, 4, 5, 6, 7, 8, 0, 1, 3};
+
+std::vector<RegisterBinding> ProductReadTable(Cglt30_loaderDoc& doc)
+{
+    std::vector<RegisterBinding> table;
+    for (const ProductEntry& e : kProductScalars)
+        table.push_back({e.readRegister, &(doc.*e.parameter)});
+    for (int phase = 0; phase < 3; ++phase)
+        table.push_back({kAngleReadRegisters[phase], &doc.pfCorrectionAngle[phase]});
+    return table;
+}
+
+std::vector<RegisterBinding> ProductWriteTable(Cglt30_loaderDoc& doc)
+{
+    std::vector<RegisterBinding> table;
+    for (int index : kProductWriteOrder) {
+        const ProductEntry& e = kProductScalars[index];
+        table.push_back({e.writeRegister, &(doc.*e.parameter), nullptr, e.onlyAtRange0 && doc.currentRange != 0});
+    }
+    for (int phase = 0; phase < 3; ++phase)
+        table.push_back({kAngleWriteRegisters[phase], &doc.pfCorrectionAngle[phase]});
+    return table;
+}
+
+std::vector<RegisterBinding> DoDiTable(Cglt30_loaderDoc& doc)
+{
+    std::vector<RegisterBinding> table;
+    for (int k = 0; k < Cglt30_loaderDoc::kOutputs; ++k) {
+        const std::uint16_t base = kDoBase[k];
+        table.push_back({base, &doc.doMode[k]});
+        table.push_back({static_cast<std::uint16_t>(base + 1), &doc.doSetValue[k]});
+        table.push_back({static_cast<std::uint16_t>(base + 3), &doc.doPulseKind[k]});
+        table.push_back({static_cast<std::uint16_t>(base + 4), &doc.doDelay[k]});
+        table.push_back({static_cast<std::uint16_t>(base + 5), &doc.doLatching[k], &doc.doOutputType[k]});
+    }
+    for (int k = 0; k < Cglt30_loaderDoc::kOutputs; ++k)
+        table.push_back({static_cast<std::uint16_t>(kDiModeBase + k), &doc.diMode[k]});
+    return table;
+}
+
+// 0x0640 (loggingEnd) heads the read; Write sends it separately, last of all.
+std::vector<RegisterBinding> LoggingTable(Cglt30_loaderDoc& doc, bool withLoggingEnd)
+{
+    std::vector<RegisterBinding> table;
+    if (withLoggingEnd)
+        table.push_back({kLoggingEnd, &doc.loggingEnd});
+    std::int32_t* const parameters[] = {&doc.logKind,      &doc.logTrigger, &doc.logStartYear, &doc.logStartDate,
+                                        &doc.logStartTime, &doc.logEndYear, &doc.logEndDate,   &doc.logEndTime,
+                                        &doc.logInterval,  &doc.logCapacityWarning};
+    std::uint16_t reg = kLoggingEnd + 1;
+    for (std::int32_t* parameter : parameters)
+        table.push_back({reg++, parameter});
+    return table;
+}
+
+std::array<RegisterBinding, 4> SubSignalTable(Cglt30_loaderDoc& doc, int t, int s)
+{
+    return {{{0x0803, &doc.tsStartWeekday[t][s]},
+             {0x0804, &doc.tsStartTime[t][s]},
+             {0x0805, &doc.tsEndWeekday[t][s]},
+             {0x0806, &doc.tsEndTime[t][s]}}};
+}
+
+}  // namespace
+
+TransferStatus Cglt30_loaderDoc::ReadProductGroup() { return ReadTable(ProductReadTable(*this)); }
+
+TransferStatus Cglt30_loaderDoc::ReadDoDiGroup() { return ReadTable(DoDiTable(*this)); }
+
+TransferStatus Cglt30_loaderDoc::ReadLoggingGroup() { return ReadTable(LoggingTable(*this, true)); }
+
+TransferStatus Cglt30_loaderDoc::WriteDiModes()
+{
+    // Clearing the DI functions first keeps inputs from acting on half-written settings.
+    // A meter that ignores this is no reason to stop.
+    for (int k = 0; k < kOutputs; ++k) {
+        WriteWithRetry(static_cast<std::uint16_t>(kDiModeBase + k), 0);
+        clock_.sleep(kDiModeClearWaitMs);
+    }
+    return transfer::kSuccess;
+}
+
+TransferStatus Cglt30_loaderDoc::WriteProductGroup()
+{
+    return WriteTable(ProductWriteTable(*this), kProductWriteWaitMs);
+}
+
+TransferStatus Cglt30_loaderDoc::WriteDoDiGroup() { return WriteTable(DoDiTable(*this)); }
+
+TransferStatus Cglt30_loaderDoc::WriteLoggingGroup() { return WriteTable(LoggingTable(*this, false)); }
+
+TransferStatus Cglt30_loaderDoc::TransferTimeSignal(int t, bool write)
+{
+    if (const TransferStatus status = WriteWithRetry(kTimeSignalSelector, t + 1))
+        return status;
+    const std::array<RegisterBinding, 1> enable{{{kTimeSignalEnable, &tsEnable[t]}}};
+    if (const TransferStatus status = write ? WriteTable(enable) : ReadTable(enable))
+        return status;
+    for (int s = 0; s < kSubSignals; ++s) {
+        if (const TransferStatus status = WriteWithRetry(kSubSignalSelector, s + 1))
+            return status;
+        const auto window = SubSignalTable(*this, t, s);
+        if (const TransferStatus status = write ? WriteTable(window) : ReadTable(window))
+            return status;
+    }
+    return transfer::kSuccess;
+}
+
+TransferStatus Cglt30_loaderDoc::ReadTimeSignalGroup()
+{
+    for (int t = 0; t < kTimeSignals; ++t)
+        if (const TransferStatus status = TransferTimeSignal(t, false))
+            return status;
+    progressCount = progressTotal.load();
+    return transfer::kSuccess;
+}
+
+TransferStatus Cglt30_loaderDoc::WriteTimeSignalGroup()
+{
+    for (int t = 0; t < kTimeSignals; ++t)
+        if (const TransferStatus status = TransferTimeSignal(t, true))
+            return status;
+    progressCount = progressTotal.load();
+    return transfer::kSuccess;
+}

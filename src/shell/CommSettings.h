@@ -1,0 +1,34 @@
+#pragma once
+#include <QString>
+#include <cstdint>
+
+struct PortSettingIndices;
+
+// The application's communication settings, kept in the user's profile
+// (section "Communication"); each field is named after its profile key.
+struct CommSettings {
+    std::int32_t bps = 4;       // speed index: 0 = 115200 ... 4 = 9600 bit/s
+    std::int32_t port = 0;      // port index 0..23 = COM1..COM24
+    std::int32_t party = 1;     // parity index: 0 = even, 1 = none, 2 = odd
+    std::int32_t stop = 1;      // 0 = one, 1 = two stop bits
+    std::int32_t byte = 1;      // 0 = 7, 1 = 8 data bits
+    std::int32_t bcc = 0;       // carried along, used nowhere
+    std::int32_t str = 0;       // carried along, used nowhere
+    std::int32_t interval = 1;  // monitor interval in milliseconds
+    bool save = false;          // monitor results go to a file
+    QString path;               // folder of the monitor result files
+    QString logpath;            // folder of the log CSV files
+
+    // Defaults, overridden by every key the profile holds (a stored -1 counts as missing).
+    static CommSettings LoadFromProfile();
+    // Writes all eleven keys, in their fixed order.
+    void SaveToProfile() const;
+    // An empty folder stands for the current working directory.
+    void FillFolderDefaults();
+    // The seven port values an operation copies into its document.
+    PortSettingIndices PortSettings() const;
+};
+
+// The organisation and application names that locate the user's profile.
+inline constexpr char kProfileOrganisation[] = "Kestrel";
+inline constexpr char kProfileApplication[] = "VMR24_Loader";

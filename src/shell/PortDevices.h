@@ -1,0 +1,27 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+// Serial device paths behind the port indices (index n is "COM<n+1>"). The
+// profile's section "Ports" maps "COM<n+1>" to a device; without an entry the
+// port is /dev/ttyS<n>.
+//
+// For one run a port can be mapped without touching the profile through the
+// environment variable VMR24_PORT_COM<n+1> (for example VMR24_PORT_COM1=/tmp/vmr24),
+// read once when the resolver is installed; the demo script uses it to reach
+// the simulator.
+namespace port_devices {
+
+// Serial devices present on this machine, in a stable order.
+QStringList DetectSerialDevices();
+
+// The device stored in the profile for the port, or the default device.
+QString StoredDevicePath(int portIndex);
+// Stores the device of the port in the profile; an empty path removes the entry.
+void StoreDevicePath(int portIndex, const QString& devicePath);
+
+// Installs the resolver the serial layer uses to open a port index: the
+// environment overrides read now, then the profile at the time of opening.
+void InstallPortResolver();
+
+}  // namespace port_devices

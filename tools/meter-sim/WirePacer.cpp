@@ -1,0 +1,36 @@
+#include "WirePacer.h"
+
+#include <algorithm>
+#include <thread>
+
+#include "PtyEndpoint.h"
+
+WirePacer::Clock::duration WirePacer::CharacterTime(const PtyEndpoint& line) const
+{
+    const LineSettings framing = line.LineFraming();
+    const int speed = settings_.speed > 0 ? settings_.speed : framing.speed;
+    const int bits = settings_.bitsPerCharacter > 0 ? settings_.bitsPerCharacter : framing.BitsPerCharacter();
+    return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(double(bits) / speed));
+}
+
+void WirePacer::Send(PtyEndpoint& line, Clock::time_point requestEnd, std::size_t requestSize,
+                     const std::vector<std::uint8_t>& reply, std::chrono::milliseconds extraDelay) const
+{
+    Clock::time_point start = requestEnd + settings_.turnaround + extraDelay;
+    if (!settings_.emulateWireTime) {
+        std::this_thread::sleep_until(start);
+        line.Write(reply.data(), reply.size());
+        return;
+    }
+    const Clock::duration character = CharacterTime(line);
+    start += character * static_cast<long>(requestSize);
+    // Each byte leaves when its last bit would have; late wake-ups release the backlog together.
+    std::size_t sent = 0;
+    while (sent < reply.size()) {
+        std::this_thread::sleep_until(start + character * static_cast<long>(sent + 1));
+        const auto due = static_cast<std::size_t>((Clock::now() - start) / character);
+        const std::size_t count = std::min(reply.size(), std::max(due, sent + 1)) - sent;
+        line.Write(reply.data() + sent, count);
+        sent += count;
+    }
+}

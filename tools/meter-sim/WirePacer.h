@@ -1,0 +1,33 @@
+#pragma once
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class PtyEndpoint;
+
+// Releases replies onto the pseudo-terminal. With wire-time emulation a reply
+// starts once the request would have finished arriving on the real line, plus
+// the meter's turnaround, and its bytes leave at the rate of the line.
+class WirePacer {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    struct Settings {
+        bool emulateWireTime = false;
+        int speed = 0;             // bit/s; 0 = as the loader configured the port
+        int bitsPerCharacter = 0;  // 0 = from the port's framing
+        std::chrono::milliseconds turnaround{0};
+    };
+
+    explicit WirePacer(Settings settings) : settings_(settings) {}
+
+    // requestEnd: when the last byte of the request was received.
+    void Send(PtyEndpoint& line, Clock::time_point requestEnd, std::size_t requestSize,
+              const std::vector<std::uint8_t>& reply, std::chrono::milliseconds extraDelay) const;
+
+private:
+    Clock::duration CharacterTime(const PtyEndpoint& line) const;
+
+    Settings settings_;
+};

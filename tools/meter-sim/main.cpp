@@ -1,0 +1,124 @@
+// vmr24-sim: VMR24 meters on a pseudo-terminal.
+#include <poll.h>
+#include <signal.h>
+
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <iostream>
+#include <map>
+#include <stdexcept>
+
+#include "CommandLine.h"
+#include "MeterLine.h"
+#include "PtyEndpoint.h"
+#include "RequestDelimiter.h"
+#include "WirePacer.h"
+
+namespace {
+
+// A frame's bytes arrive together; a pause this long inside one means the rest is lost.
+constexpr int kSilenceMs = 20;
+
+volatile std::sig_atomic_t stopRequested = 0;
+
+void OnStopSignal(int) { stopRequested = 1; }
+
+// Blocks the stop signals outside the wait, so that none slips in between the check and the wait.
+sigset_t InstallStopSignals()
+{
+    struct sigaction action {};
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+    sigset_t stops, previous;
+    sigemptyset(&stops);
+    sigaddset(&stops, SIGTERM);
+    sigaddset(&stops, SIGINT);
+    sigprocmask(SIG_BLOCK, &stops, &previous);
+    sigdelset(&previous, SIGTERM);
+    sigdelset(&previous, SIGINT);
+    return previous;
+}
+
+std::map<std::uint8_t, RegisterBank> BuildMeters(const SimulatorOptions& options, const LogStore& log)
+{
+    std::map<std::uint8_t, RegisterBank> meters;
+    for (std::uint8_t address : options.addresses)
+        meters.try_emplace(address, address, log, options.logging, options.settingModeRequired);
+    for (const RegisterPreset& p : options.presets) {
+        for (auto& [address, meter] : meters) {
+            if (p.address != 0 && p.address != address)
+                continue;
+            const bool known = p.timeSignal != 0 ? meter.PresetTimeSignal(p.timeSignal, p.subSignal, p.reg, p.value)
+                                                 : meter.Preset(p.reg, p.value);
+            if (!known)
+                throw std::invalid_argument("cannot preset register " + std::to_string(p.reg) +
+                                            " (unknown, a log register, or a value out of range)");
+        }
+        if (p.address != 0 && !meters.contains(static_cast<std::uint8_t>(p.address)))
+            throw std::invalid_argument("--set names meter " + std::to_string(p.address) + ", which is not simulated");
+    }
+    return meters;
+}
+
+void Serve(PtyEndpoint& pty, MeterLine& line, const WirePacer& pacer, const sigset_t& waitMask)
+{
+    RequestDelimiter delimiter;
+    std::array<std::uint8_t, 256> buffer{};
+    while (!stopRequested) {
+        pollfd p{pty.Descriptor(), POLLIN, 0};
+        timespec silence{0, kSilenceMs * 1000000L};
+        const int ready = ::ppoll(&p, 1, delimiter.HasPartialRequest() ? &silence : nullptr, &waitMask);
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready < 0)
+            throw std::runtime_error("poll failed");
+        if (ready == 0) {
+            delimiter.Silence();
+            continue;
+        }
+        const std::size_t n = pty.Read(buffer.data(), buffer.size());
+        const auto received = WirePacer::Clock::now();
+        delimiter.Append(buffer.data(), n);
+        while (const auto request = delimiter.NextRequest()) {
+            if (const auto reply = line.Handle(*request))
+                pacer.Send(pty, received, request->size(), reply->bytes, reply->delay);
+        }
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    SimulatorOptions options;
+    try {
+        options = CommandLine::Parse(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const std::invalid_argument& e) {
+        std::cerr << "vmr24-sim: " << e.what() << '\n';
+        return 2;
+    }
+    if (options.showHelp) {
+        std::cout << CommandLine::Help();
+        return 0;
+    }
+    try {
+        const sigset_t waitMask = InstallStopSignals();
+        const LogStore log(options.log);
+        auto meters = BuildMeters(options, log);
+        RequestRecorder recorder(options.recordPath);
+        if (recorder.Failed())
+            throw std::runtime_error("cannot open the record file " + options.recordPath);
+        MeterLine line(meters, options.faults, recorder);
+        const WirePacer pacer(options.wire);
+        PtyEndpoint pty(options.linkPath);
+        std::cout << "ready " << pty.LinkPath() << std::endl;
+        Serve(pty, line, pacer, waitMask);
+    } catch (const std::exception& e) {
+        std::cerr << "vmr24-sim: " << e.what() << '\n';
+        return 1;
+    }
+    return 0;
+}

@@ -12,12 +12,14 @@
 // the simulator.
 namespace port_devices {
 
-// Serial devices present on this machine, in a stable order.
-QStringList DetectSerialDevices();
+// Serial devices present under `deviceRoot` (ttyS*, ttyUSB*, ttyACM*, then
+// serial/by-id/*), as full paths in natural order (ttyS2 before ttyS10).
+QStringList DetectSerialDevices(const QString& deviceRoot = QStringLiteral("/dev"));
 
 // The device stored in the profile for the port, or the default device.
 QString StoredDevicePath(int portIndex);
-// Stores the device of the port in the profile; an empty path removes the entry.
+// Stores the device of the port in the profile; an empty path or the default
+// device removes the entry.
 void StoreDevicePath(int portIndex, const QString& devicePath);
 
 // Installs the resolver the serial layer uses to open a port index: the

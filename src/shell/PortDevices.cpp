@@ -1,0 +1,105 @@
+#include "shell/PortDevices.h"
+
+#include <algorithm>
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <map>
+
+#include "serial/PortNaming.h"
+#include "shell/CommSettings.h"
+
+namespace port_devices {
+
+namespace {
+
+constexpr char kSection[] = "Ports";
+constexpr int kPortCount = 24;
+
+QString PortKey(int portIndex) { return QString::fromStdString(PortDisplayName(portIndex)); }
+
+// Orders names by their stem, then by the number they end in (ttyS2 before ttyS10).
+bool NaturalLess(const QString& a, const QString& b)
+{
+    const auto split = [](const QString& name) {
+        qsizetype stemLength = name.size();
+        while (stemLength > 0 && name[stemLength - 1].isDigit())
+            --stemLength;
+        return std::pair{name.left(stemLength), name.mid(stemLength)};
+    };
+    const auto [stemA, numberA] = split(a);
+    const auto [stemB, numberB] = split(b);
+    if (stemA != stemB)
+        return stemA < stemB;
+    if (numberA.size() != numberB.size())
+        return numberA.size() < numberB.size();
+    return numberA < numberB;
+}
+
+// Full paths of the entries matching each pattern in turn, naturally sorted.
+QStringList EntriesOf(const QDir& folder, const QStringList& patterns)
+{
+    QStringList paths;
+    for (const QString& pattern : patterns) {
+        QStringList names = folder.entryList({pattern}, QDir::Files | QDir::System);
+        std::sort(names.begin(), names.end(), NaturalLess);
+        for (const QString& name : names)
+            paths << folder.filePath(name);
+    }
+    return paths;
+}
+
+// Overrides for this run, from VMR24_PORT_COM1 .. VMR24_PORT_COM24.
+std::map<int, std::string> EnvironmentOverrides()
+{
+    std::map<int, std::string> overrides;
+    for (int index = 0; index < kPortCount; ++index) {
+        const QByteArray name = "VMR24_PORT_" + PortKey(index).toLatin1();
+        const QByteArray value = qgetenv(name.constData());
+        if (!value.isEmpty())
+            overrides[index] = value.toStdString();
+    }
+    return overrides;
+}
+
+}  // namespace
+
+QStringList DetectSerialDevices(const QString& deviceRoot)
+{
+    const QDir root(deviceRoot);
+    QStringList devices = EntriesOf(root, {"ttyS*", "ttyUSB*", "ttyACM*"});
+    devices << EntriesOf(QDir(root.filePath("serial/by-id")), {"*"});
+    return devices;
+}
+
+QString StoredDevicePath(int portIndex)
+{
+    QSettings profile(kProfileOrganisation, kProfileApplication);
+    profile.beginGroup(kSection);
+    const QString stored = profile.value(PortKey(portIndex)).toString().trimmed();
+    return stored.isEmpty() ? QString::fromStdString(DefaultDevicePath(portIndex)) : stored;
+}
+
+void StoreDevicePath(int portIndex, const QString& devicePath)
+{
+    QSettings profile(kProfileOrganisation, kProfileApplication);
+    profile.beginGroup(kSection);
+    const QString trimmed = devicePath.trimmed();
+    if (trimmed.isEmpty() || trimmed.toStdString() == DefaultDevicePath(portIndex))
+        profile.remove(PortKey(portIndex));
+    else
+        profile.setValue(PortKey(portIndex), trimmed);
+}
+
+void InstallPortResolver()
+{
+    // Called from worker threads too: QSettings objects of their own are safe there.
+    SetPortResolver([overrides = EnvironmentOverrides()](int portIndex) {
+        const auto it = overrides.find(portIndex);
+        if (it != overrides.end())
+            return it->second;
+        return QFile::encodeName(StoredDevicePath(portIndex)).toStdString();
+    });
+}
+
+}  // namespace port_devices

@@ -1,0 +1,95 @@
+#include "views/Cglt30_loaderView.h"
+
+#include <QButtonGroup>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+#include <cstdlib>
+
+#include "document/Cglt30_loaderDoc.h"
+
+namespace {
+
+// Captions of the wiring systems 1..4.
+const char* const kWiringCaptions[] = {"単相２線式", "単相３線式", "三相３線式", "三相４線式"};
+constexpr int kMinAddress = 1;
+constexpr int kMaxAddress = 255;
+
+}  // namespace
+
+Cglt30_loaderView::Cglt30_loaderView(Cglt30_loaderDoc* document, QWidget* parent)
+    : CGlt30FormView(document, parent)
+{
+    auto* product = new QGroupBox(QStringLiteral("製品仕様"), this);
+    auto* wiringBox = new QGroupBox(QStringLiteral("配線方式"), product);
+    auto* wiringColumn = new QVBoxLayout(wiringBox);
+    m_wiringGroup = new QButtonGroup(this);
+    for (int value = 1; value <= int(m_wiring.size()); ++value) {
+        auto* button = new QRadioButton(QString::fromUtf8(kWiringCaptions[value - 1]), wiringBox);
+        button->setObjectName("wiring" + QString::number(value));
+        m_wiringGroup->addButton(button, value);
+        wiringColumn->addWidget(button);
+        m_wiring[value - 1] = button;
+    }
+
+    m_addressLabel = new QLabel(QStringLiteral("通信アドレス"), product);
+    m_addressLabel->setObjectName("addressLabel");
+    m_address = new QLineEdit(product);
+    m_address->setObjectName("address");
+    m_address->setAlignment(Qt::AlignRight);
+    // A validator rather than a length limit: typing stops at three characters,
+    // but a longer address from a file is shown whole (and marked) instead of cut.
+    m_address->setValidator(new QRegularExpressionValidator(QRegularExpression(".{0,3}"), m_address));
+
+    auto* grid = new QGridLayout(product);
+    grid->addWidget(wiringBox, 0, 0, 1, 2);
+    grid->addWidget(m_addressLabel, 1, 0);
+    grid->addWidget(m_address, 1, 1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(product);
+    layout->addStretch();
+
+    connect(m_wiringGroup, &QButtonGroup::idClicked, this, &Cglt30_loaderView::OnWiringClicked);
+    connect(m_address, &QLineEdit::textChanged, this, &Cglt30_loaderView::CheckAddress);
+}
+
+Cglt30_loaderView::~Cglt30_loaderView() { StoreToDocument(); }
+
+void Cglt30_loaderView::ShowFromDocument()
+{
+    const int wiring = GetDocument()->wiringSystem;
+    // An exclusive group cannot clear its checked button; lift that while showing.
+    m_wiringGroup->setExclusive(false);
+    for (int value = 1; value <= int(m_wiring.size()); ++value)
+        m_wiring[value - 1]->setChecked(value == wiring);
+    m_wiringGroup->setExclusive(true);
+
+    m_address->setText(QString::number(GetDocument()->commAddress));
+    CheckAddress();
+}
+
+void Cglt30_loaderView::StoreToDocument()
+{
+    GetDocument()->commAddress = std::atoi(m_address->text().toStdString().c_str());
+}
+
+void Cglt30_loaderView::OnWiringClicked()
+{
+    for (int value = 1; value <= int(m_wiring.size()); ++value) {
+        if (m_wiring[value - 1]->isChecked()) {
+            GetDocument()->wiringSystem = value;
+            return;
+        }
+    }
+}
+
+void Cglt30_loaderView::CheckAddress()
+{
+    const bool error = GetDocument()->CheckValueText(m_address->text().toStdString(), kMinAddress, kMaxAddress, 0);
+    SetInputError(kAddressError, error, m_addressLabel);
+}

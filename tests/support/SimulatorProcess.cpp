@@ -1,0 +1,141 @@
+#include "SimulatorProcess.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "serial/PortNaming.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr int kStartTimeoutMs = 10000;
+
+// "01 06 09 99 00 00 00 01 3A 82 answered"
+RecordedRequest ParseRecordLine(const std::string& line)
+{
+    std::istringstream in(line);
+    std::vector<std::uint8_t> bytes;
+    std::string word;
+    RecordedRequest r;
+    while (in >> word) {
+        if (word == "answered" || word == "unanswered") {
+            r.answered = word == "answered";
+            break;
+        }
+        bytes.push_back(static_cast<std::uint8_t>(std::stoul(word, nullptr, 16)));
+    }
+    if (bytes.size() < 8)
+        throw std::runtime_error("unreadable record line: " + line);
+    r.slave = bytes[0];
+    r.function = bytes[1];
+    r.reg = static_cast<std::uint16_t>(bytes[2] << 8 | bytes[3]);
+    r.value = bytes.size() >= 10
+                  ? static_cast<std::int32_t>(std::uint32_t{bytes[4]} << 24 | std::uint32_t{bytes[5]} << 16 |
+                                              std::uint32_t{bytes[6]} << 8 | bytes[7])
+                  : bytes[5];
+    return r;
+}
+
+}  // namespace
+
+SimulatorProcess::SimulatorProcess(const std::vector<std::string>& extraArguments)
+    : folder_("vmr24-sim"), linkPath_((folder_.Path() / "ttyVMR24").string()),
+      recordPath_((folder_.Path() / "requests.txt").string())
+{
+    try {
+        Launch(extraArguments);
+    } catch (...) {
+        Stop();
+        throw;
+    }
+    const std::string path = linkPath_;
+    SetPortResolver([path](int portIndex) { return portIndex == 0 ? path : DefaultDevicePath(portIndex); });
+}
+
+SimulatorProcess::~SimulatorProcess()
+{
+    Stop();
+    SetPortResolver({});
+}
+
+void SimulatorProcess::Launch(const std::vector<std::string>& extraArguments)
+{
+    std::vector<std::string> arguments{VMR24_SIM_EXECUTABLE, "--link", linkPath_, "--record", recordPath_};
+    arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
+    std::vector<char*> argv;
+    for (std::string& a : arguments)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    int pipeEnds[2];
+    if (::pipe2(pipeEnds, O_CLOEXEC) != 0)
+        throw std::runtime_error("pipe failed");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    const int spawned = ::posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipeEnds[1]);
+    if (spawned != 0) {
+        pid_ = -1;
+        ::close(pipeEnds[0]);
+        throw std::runtime_error(std::string("cannot start ") + argv[0]);
+    }
+    try {
+        WaitUntilReady(pipeEnds[0]);
+    } catch (...) {
+        ::close(pipeEnds[0]);
+        throw;
+    }
+    ::close(pipeEnds[0]);
+}
+
+void SimulatorProcess::WaitUntilReady(int output)
+{
+    const std::string expected = "ready " + linkPath_ + "\n";
+    std::string received;
+    while (received.find('\n') == std::string::npos) {
+        pollfd p{output, POLLIN, 0};
+        char chunk[256];
+        if (::poll(&p, 1, kStartTimeoutMs) <= 0)
+            throw std::runtime_error("vmr24-sim did not report ready");
+        const ssize_t n = ::read(output, chunk, sizeof chunk);
+        if (n <= 0)
+            throw std::runtime_error("vmr24-sim ended before it was ready");
+        received.append(chunk, static_cast<std::size_t>(n));
+    }
+    if (received != expected)
+        throw std::runtime_error("vmr24-sim said \"" + received + "\"");
+}
+
+std::vector<RecordedRequest> SimulatorProcess::Requests() const
+{
+    std::vector<RecordedRequest> requests;
+    std::ifstream in(recordPath_);
+    for (std::string line; std::getline(in, line);)
+        requests.push_back(ParseRecordLine(line));
+    return requests;
+}
+
+void SimulatorProcess::ClearRequests() { std::ofstream(recordPath_, std::ios::trunc); }
+
+void SimulatorProcess::Stop()
+{
+    if (pid_ <= 0)
+        return;
+    ::kill(pid_, SIGTERM);
+    int status = 0;
+    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+    pid_ = -1;
+}

@@ -1,0 +1,50 @@
+#pragma once
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "TemporaryFolder.h"
+
+// One request as the simulator received it. `value` is the value written by
+// function 6, or the number of registers asked for by function 3.
+struct RecordedRequest {
+    std::uint8_t slave = 0;
+    std::uint8_t function = 0;
+    std::uint16_t reg = 0;
+    std::int32_t value = 0;
+    bool answered = false;
+
+    bool operator==(const RecordedRequest&) const = default;
+};
+
+// A running vmr24-sim on a private pseudo-terminal link. While it lives, port
+// index 0 (COM1) resolves to its link, so a comm opened on port 0 talks to it.
+class SimulatorProcess {
+public:
+    // Starts the simulator with the given extra options and waits until it answers.
+    // Throws std::runtime_error when it does not come up.
+    explicit SimulatorProcess(const std::vector<std::string>& extraArguments = {});
+    ~SimulatorProcess();
+    SimulatorProcess(const SimulatorProcess&) = delete;
+    SimulatorProcess& operator=(const SimulatorProcess&) = delete;
+
+    const std::string& Path() const { return linkPath_; }
+
+    // Every request received so far, in order.
+    std::vector<RecordedRequest> Requests() const;
+    void ClearRequests();
+
+    // Ends the simulator (SIGTERM, then waits for it); the link goes with it.
+    void Stop();
+
+private:
+    void Launch(const std::vector<std::string>& extraArguments);
+    void WaitUntilReady(int output);
+
+    TemporaryFolder folder_;
+    std::string linkPath_;
+    std::string recordPath_;
+    pid_t pid_ = -1;
+};

@@ -1,0 +1,118 @@
+#include "cli/CommandLine.h"
+
+#include <algorithm>
+#include <charconv>
+#include <span>
+#include <string_view>
+
+#include "serial/PortNaming.h"
+
+std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& words,
+                                              const std::set<std::string>& valueOptions,
+                                              const std::set<std::string>& flagOptions, std::string& error)
+{
+    CommandLine line;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const std::string& word = words[i];
+        if (word.size() < 2 || word.rfind("--", 0) != 0) {
+            line.positionals.push_back(word);
+        } else if (flagOptions.count(word)) {
+            line.flags.insert(word);
+        } else if (valueOptions.count(word) && i + 1 < words.size()) {
+            line.options[word] = words[++i];
+        } else {
+            error = valueOptions.count(word) ? word + " needs a value" : "unknown option " + word;
+            return std::nullopt;
+        }
+    }
+    return line;
+}
+
+std::optional<std::int64_t> ParseNumber(const std::string& text, std::int64_t low, std::int64_t high)
+{
+    const bool negative = !text.empty() && text[0] == '-';
+    std::string_view digits(text);
+    if (negative)
+        digits.remove_prefix(1);
+    int base = 10;
+    if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
+        digits.remove_prefix(2);
+        base = 16;
+    }
+    std::int64_t value = 0;
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value, base);
+    if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size())
+        return std::nullopt;
+    if (negative)
+        value = -value;
+    if (value < low || value > high)
+        return std::nullopt;
+    return value;
+}
+
+const std::set<std::string> PortOptions::kValueOptions{"--port", "--address", "--speed", "--parity", "--stop", "--bits"};
+
+namespace {
+
+constexpr const char* kSpeeds[] = {"115200", "57600", "38400", "19200", "9600"};
+constexpr const char* kParities[] = {"even", "none", "odd"};
+constexpr const char* kStopBits[] = {"1", "2"};
+constexpr const char* kDataBits[] = {"7", "8"};
+
+// Each framing option picks an index, numbered as the communication settings number them.
+struct FramingOption {
+    const char* option;
+    std::span<const char* const> choices;
+    std::int32_t PortSettingIndices::*index;
+};
+
+const FramingOption kFraming[] = {
+    {"--speed", kSpeeds, &PortSettingIndices::speedIndex},
+    {"--parity", kParities, &PortSettingIndices::parityIndex},
+    {"--stop", kStopBits, &PortSettingIndices::stopBitsIndex},
+    {"--bits", kDataBits, &PortSettingIndices::byteSizeIndex},
+};
+
+}  // namespace
+
+std::optional<PortOptions> PortOptions::From(const CommandLine& line, bool addressRequired, std::string& error)
+{
+    PortOptions port;
+    port.trace = line.flags.count("--trace") != 0;
+    if (!line.Has("--port")) {
+        error = "--port DEV is required";
+        return std::nullopt;
+    }
+    port.device = line.options.at("--port");
+    if (line.Has("--address")) {
+        const auto address = ParseNumber(line.options.at("--address"), 1, 255);
+        if (!address) {
+            error = "--address must be 1..255";
+            return std::nullopt;
+        }
+        port.address = static_cast<std::int32_t>(*address);
+    } else if (addressRequired) {
+        error = "--address N is required";
+        return std::nullopt;
+    }
+    for (const FramingOption& f : kFraming) {
+        if (!line.Has(f.option))
+            continue;
+        const auto chosen = std::find(f.choices.begin(), f.choices.end(), std::string_view(line.options.at(f.option)));
+        if (chosen == f.choices.end()) {
+            error = std::string("bad value for ") + f.option;
+            return std::nullopt;
+        }
+        port.indices.*f.index = static_cast<std::int32_t>(chosen - f.choices.begin());
+    }
+    return port;
+}
+
+void PortOptions::ApplyTo(Cglt30_loaderDoc& doc) const
+{
+    SetPortResolver([device = device](int) { return device; });
+    doc.PortSettings = indices;
+    doc.PortSettings.portIndex = 0;
+    if (address != 0)
+        doc.commAddress = address;
+}

@@ -1,0 +1,24 @@
+#pragma once
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+// The vmr24ctl commands. Each takes the words after its name and returns the
+// exit code: 0 success, 1 failure (message on err), 2 bad arguments.
+namespace cli {
+
+constexpr int kSuccess = 0;
+constexpr int kFailure = 1;
+constexpr int kUsage = 2;
+
+int Get(const std::vector<std::string>& words, std::ostream& out, std::ostream& err);
+int Set(const std::vector<std::string>& words, std::ostream& out, std::ostream& err);
+int Read(const std::vector<std::string>& words, std::ostream& out, std::ostream& err);
+int Write(const std::vector<std::string>& words, std::ostream& out, std::ostream& err);
+int Logs(const std::vector<std::string>& words, std::ostream& out, std::ostream& err);
+int Show(const std::vector<std::string>& words, std::ostream& out, std::ostream& err);
+
+// Prints the usage text; returns kUsage.
+int Usage(std::ostream& err, const std::string& problem = {});
+
+}  // namespace cli

@@ -1,0 +1,28 @@
+// vmr24ctl: the loader's transfers from the command line, for unattended jobs
+// and for looking at a line by hand.
+#include <iostream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "cli/Commands.h"
+
+int main(int argc, char** argv)
+{
+    using Command = int (*)(const std::vector<std::string>&, std::ostream&, std::ostream&);
+    static const std::map<std::string, Command> commands{
+        {"get", cli::Get},   {"set", cli::Set},   {"read", cli::Read},
+        {"write", cli::Write}, {"logs", cli::Logs}, {"show", cli::Show},
+    };
+    if (argc < 2)
+        return cli::Usage(std::cerr);
+    const std::string name = argv[1];
+    if (name == "--help" || name == "-h") {
+        cli::Usage(std::cout);
+        return cli::kSuccess;
+    }
+    const auto command = commands.find(name);
+    if (command == commands.end())
+        return cli::Usage(std::cerr, "unknown command " + name);
+    return command->second(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
+}

@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include "cli/CommandLine.h"
+
+TEST(ParseNumber, AcceptsDecimalAndHexWithinRange)
+{
+    EXPECT_EQ(ParseNumber("0x0110", 0, 0xFFFF), 0x0110);
+    EXPECT_EQ(ParseNumber("272", 0, 0xFFFF), 272);
+    EXPECT_EQ(ParseNumber("-15", INT32_MIN, UINT32_MAX), -15);
+    EXPECT_EQ(ParseNumber("0xFFFFFFFF", INT32_MIN, UINT32_MAX), 0xFFFFFFFFll);
+    for (const char* bad : {"", "0x", "12a", "0x10000", "-", "1 ", "99999999999999999999"})
+        EXPECT_FALSE(ParseNumber(bad, 0, 0xFFFF)) << bad;
+}
+
+std::optional<PortOptions> PortFrom(std::vector<std::string> words, std::string& error)
+{
+    const auto line = CommandLine::Parse(words, PortOptions::kValueOptions, {"--trace"}, error);
+    return line ? PortOptions::From(*line, true, error) : std::nullopt;
+}
+
+TEST(PortOptions, DefaultsAreTheLoadersAndFramingMapsToIndices)
+{
+    std::string error;
+    const auto defaults = PortFrom({"--port", "/dev/x", "--address", "3"}, error);
+    ASSERT_TRUE(defaults) << error;
+    EXPECT_EQ(defaults->address, 3);
+    EXPECT_EQ(defaults->indices.speedIndex, 4);     // 9600
+    EXPECT_EQ(defaults->indices.parityIndex, 1);    // none
+    EXPECT_EQ(defaults->indices.stopBitsIndex, 1);  // two
+    EXPECT_EQ(defaults->indices.byteSizeIndex, 1);  // eight
+    EXPECT_FALSE(defaults->trace);
+
+    const auto framed = PortFrom({"--trace", "--port", "/dev/x", "--address", "0xFF", "--speed", "115200", "--parity",
+                                  "odd", "--stop", "1", "--bits", "7"},
+                                 error);
+    ASSERT_TRUE(framed) << error;
+    EXPECT_EQ(framed->address, 255);
+    EXPECT_EQ(framed->indices.speedIndex, 0);
+    EXPECT_EQ(framed->indices.parityIndex, 2);
+    EXPECT_EQ(framed->indices.stopBitsIndex, 0);
+    EXPECT_EQ(framed->indices.byteSizeIndex, 0);
+    EXPECT_TRUE(framed->trace);
+}
+
+TEST(PortOptions, RejectsBadArguments)
+{
+    const std::vector<std::vector<std::string>> bad{
+        {"--address", "1"},                                   // no port
+        {"--port", "/dev/x"},                                 // no address
+        {"--port", "/dev/x", "--address", "0"},               // out of range
+        {"--port", "/dev/x", "--address", "256"},
+        {"--port", "/dev/x", "--address", "1", "--speed", "4800"},
+        {"--port", "/dev/x", "--address", "1", "--parity", "mark"},
+        {"--port", "/dev/x", "--address", "1", "--bogus", "1"},
+        {"--port", "/dev/x", "--address"},                    // missing value
+    };
+    for (const auto& words : bad) {
+        std::string error;
+        EXPECT_FALSE(PortFrom(words, error)) << words.back();
+        EXPECT_FALSE(error.empty());
+    }
+}

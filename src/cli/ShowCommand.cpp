@@ -1,0 +1,86 @@
+#include "cli/ShowCommand.h"
+
+#include "document/Cglt30_loaderDoc.h"
+#include "document/DocumentFile.h"
+#include "document/ParameterList.h"
+
+#include <cstdio>
+#include <optional>
+
+namespace {
+
+// The name comes from a file: control characters are escaped so they cannot
+// reach a terminal. The same quoting serves JSON.
+std::string Quoted(const std::string& text)
+{
+    std::string quoted = "\"";
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            quoted += '\\';
+            quoted += c;
+        } else if (byte < 0x20 || byte == 0x7F) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u%04x", byte);
+            quoted += escape;
+        } else {
+            quoted += c;
+        }
+    }
+    return quoted + "\"";
+}
+
+std::optional<std::string> ScaledText(const Cglt30_loaderDoc& doc, const Parameter& parameter, std::int32_t raw)
+{
+    const std::optional<std::int16_t> decimals = parameter.DecimalsIn(doc);
+    if (!decimals)
+        return std::nullopt;
+    char text[64];
+    std::snprintf(text, sizeof text, doc.ValueFormat(*decimals).c_str(),
+                  static_cast<double>(doc.FromRaw(raw, *decimals)));
+    return text;
+}
+
+void PrintText(Cglt30_loaderDoc& doc, std::ostream& out)
+{
+    out << "deviceName = " << Quoted(doc.deviceName) << '\n';
+    for (const Parameter& parameter : ParameterList::All()) {
+        const std::int32_t raw = parameter.value(doc);
+        out << parameter.name << " = " << raw;
+        if (const auto scaled = ScaledText(doc, parameter, raw))
+            out << " (" << *scaled << ')';
+        out << '\n';
+    }
+}
+
+void PrintJson(Cglt30_loaderDoc& doc, std::ostream& out)
+{
+    out << "{\"deviceName\": " << Quoted(doc.deviceName) << ", \"parameters\": {";
+    const char* separator = "";
+    for (const Parameter& parameter : ParameterList::All()) {
+        const std::int32_t raw = parameter.value(doc);
+        out << separator << "\n  " << Quoted(parameter.name) << ": {\"raw\": " << raw;
+        if (const auto scaled = ScaledText(doc, parameter, raw))
+            out << ", \"value\": " << *scaled;
+        out << '}';
+        separator = ",";
+    }
+    out << "\n}}\n";
+}
+
+}  // namespace
+
+int RunShow(const std::string& lodPath, bool json, std::ostream& out, std::ostream& err)
+{
+    Cglt30_loaderDoc doc;
+    std::string error;
+    if (!LoadDocumentFile(doc, lodPath, error)) {
+        err << error << '\n';
+        return 1;
+    }
+    if (json)
+        PrintJson(doc, out);
+    else
+        PrintText(doc, out);
+    return 0;
+}

@@ -1,0 +1,38 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+class Cglt30_loaderDoc;
+
+// How a parameter's raw value is shown as a decimal number.
+struct DisplayDecimals {
+    enum class Kind {
+        None,         // an index, a flag or a packed date or time: shown raw only
+        Count,        // a fixed count; 99 stands for the document's decimalPoint
+        AlarmLimits,  // doSetValue: the decimals of its output's DO mode
+    };
+    Kind kind = Kind::None;
+    std::int16_t count = 0;
+    int output = 0;
+};
+
+// One 32-bit parameter of the document, named as in the code.
+struct Parameter {
+    std::string name;
+    std::function<std::int32_t&(Cglt30_loaderDoc&)> value;
+    DisplayDecimals decimals;
+    bool inSettingsFile = true;
+
+    // The decimal count to show the value with, or nothing when it is shown raw.
+    std::optional<std::int16_t> DecimalsIn(const Cglt30_loaderDoc& doc) const;
+};
+
+// Every parameter of the document. Those in the settings file come first, in
+// file order, so the file code walks this same list; movingAverage follows.
+class ParameterList {
+public:
+    static const std::vector<Parameter>& All();
+};

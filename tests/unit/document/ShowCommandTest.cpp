@@ -1,0 +1,69 @@
+#include "cli/ShowCommand.h"
+#include "document/Cglt30_loaderDoc.h"
+#include "document/DocumentFile.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
+#include <unistd.h>
+
+namespace {
+
+class ShowCommandTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        Cglt30_loaderDoc doc("AB\"\x1b", "1");
+        doc.doMode[0] = 3;
+        doc.doSetValue[0] = 5500;
+        doc.tsStartTime[2][15] = 0x0C1E;
+        std::string error;
+        ASSERT_TRUE(SaveDocumentFile(doc, path_, error)) << error;
+    }
+    void TearDown() override { std::filesystem::remove(path_); }
+
+    int Show(bool json)
+    {
+        return RunShow(path_, json, out_, err_);
+    }
+
+    std::string path_ = (std::filesystem::temp_directory_path() / ("show-" + std::to_string(::getpid()) + ".lod")).string();
+    std::ostringstream out_;
+    std::ostringstream err_;
+};
+
+TEST_F(ShowCommandTest, PrintsEveryParameterRawAndScaled)
+{
+    ASSERT_EQ(Show(false), 0);
+    const std::string text = out_.str();
+    for (const char* line : {"deviceName = \"AB\\\"\\u001b\"\n", "commAddress = 1\n", "currentScaleHigh = 5000 (5.000)\n",
+                             "lightLoadLimiter = 1 (0.01)\n", "pfCorrectionAngle[2] = -15 (-1.5)\n",
+                             "doSetValue[0] = 5500 (5.500)\n",  // decimals of the current alarm: decimalPoint
+                             "doSetValue[1] = 0 (0.0)\n", "tsStartTime[2][15] = 3102\n",
+                             "co2Coefficient = 378 (0.378)\n", "movingAverage = 8\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line;
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1 + 241);
+    EXPECT_TRUE(err_.str().empty());
+}
+
+TEST_F(ShowCommandTest, PrintsOneJsonObject)
+{
+    ASSERT_EQ(Show(true), 0);
+    const std::string json = out_.str();
+    EXPECT_EQ(json.rfind("{\"deviceName\": \"AB\\\"\\u001b\", \"parameters\": {", 0), 0u) << json.substr(0, 80);
+    EXPECT_NE(json.find("\"lightLoadLimiter\": {\"raw\": 1, \"value\": 0.01}"), std::string::npos);
+    EXPECT_NE(json.find("\"tsStartTime[2][15]\": {\"raw\": 3102}"), std::string::npos);
+    EXPECT_TRUE(json.ends_with("}\n}}\n"));
+}
+
+TEST_F(ShowCommandTest, ReportsALoadFailure)
+{
+    path_ += ".absent";
+    EXPECT_EQ(Show(false), 1);
+    EXPECT_TRUE(out_.str().empty());
+    EXPECT_NE(err_.str().find(path_), std::string::npos);
+}
+
+}  // namespace

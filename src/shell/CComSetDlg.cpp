@@ -16,7 +16,7 @@
 #include <QVBoxLayout>
 
 #include "resources/StringTable.h"
-#include "shell/CaptionColour.h"
+#include "shell/FieldAppearance.h"
 #include "shell/LeadingDigits.h"
 #include "shell/PortDevices.h"
 
@@ -184,10 +184,12 @@ QWidget* CComSetDlg::BuildMonitorGroup()
     m_interval->setObjectName("interval");
     m_interval->setAlignment(Qt::AlignRight);
     m_interval->setMaxLength(4);
+    FitFieldToDigits(m_interval, 4);
     m_interval->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), m_interval));
     intervalRow->addWidget(m_intervalLabel);
     intervalRow->addWidget(m_interval);
     intervalRow->addWidget(new QLabel(QStringLiteral("秒"), intervalFrame));
+    intervalRow->addStretch();
     connect(m_interval, &QLineEdit::textChanged, this, &CComSetDlg::CheckInterval);
     connect(m_interval, &QLineEdit::editingFinished, this, &CComSetDlg::CheckInterval);
 

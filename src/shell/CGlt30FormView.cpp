@@ -3,7 +3,7 @@
 #include <QMdiSubWindow>
 #include <algorithm>
 
-#include "shell/CaptionColour.h"
+#include "shell/FieldAppearance.h"
 
 CGlt30FormView::CGlt30FormView(Cglt30_loaderDoc* document, QWidget* parent)
     : QWidget(parent), m_document(document)

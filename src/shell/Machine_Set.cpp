@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "shell/CaptionColour.h"
+#include "shell/FieldAppearance.h"
 #include "shell/LeadingDigits.h"
 
 namespace {
@@ -33,6 +33,7 @@ Machine_Set::Machine_Set(QWidget* parent) : QDialog(parent)
     m_addressEdit->setObjectName("address");
     m_addressEdit->setMaxLength(kAddressLength);
     m_addressEdit->setAlignment(Qt::AlignRight);
+    FitFieldToDigits(m_addressEdit, kAddressLength);
 
     auto* fields = new QGridLayout;
     fields->addWidget(m_nameLabel, 0, 0);

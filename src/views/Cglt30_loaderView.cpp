@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include "document/Cglt30_loaderDoc.h"
+#include "shell/FieldAppearance.h"
 
 namespace {
 
@@ -41,6 +42,7 @@ Cglt30_loaderView::Cglt30_loaderView(Cglt30_loaderDoc* document, QWidget* parent
     m_address = new QLineEdit(product);
     m_address->setObjectName("address");
     m_address->setAlignment(Qt::AlignRight);
+    FitFieldToDigits(m_address, 4);
     // A validator rather than a length limit: typing stops at three characters,
     // but a longer address from a file is shown whole (and marked) instead of cut.
     m_address->setValidator(new QRegularExpressionValidator(QRegularExpression(".{0,3}"), m_address));
@@ -49,6 +51,7 @@ Cglt30_loaderView::Cglt30_loaderView(Cglt30_loaderDoc* document, QWidget* parent
     grid->addWidget(wiringBox, 0, 0, 1, 2);
     grid->addWidget(m_addressLabel, 1, 0);
     grid->addWidget(m_address, 1, 1);
+    grid->setColumnStretch(2, 1);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(product);

@@ -13,7 +13,7 @@
 #include "PrivateProfile.h"
 #include "serial/PortNaming.h"
 #include "shell/CComSetDlg.h"
-#include "shell/CaptionColour.h"
+#include "shell/FieldAppearance.h"
 #include "shell/PortDevices.h"
 
 class CommSettingsDialogTest : public QObject {

@@ -3,7 +3,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "shell/CaptionColour.h"
+#include "shell/FieldAppearance.h"
 #include "shell/Machine_Set.h"
 
 class MachineSetTest : public QObject {

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "document/Cglt30_loaderDoc.h"
-#include "shell/CaptionColour.h"
+#include "shell/FieldAppearance.h"
 #include "views/Cglt30_loaderView.h"
 
 namespace {

@@ -2,9 +2,14 @@
 
 class QWidget;
 
+// How checked fields and their captions look, alike in every view and dialog.
+
 // Draws a field's caption red while its field holds an out-of-range value and
-// black otherwise; views and dialogs use the same rule for every checked field.
+// black otherwise.
 void ShowCaptionError(QWidget* caption, bool error);
 
 // True while the caption is drawn in the error colour.
 bool CaptionShowsError(const QWidget* caption);
+
+// Narrows a field to what `characters` digits need.
+void FitFieldToDigits(QWidget* field, int characters);

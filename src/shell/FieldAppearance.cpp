@@ -1,7 +1,8 @@
-#include "shell/CaptionColour.h"
+#include "shell/FieldAppearance.h"
 
 #include <QColor>
 #include <QPalette>
+#include <QString>
 #include <QWidget>
 
 namespace {
@@ -16,6 +17,12 @@ void ShowCaptionError(QWidget* caption, bool error)
     QPalette palette = caption->palette();
     palette.setColor(QPalette::WindowText, error ? kErrorColour : kNormalColour);
     caption->setPalette(palette);
+}
+
+void FitFieldToDigits(QWidget* field, int characters)
+{
+    constexpr int kFrameAndMargins = 16;
+    field->setFixedWidth(field->fontMetrics().horizontalAdvance(QString(characters, u'0')) + kFrameAndMargins);
 }
 
 bool CaptionShowsError(const QWidget* caption)

@@ -1,0 +1,60 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "PrivateWorkingDirectory.h"
+#include "SimulatorProcess.h"
+#include "document/Cglt30_loaderDoc.h"
+
+// A document wired to a fresh simulator on COM1, in a private working
+// directory. Its waits are recorded instead of slept, and its clock stands
+// still at a fixed local time unless a test moves it.
+class DocumentOnSimulator : public testing::Test {
+protected:
+    void Start(const std::vector<std::string>& simulatorArguments = {}, const std::string& deviceName = "VMR24")
+    {
+        sim_.emplace(simulatorArguments);
+        doc_ = std::make_unique<Cglt30_loaderDoc>(deviceName, "1",
+                                                  DocumentClock{[this](int ms) { waits_.push_back(ms); },
+                                                                [this] { return now_; }});
+    }
+
+    // Opens the port as the workers do; the document keeps it open until Close.
+    void Open() { ASSERT_EQ(doc_->Connect(false), 0); }
+    void Close() { doc_->Connect(true); }
+
+    std::vector<RecordedRequest> Requests() const { return sim_->Requests(); }
+
+    static RecordedRequest ReadOf(std::uint16_t reg, std::int32_t count = 1) { return {1, 3, reg, count, true}; }
+    static RecordedRequest WriteOf(std::uint16_t reg, std::int32_t value) { return {1, 6, reg, value, true}; }
+
+    static std::time_t LocalTime(int year, int month, int day, int hour, int minute, int second)
+    {
+        std::tm t{};
+        t.tm_year = year - 1900;
+        t.tm_mon = month - 1;
+        t.tm_mday = day;
+        t.tm_hour = hour;
+        t.tm_min = minute;
+        t.tm_sec = second;
+        t.tm_isdst = -1;
+        return std::mktime(&t);
+    }
+
+    PrivateWorkingDirectory workingDirectory_;
+    std::optional<SimulatorProcess> sim_;
+    std::unique_ptr<Cglt30_loaderDoc> doc_;
+    std::vector<int> waits_;
+    std::time_t now_ = LocalTime(2011, 3, 11, 14, 46, 5);
+};
+
+inline std::ostream& operator<<(std::ostream& os, const RecordedRequest& r)
+{
+    return os << (r.function == 3 ? "read " : "write ") << std::hex << "0x" << r.reg << std::dec << " " << r.value
+              << (r.answered ? "" : " unanswered");
+}

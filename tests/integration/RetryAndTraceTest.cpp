@@ -1,0 +1,161 @@
+// The retry layer and the communication trace, against the simulator.
+#include <fstream>
+#include <sstream>
+
+#include "DocumentOnSimulator.h"
+#include "serial/PortNaming.h"
+
+namespace {
+
+std::string ReadTrace()
+{
+    std::ifstream in("com_log.txt");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+struct RetryCase {
+    const char* fault;
+    bool write;
+    TransferStatus status;
+    std::size_t attempts;
+};
+
+class RetryTest : public DocumentOnSimulator, public testing::WithParamInterface<RetryCase> {};
+
+TEST_P(RetryTest, RepeatsOnlyWhenNoUsableReplyCame)
+{
+    const RetryCase& c = GetParam();
+    Start({"--fault", c.fault});
+    Open();
+    std::int32_t value = 77;
+    const TransferStatus status = c.write ? doc_->WriteWithRetry(0x0700, 4) : doc_->ReadWithRetry(0x0700, &value, 0);
+    EXPECT_EQ(status, c.status) << c.fault;
+    EXPECT_EQ(Requests().size(), c.attempts) << c.fault;
+    EXPECT_EQ(doc_->progressCount, 1) << "one count per call, whatever the attempts";
+    if (!c.write && status != 0) {
+        EXPECT_EQ(value, 77) << "a failed read leaves the destination alone";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, RetryTest,
+    testing::Values(RetryCase{"0x0700:silent", false, 0xFFFFFFFF, 5},
+                    RetryCase{"0x0700:short", false, 0xFFFF0700, 5},
+                    RetryCase{"0x0700:crc", false, 0xFFFF0700, 5},
+                    RetryCase{"0x0700:slave", false, 0xFFFF0700, 5},
+                    RetryCase{"0x0700:noise", false, 0xFFFF0700, 5},
+                    RetryCase{"0x0700:oversize", false, 0xFFFF0700, 5},
+                    RetryCase{"0x0700:exception=2", false, 0x00020700, 1},
+                    RetryCase{"0x0700:silent:2", false, 0, 3},
+                    RetryCase{"0x0700:crc:4", false, 0, 5},
+                    RetryCase{"0x0700:silent", true, 0xFFFF0700, 5},
+                    RetryCase{"0x0700:crc", true, 0xFFFF0700, 5},
+                    RetryCase{"0x0700:exception=4", true, 0x00040700, 1},
+                    RetryCase{"0x0700:silent:1", true, 0, 2}));
+
+using RetryLayer = DocumentOnSimulator;
+
+TEST_F(RetryLayer, ReadsRunsOfRegistersAndNegativeValues)
+{
+    Start({"--set", "0x0116=-1", "--set", "0x0117=0xFFFFFFF1"});
+    Open();
+    std::int32_t values[3] = {};
+    ASSERT_EQ(doc_->ReadWithRetry(0x0115, values, 2), 0u);
+    EXPECT_EQ(values[0], 3);
+    EXPECT_EQ(values[1], -1);
+    EXPECT_EQ(values[2], -15);
+    EXPECT_EQ(doc_->progressCount, 3);
+}
+
+TEST_F(RetryLayer, ClosedPortGivesTheNoReplyForms)
+{
+    Start();
+    std::int32_t value = 0;
+    EXPECT_EQ(doc_->ReadWithRetry(0x0110, &value, 0), 0xFFFFFFFFu);
+    EXPECT_EQ(doc_->WriteWithRetry(0x0999, 1), 0xFFFF0999u);
+    EXPECT_TRUE(Requests().empty());
+}
+
+TEST_F(RetryLayer, PortVanishingMidOperationGivesNoReply)
+{
+    Start();
+    Open();
+    sim_->Stop();
+    std::int32_t value = 5;
+    EXPECT_EQ(doc_->ReadWithRetry(0x0110, &value, 0), 0xFFFFFFFFu);
+    EXPECT_EQ(value, 5);
+    Close();
+}
+
+using Trace = DocumentOnSimulator;
+
+TEST_F(Trace, RecordsOpenFramesAndClose)
+{
+    Start();
+    Open();
+    std::int32_t status = 0;
+    ASSERT_EQ(doc_->ReadWithRetry(0x0110, &status, 0), 0u);
+    ASSERT_EQ(doc_->WriteWithRetry(0x0999, 1), 0u);
+    Close();
+    EXPECT_EQ(ReadTrace(),
+              "Port Open OK!!\n"
+              "( COM:1 BPS:9600 BYTE:8 PARITY:NON STOP:2 )\n"
+              "\n"
+              "PC->VMR24 : <01><03><01><10><00><01><84><33>\n"
+              "PC<-VMR24 : <01><03><04><00><00><00><00><FA><33>\n"
+              "\n"
+              "PC->VMR24 : <01><06><09><99><00><00><00><01><3A><82>\n"
+              "PC<-VMR24 : <01><06><09><99><00><00><00><01><3A><82>\n"
+              "\n"
+              "Port Close !!\n");
+}
+
+TEST_F(Trace, RecordsAFailedOpenAndAnEmptyReply)
+{
+    Start({"--fault", "0x0110:silent"});
+    SetPortResolver([](int) { return std::string("/nonexistent/tty"); });
+    doc_->PortSettings.speedIndex = 0;
+    doc_->PortSettings.parityIndex = 0;
+    doc_->PortSettings.stopBitsIndex = 0;
+    doc_->PortSettings.byteSizeIndex = 0;
+    EXPECT_EQ(doc_->Connect(false), 1);
+    Close();
+    EXPECT_EQ(ReadTrace(),
+              "Port Open Error!!\n"
+              "( COM:1 BPS:115200 BYTE:7 PARITY:EVEN STOP:1 )\n"
+              "\n"
+              "Port Close !!\n");
+
+    // The next operation starts the trace anew; a reply that never came is a bare prefix.
+    SetPortResolver([this](int) { return sim_->Path(); });
+    doc_->PortSettings = PortSettingIndices{};
+    Open();
+    std::int32_t status = 0;
+    ASSERT_EQ(doc_->ReadWithRetry(0x0110, &status, 0), 0xFFFFFFFFu);
+    Close();
+    const std::string trace = ReadTrace();
+    EXPECT_EQ(trace.rfind("Port Open OK!!\n", 0), 0u);
+    EXPECT_NE(trace.find("PC->VMR24 : <01><03><01><10><00><01><84><33>\nPC<-VMR24 : \n\n"), std::string::npos);
+}
+
+TEST_F(Trace, OpeningASecondPortClosesTheFirst)
+{
+    Start();
+    SimulatorProcess second;
+    const std::string first = sim_->Path();
+    SetPortResolver([&](int index) { return index == 0 ? first : second.Path(); });
+    comm a;
+    comm b;
+    ASSERT_TRUE(a.OpenPort(0, 4, 1, 1, 1, false));
+    ASSERT_TRUE(b.OpenPort(1, 4, 1, 1, 1, false));
+    std::int32_t value = 0;
+    EXPECT_EQ(a.ReadRegisters(1, 0x0110, &value, 0), 0u) << "both comms share the one port";
+    EXPECT_TRUE(Requests().empty()) << "the first device is no longer used";
+    EXPECT_EQ(second.Requests().size(), 1u);
+    a.ClosePort();
+    EXPECT_FALSE(b.IsPortOpen());
+}
+
+}  // namespace

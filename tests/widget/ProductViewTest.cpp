@@ -1,5 +1,7 @@
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QRadioButton>
 #include <QTest>
 #include <memory>
@@ -164,6 +166,27 @@ private slots:
         QCOMPARE(m_doc->commAddress, 99);
         OpenView();
         QCOMPARE(Address()->text(), QString("99"));
+    }
+
+    void resizeParentToFitOnlyShrinks()
+    {
+        QMdiArea area;
+        area.resize(1200, 900);
+        auto* view = new Cglt30_loaderView(m_doc.get());
+        QMdiSubWindow* frame = area.addSubWindow(view);
+        frame->resize(1000, 800);
+        area.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&area));
+
+        view->ResizeParentToFit();
+        QVERIFY(frame->width() < 1000);
+        QVERIFY(frame->height() < 800);
+        QCOMPARE(view->size(), view->sizeHint());
+
+        const QSize fitted = frame->size();
+        frame->resize(fitted - QSize(50, 50));
+        view->ResizeParentToFit();
+        QCOMPARE(frame->size(), fitted - QSize(50, 50));
     }
 
     void savingStoresTheAddress()

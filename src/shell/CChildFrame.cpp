@@ -1,0 +1,227 @@
+#include "shell/CChildFrame.h"
+
+#include <QCloseEvent>
+#include <QFile>
+#include <QStackedLayout>
+#include <algorithm>
+#include <system_error>
+
+#include "document/Cglt30_loaderDoc.h"
+#include "operations/TransferStatusMessage.h"
+#include "operations/Workers.h"
+#include "resources/StringTable.h"
+#include "shell/CGlt30FormView.h"
+#include "shell/CGltSplitterWnd.h"
+#include "shell/CLeftView.h"
+#include "shell/CMainFrame.h"
+#include "shell/CommSettings.h"
+#include "shell/MessageBoxes.h"
+
+namespace {
+
+constexpr int kProgressTotal = 300;
+constexpr int kProgressPeriodMs = 100;
+constexpr int kLeftPaneWidth = 130;
+
+}  // namespace
+
+struct CChildFrame::Operation {
+    int titleId;
+    int questionId;
+    TransferStatus (*worker)(Cglt30_loaderDoc&);
+    bool writesLogFiles;
+};
+
+CChildFrame::CChildFrame(CMainFrame* mainFrame, std::unique_ptr<Cglt30_loaderDoc> document)
+    : m_mainFrame(mainFrame),
+      m_document(std::move(document)),
+      m_frameNumber(mainFrame->NextFrameNumber()),
+      m_wndSplitter(new CGltSplitterWnd),
+      m_leftView(new CLeftView(this))
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowIcon(QIcon(QStringLiteral(":/shell/tree-device.xpm")));
+
+    // While an operation runs, a blank layer above the panes takes the mouse and
+    // shows the wait cursor.
+    auto* client = new QWidget;
+    auto* layers = new QStackedLayout(client);
+    layers->setStackingMode(QStackedLayout::StackAll);
+    auto* busyLayer = new QWidget;
+    busyLayer->setCursor(Qt::WaitCursor);
+    layers->addWidget(m_wndSplitter);
+    layers->addWidget(busyLayer);
+    layers->setCurrentWidget(m_wndSplitter);
+    busyLayer->hide();
+    setWidget(client);
+
+    m_wndSplitter->addWidget(m_leftView);
+    m_wndSplitter->WatchLeftPane(m_leftView);
+    m_formView = CreateFormView(ViewKind::Product, m_document.get(), nullptr);
+    m_wndSplitter->addWidget(m_formView);
+    m_leftView->OnInitialUpdate(QString::fromStdString(m_document->deviceName));
+    m_formView->OnInitialUpdate();
+    m_wndSplitter->setStretchFactor(0, 0);
+    m_wndSplitter->setStretchFactor(1, 1);
+    m_wndSplitter->setSizes({std::max(kLeftPaneWidth, m_leftView->FittingWidth()), m_formView->sizeHint().width()});
+    m_bSplitterReady = true;
+
+    m_progressTimer.setInterval(kProgressPeriodMs);
+    connect(&m_progressTimer, &QTimer::timeout, this, &CChildFrame::OnProgressTimer);
+}
+
+CChildFrame::~CChildFrame()
+{
+    // Only the end of the application gets here with a worker running; it ends
+    // within seconds, and the document and the views must outlive it.
+    m_progressTimer.stop();
+    m_pWorker.reset();
+    delete widget();
+}
+
+void CChildFrame::SetTitle(const QString& title)
+{
+    m_title = title;
+    setWindowTitle(title);
+    emit TitleChanged();
+}
+
+bool CChildFrame::RightViewHasInputError() const { return m_formView && m_formView->HasInputError(); }
+
+void CChildFrame::SwitchView(ViewKind kind)
+{
+    if (kind == m_viewKind) {
+        if (kind == ViewKind::Product && m_formView)
+            m_formView->ResizeParentToFit();
+        return;
+    }
+    CGlt30FormView* view = CreateFormView(kind, m_document.get(), nullptr);
+    ReplaceRightPane(view ? static_cast<QWidget*>(view) : new QWidget);
+    m_formView = view;
+    m_viewKind = kind;
+    if (view)
+        view->OnInitialUpdate();
+}
+
+// The old view stores its values into the document as it is destroyed.
+void CChildFrame::ReplaceRightPane(QWidget* pane)
+{
+    const QList<int> sizes = m_wndSplitter->sizes();
+    QWidget* old = m_wndSplitter->replaceWidget(1, pane);
+    m_formView = nullptr;
+    delete old;
+    m_wndSplitter->setSizes(sizes);
+}
+
+void CChildFrame::PrepareDocumentForSaving()
+{
+    if (m_formView)
+        m_formView->OnDocumentSaving();
+}
+
+// A save reads the whole parameter set, which a running worker may be writing.
+bool CChildFrame::CanSave() const { return !m_bRunning && !RightViewHasInputError(); }
+
+void CChildFrame::OnRead()
+{
+    static const Operation read{strings::ReadTitle, strings::ReadQuestion, &ReadWorker, false};
+    StartOperation(read);
+}
+
+void CChildFrame::OnWrite()
+{
+    static const Operation write{strings::WriteTitle, strings::WriteQuestion, &WriteWorker, false};
+    StartOperation(write);
+}
+
+void CChildFrame::OnAcquireLogs()
+{
+    static const Operation logs{strings::AcquireLogsTitle, strings::AcquireLogsQuestion, &LogWorker, true};
+    StartOperation(logs);
+}
+
+void CChildFrame::StartOperation(const Operation& operation)
+{
+    if (m_bRunning || m_mainFrame->IsPortInUse())
+        return;
+    if (m_formView) {
+        if (m_formView->HasInputError()) {
+            messagebox::Show(this, messagebox::Text(strings::InputValueError),
+                             messagebox::Text(strings::InputRangeErrorCaption));
+            return;
+        }
+        m_formView->StoreToDocument();
+    }
+    m_operationTitle = messagebox::Text(operation.titleId);
+    if (!messagebox::Show(this, messagebox::Text(operation.questionId), m_operationTitle,
+                          messagebox::Buttons::OkCancel))
+        return;
+
+    Cglt30_loaderDoc& doc = *m_document;
+    doc.progressTotal = kProgressTotal;
+    doc.PortSettings = m_mainFrame->Settings().PortSettings();
+    if (operation.writesLogFiles)
+        doc.m_logFolder = QFile::encodeName(m_mainFrame->Settings().logpath).toStdString();
+    try {
+        m_pWorker = std::make_unique<WorkerThread>([&doc, worker = operation.worker] { return worker(doc); });
+    } catch (const std::system_error&) {
+        messagebox::Show(this, messagebox::Text(strings::EndedAbnormally), m_operationTitle);
+        return;
+    }
+    m_bRunning = true;
+    ShowBusy(true);
+    m_mainFrame->ShowProgress();
+    m_mainFrame->SetProgress(ProgressPosition());
+    m_progressTimer.start();
+    emit OperationStateChanged();
+}
+
+void CChildFrame::OnProgressTimer()
+{
+    if (m_pWorker && m_pWorker->IsRunning()) {
+        m_mainFrame->SetProgress(ProgressPosition());
+        return;
+    }
+    EndOperation();
+    messagebox::Show(this, QString::fromStdString(TransferStatusMessage(m_document->transferStatus)),
+                     m_operationTitle);
+    if (m_formView)
+        m_formView->ShowFromDocument();
+}
+
+void CChildFrame::EndOperation()
+{
+    m_pWorker.reset();
+    m_bRunning = false;
+    m_progressTimer.stop();
+    m_mainFrame->HideProgress();
+    m_mainFrame->SetProgress(0);
+    ShowBusy(false);
+    emit OperationStateChanged();
+}
+
+void CChildFrame::ShowBusy(bool busy)
+{
+    auto* layers = static_cast<QStackedLayout*>(widget()->layout());
+    QWidget* busyLayer = layers->widget(1);
+    m_wndSplitter->setEnabled(!busy);
+    busyLayer->setVisible(busy);
+    layers->setCurrentWidget(busy ? busyLayer : static_cast<QWidget*>(m_wndSplitter));
+}
+
+int CChildFrame::ProgressPosition() const
+{
+    const std::int32_t total = m_document->progressTotal;
+    if (total == 0)
+        return 0;
+    return static_cast<int>(static_cast<double>(m_document->progressCount) / total * 1000.0);
+}
+
+void CChildFrame::closeEvent(QCloseEvent* event)
+{
+    if (IsBusy() || m_mainFrame->IsMonitoring()) {
+        event->ignore();
+        return;
+    }
+    QMdiSubWindow::closeEvent(event);
+}

@@ -1,0 +1,87 @@
+#pragma once
+#include <QMdiSubWindow>
+#include <QTimer>
+#include <memory>
+
+#include "shell/FormViewFactory.h"
+#include "shell/WorkerThread.h"
+
+class CGlt30FormView;
+class CGltSplitterWnd;
+class CLeftView;
+class CMainFrame;
+class Cglt30_loaderDoc;
+
+// The window of one document: the navigation tree on the left, the form view of
+// the selected group on the right, and the background operations on the meter.
+class CChildFrame : public QMdiSubWindow {
+    Q_OBJECT
+public:
+    CChildFrame(CMainFrame* mainFrame, std::unique_ptr<Cglt30_loaderDoc> document);
+    ~CChildFrame() override;
+
+    Cglt30_loaderDoc* GetDocument() const { return m_document.get(); }
+    int FrameNumber() const { return m_frameNumber; }
+
+    // The document's title and the file it was last saved to or opened from.
+    QString Title() const { return m_title; }
+    void SetTitle(const QString& title);
+    QString FilePath() const { return m_filePath; }
+    void SetFilePath(const QString& path) { m_filePath = path; }
+
+    // --- panes ---
+    CLeftView* LeftView() const { return m_leftView; }
+    CGltSplitterWnd* Splitter() const { return m_wndSplitter; }
+    // The form view in the right-hand pane, or nullptr while the pane is empty.
+    CGlt30FormView* CurrentFormView() const { return m_formView; }
+    bool RightViewHasInputError() const;
+    void SwitchView(ViewKind kind);
+    ViewKind CurrentViewKind() const { return m_viewKind; }
+
+    // --- background operations ---
+    void OnRead();
+    void OnWrite();
+    void OnAcquireLogs();
+    // True from an operation's start until the timer has seen its worker end.
+    bool IsRunning() const { return m_bRunning; }
+    // Saving and closing wait for this to clear.
+    bool IsBusy() const { return m_bRunning; }
+
+    // Moves what the view shows into the document before it is written.
+    void PrepareDocumentForSaving();
+    // Save and Save As: allowed while the current view has no input error.
+    bool CanSave() const;
+
+signals:
+    void TitleChanged();
+    void OperationStateChanged();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    struct Operation;
+    void StartOperation(const Operation& operation);
+    void OnProgressTimer();
+    void EndOperation();
+    void ShowBusy(bool busy);
+    void ReplaceRightPane(QWidget* pane);
+    int ProgressPosition() const;
+
+    CMainFrame* m_mainFrame;
+    std::unique_ptr<Cglt30_loaderDoc> m_document;
+    int m_frameNumber;
+    QString m_title;
+    QString m_filePath;
+
+    CGltSplitterWnd* m_wndSplitter;
+    CLeftView* m_leftView;
+    CGlt30FormView* m_formView = nullptr;
+    ViewKind m_viewKind = ViewKind::Product;
+    bool m_bSplitterReady = false;
+
+    std::unique_ptr<WorkerThread> m_pWorker;
+    bool m_bRunning = false;
+    QTimer m_progressTimer;
+    QString m_operationTitle;
+};

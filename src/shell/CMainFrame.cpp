@@ -1,0 +1,366 @@
+#include "shell/CMainFrame.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStatusTipEvent>
+#include <QStyle>
+#include <QToolBar>
+
+#include "resources/StringTable.h"
+#include "shell/CChildFrame.h"
+#include "shell/CComSetDlg.h"
+#include "shell/CGltSplitterWnd.h"
+#include "shell/CProgressStatusBar.h"
+#include "shell/CommandIds.h"
+#include "shell/CommandTable.h"
+#include "shell/EditCommands.h"
+
+namespace {
+
+constexpr int kSeparator = 0;
+constexpr int kRecentFilesPlace = -1;
+constexpr int kIdleUpdateMs = 250;
+const QSize kInitialSize(960, 680);
+
+QString RecentFileText(int index, const QString& path)
+{
+    return QStringLiteral("&%1 %2").arg(index + 1).arg(QDir::toNativeSeparators(path));
+}
+
+}  // namespace
+
+// The icons live in the static GUI library, whose resources need an explicit start.
+static void InitShellIcons() { Q_INIT_RESOURCE(shell_icons); }
+
+CMainFrame::CMainFrame(QWidget* parent)
+    : QMainWindow(parent), m_mdiArea(new QMdiArea), m_settings(CommSettings::LoadFromProfile())
+{
+    InitShellIcons();
+    setWindowTitle(QString::fromUtf8(strings::LoadString(strings::AppTitle)));
+    setWindowIcon(QIcon(QStringLiteral(":/shell/app.xpm")));
+    m_mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setCentralWidget(m_mdiArea);
+
+    CreateActions();
+    CreateMenus();
+    CreateToolBar();
+    CreateStatusBar();
+    ConnectFrameCommands();
+    m_settings.FillFolderDefaults();
+
+    connect(m_mdiArea, &QMdiArea::subWindowActivated, this, &CMainFrame::OnActiveFrameChanged);
+    connect(qApp, &QApplication::focusChanged, this, &CMainFrame::UpdateCommandStates);
+    connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &CMainFrame::UpdateCommandStates);
+    // Like an idle handler: the edit commands follow typing and selection.
+    connect(&m_idleTimer, &QTimer::timeout, this, &CMainFrame::UpdateCommandStates);
+    m_idleTimer.start(kIdleUpdateMs);
+
+    resize(kInitialSize);
+    CentreOnScreen();
+    OnActiveFrameChanged();
+}
+
+QAction* CMainFrame::MakeAction(int commandId)
+{
+    const CommandText& text = CommandTextOf(commandId);
+    auto* action = new QAction(text.menuText, this);
+    action->setShortcuts(text.keys);
+    action->setStatusTip(text.statusPrompt);
+    if (!text.toolTip.isEmpty())
+        action->setToolTip(text.toolTip);
+    // Shortcuts work whichever menu set is showing.
+    addAction(action);
+    m_actions.insert(commandId, action);
+    return action;
+}
+
+void CMainFrame::CreateActions()
+{
+    using namespace command;
+    for (int id : {Write, Read, CommSettingsDialog, Manual, Monitor, AcquireLogs, FileNew, FileOpen, FileClose, FileSave,
+                   FileSaveAs, EditCopy, EditPaste, EditUndo, WindowArrange, WindowCascade, WindowTile, AppAbout,
+                   AppExit, NextPane, PreviousPane, ViewToolBar, ViewStatusBar})
+        MakeAction(id);
+
+    QAction* placeholder = MakeAction(RecentFile1);
+    placeholder->setEnabled(false);
+    for (int i = 0; i < kRecentFileCount; ++i) {
+        auto* recent = new QAction(this);
+        recent->setStatusTip(CommandTextOf(RecentFile1).statusPrompt);
+        recent->setVisible(false);
+        connect(recent, &QAction::triggered, this, [this, recent] { emit RecentFileChosen(recent->data().toString()); });
+        m_recentFileActions.append(recent);
+    }
+
+    Action(ViewToolBar)->setCheckable(true);
+    Action(ViewStatusBar)->setCheckable(true);
+}
+
+QMenu* CMainFrame::MakeMenu(const char* title, const QList<int>& commandIds)
+{
+    auto* menu = new QMenu(QString::fromUtf8(title), this);
+    for (int id : commandIds) {
+        if (id == kSeparator) {
+            menu->addSeparator();
+        } else if (id == kRecentFilesPlace) {
+            menu->addAction(Action(command::RecentFile1));
+            menu->addActions(m_recentFileActions);
+        } else {
+            menu->addAction(Action(id));
+        }
+    }
+    connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandStates);
+    return menu;
+}
+
+void CMainFrame::CreateMenus()
+{
+    using namespace command;
+    QMenu* view = MakeMenu("表示(&V)", {ViewToolBar, ViewStatusBar});
+    QMenu* help = MakeMenu("ヘルプ(&H)", {AppAbout, Manual});
+    m_noDocumentMenus = {
+        MakeMenu("ファイル(&F)", {FileNew, FileOpen, kSeparator, kRecentFilesPlace, kSeparator, FileClose, AppExit}),
+        MakeMenu("通信(&C)", {CommSettingsDialog}),
+        view,
+        help,
+    };
+    m_documentMenus = {
+        MakeMenu("ファイル(&F)", {FileNew, FileOpen, FileClose, FileSave, FileSaveAs, kSeparator, AppExit}),
+        MakeMenu("編集(&E)", {EditUndo, kSeparator, EditCopy, EditPaste}),
+        MakeMenu("通信(&C)", {CommSettingsDialog, kSeparator, Read, Write, AcquireLogs, kSeparator, Monitor}),
+        view,
+        MakeMenu("ウィンドウ(&W)", {WindowCascade, WindowTile, WindowArrange}),
+        help,
+    };
+}
+
+void CMainFrame::CreateToolBar()
+{
+    using namespace command;
+    m_toolBar = addToolBar(QString::fromUtf8("ツール バー"));
+    m_toolBar->setObjectName(QStringLiteral("toolBar128"));
+    m_toolBar->setIconSize(QSize(16, 15));
+    m_toolBar->setMovable(true);
+    m_toolBar->setFloatable(true);
+    m_toolBar->setAllowedAreas(Qt::AllToolBarAreas);
+
+    QStyle* style = QApplication::style();
+    Action(FileNew)->setIcon(style->standardIcon(QStyle::SP_FileIcon));
+    Action(FileOpen)->setIcon(style->standardIcon(QStyle::SP_DirOpenIcon));
+    Action(FileSave)->setIcon(style->standardIcon(QStyle::SP_DialogSaveButton));
+    const QList<std::pair<int, const char*>> drawn{{Write, ":/shell/write.xpm"},
+                                                   {Read, ":/shell/read.xpm"},
+                                                   {AcquireLogs, ":/shell/logs.xpm"},
+                                                   {Monitor, ":/shell/monitor.xpm"},
+                                                   {CommSettingsDialog, ":/shell/settings.xpm"}};
+    for (const auto& [id, icon] : drawn)
+        Action(id)->setIcon(QIcon(QString::fromLatin1(icon)));
+
+    for (int id : std::initializer_list<int>{FileNew, FileOpen, FileSave, kSeparator, Write, Read, AcquireLogs, kSeparator, Monitor, kSeparator,
+                   CommSettingsDialog}) {
+        if (id == kSeparator)
+            m_toolBar->addSeparator();
+        else
+            m_toolBar->addAction(Action(id));
+    }
+    connect(Action(ViewToolBar), &QAction::toggled, m_toolBar, &QToolBar::setVisible);
+    connect(m_toolBar, &QToolBar::visibilityChanged, Action(ViewToolBar), &QAction::setChecked);
+    Action(ViewToolBar)->setChecked(true);
+}
+
+void CMainFrame::CreateStatusBar()
+{
+    m_statusBar = new CProgressStatusBar(this);
+    setStatusBar(m_statusBar);
+    m_statusBar->SetPaneText(CProgressStatusBar::kMessagePane, QString::fromUtf8(strings::LoadString(strings::IdlePrompt)));
+    QAction* toggle = Action(command::ViewStatusBar);
+    toggle->setChecked(true);
+    connect(toggle, &QAction::toggled, m_statusBar, &QStatusBar::setVisible);
+}
+
+void CMainFrame::ConnectFrameCommands()
+{
+    using namespace command;
+    const auto forActiveFrame = [this](int id, void (CChildFrame::*handler)()) {
+        connect(Action(id), &QAction::triggered, this, [this, handler] {
+            if (CChildFrame* frame = ActiveChildFrame())
+                (frame->*handler)();
+            UpdateCommandStates();
+        });
+    };
+    forActiveFrame(Read, &CChildFrame::OnRead);
+    forActiveFrame(Write, &CChildFrame::OnWrite);
+    forActiveFrame(AcquireLogs, &CChildFrame::OnAcquireLogs);
+
+    connect(Action(FileClose), &QAction::triggered, m_mdiArea, &QMdiArea::closeActiveSubWindow);
+    connect(Action(AppExit), &QAction::triggered, this, &QWidget::close);
+    connect(Action(CommSettingsDialog), &QAction::triggered, this, &CMainFrame::OnCommSettings);
+    connect(Action(EditCopy), &QAction::triggered, this, &edit_commands::Copy);
+    connect(Action(EditPaste), &QAction::triggered, this, &edit_commands::Paste);
+    connect(Action(EditUndo), &QAction::triggered, this, &edit_commands::Undo);
+    connect(Action(WindowCascade), &QAction::triggered, m_mdiArea, &QMdiArea::cascadeSubWindows);
+    connect(Action(WindowTile), &QAction::triggered, m_mdiArea, &QMdiArea::tileSubWindows);
+    connect(Action(WindowArrange), &QAction::triggered, this, &CMainFrame::ArrangeIcons);
+    connect(Action(NextPane), &QAction::triggered, this, &CMainFrame::OnNextPane);
+    connect(Action(PreviousPane), &QAction::triggered, this, &CMainFrame::OnNextPane);
+}
+
+void CMainFrame::CentreOnScreen()
+{
+    const QScreen* screen = this->screen();
+    if (!screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    const QSize frame = frameGeometry().size();
+    move(available.x() + (available.width() - frame.width()) / 2,
+         available.y() + (available.height() - frame.height()) / 2);
+}
+
+void CMainFrame::AddChildFrame(CChildFrame* frame)
+{
+    m_mdiArea->addSubWindow(frame);
+    connect(frame, &CChildFrame::TitleChanged, this, &CMainFrame::UpdateTitle);
+    connect(frame, &CChildFrame::OperationStateChanged, this, &CMainFrame::UpdateCommandStates);
+    frame->show();
+    m_mdiArea->setActiveSubWindow(frame);
+    OnActiveFrameChanged();
+}
+
+CChildFrame* CMainFrame::ActiveChildFrame() const { return qobject_cast<CChildFrame*>(m_mdiArea->currentSubWindow()); }
+
+QList<CChildFrame*> CMainFrame::ChildFrames() const
+{
+    QList<CChildFrame*> frames;
+    for (QMdiSubWindow* window : m_mdiArea->subWindowList(QMdiArea::CreationOrder)) {
+        if (auto* frame = qobject_cast<CChildFrame*>(window))
+            frames.append(frame);
+    }
+    return frames;
+}
+
+void CMainFrame::ShowProgress() { m_statusBar->PlaceProgress(CProgressStatusBar::kMessagePane); }
+
+void CMainFrame::HideProgress() { m_statusBar->PlaceProgress(1); }
+
+void CMainFrame::SetProgress(int position) { m_statusBar->SetProgressPosition(position); }
+
+bool CMainFrame::IsPortInUse() const
+{
+    if (m_bMonitoring)
+        return true;
+    const QList<CChildFrame*> frames = ChildFrames();
+    return std::any_of(frames.begin(), frames.end(), [](const CChildFrame* f) { return f->IsRunning(); });
+}
+
+void CMainFrame::ShowRecentFiles(const QStringList& paths)
+{
+    for (int i = 0; i < m_recentFileActions.size(); ++i) {
+        QAction* action = m_recentFileActions[i];
+        const bool used = i < paths.size();
+        action->setVisible(used);
+        if (used) {
+            action->setText(RecentFileText(i, paths[i]));
+            action->setData(paths[i]);
+        }
+    }
+    Action(command::RecentFile1)->setVisible(paths.isEmpty());
+}
+
+void CMainFrame::UpdateCommandStates()
+{
+    using namespace command;
+    CChildFrame* frame = ActiveChildFrame();
+    const bool portFree = !IsPortInUse();
+    const bool documentCommandsFree = !frame || (!frame->IsBusy() && !m_bMonitoring);
+
+    Action(FileNew)->setEnabled(documentCommandsFree);
+    Action(FileOpen)->setEnabled(documentCommandsFree);
+    Action(FileClose)->setEnabled(frame && documentCommandsFree);
+    Action(FileSave)->setEnabled(frame && frame->CanSave());
+    Action(FileSaveAs)->setEnabled(frame && frame->CanSave());
+    Action(CommSettingsDialog)->setEnabled(portFree);
+    for (int id : {Read, Write, AcquireLogs})
+        Action(id)->setEnabled(frame && portFree);
+    // Monitoring arrives with its own work; until then the command stays off.
+    Action(Monitor)->setEnabled(false);
+    Action(EditCopy)->setEnabled(frame && edit_commands::CanCopy());
+    Action(EditPaste)->setEnabled(frame && edit_commands::CanPaste());
+    Action(EditUndo)->setEnabled(frame && edit_commands::CanUndo());
+    for (int id : {WindowCascade, WindowTile, WindowArrange, NextPane, PreviousPane})
+        Action(id)->setEnabled(frame != nullptr);
+}
+
+bool CMainFrame::event(QEvent* event)
+{
+    // The message pane shows the prompt of the highlighted command, else the idle prompt.
+    if (event->type() == QEvent::StatusTip) {
+        const QString tip = static_cast<QStatusTipEvent*>(event)->tip();
+        m_statusBar->SetPaneText(CProgressStatusBar::kMessagePane,
+                                 tip.isEmpty() ? QString::fromUtf8(strings::LoadString(strings::IdlePrompt)) : tip);
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
+void CMainFrame::OnActiveFrameChanged()
+{
+    const bool documentActive = ActiveChildFrame() != nullptr;
+    if (documentActive != m_showingDocumentMenus) {
+        m_showingDocumentMenus = documentActive;
+        menuBar()->clear();
+        for (QMenu* menu : documentActive ? m_documentMenus : m_noDocumentMenus)
+            menuBar()->addMenu(menu);
+    }
+    UpdateTitle();
+    UpdateCommandStates();
+}
+
+void CMainFrame::UpdateTitle()
+{
+    const QString application = QString::fromUtf8(strings::LoadString(strings::AppTitle));
+    const CChildFrame* frame = ActiveChildFrame();
+    setWindowTitle(frame ? application + QStringLiteral(" - ") + frame->Title() : application);
+}
+
+void CMainFrame::OnCommSettings()
+{
+    if (IsPortInUse())
+        return;
+    CComSetDlg::Run(m_settings, this);
+    UpdateCommandStates();
+}
+
+// With two panes, the next and the previous pane are the same: the other one.
+void CMainFrame::OnNextPane()
+{
+    CChildFrame* frame = ActiveChildFrame();
+    if (!frame)
+        return;
+    CGltSplitterWnd* splitter = frame->Splitter();
+    QWidget* focus = QApplication::focusWidget();
+    const bool inLeft = focus && (focus == splitter->widget(0) || splitter->widget(0)->isAncestorOf(focus));
+    if (inLeft)
+        splitter->FocusRightPane();
+    else
+        splitter->FocusLeftPane();
+}
+
+// Minimised frames line up along the bottom edge of the area.
+void CMainFrame::ArrangeIcons()
+{
+    int x = 0;
+    for (QMdiSubWindow* window : m_mdiArea->subWindowList(QMdiArea::CreationOrder)) {
+        if (!window->isMinimized())
+            continue;
+        const QSize size = window->size();
+        window->move(x, m_mdiArea->viewport()->height() - size.height());
+        x += size.width();
+    }
+}

@@ -1,0 +1,90 @@
+#pragma once
+#include <QHash>
+#include <QList>
+#include <QMainWindow>
+#include <QTimer>
+
+#include "shell/CommSettings.h"
+
+class CChildFrame;
+class CProgressStatusBar;
+class QAction;
+class QMdiArea;
+class QMenu;
+class QToolBar;
+
+// The application's main window: menus, tool bar, status bar with its progress
+// bar, the area holding the documents' frames and the communication settings.
+class CMainFrame : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit CMainFrame(QWidget* parent = nullptr);
+
+    QAction* Action(int commandId) const { return m_actions.value(commandId); }
+    QMdiArea* MdiArea() const { return m_mdiArea; }
+    CProgressStatusBar* StatusBar() const { return m_statusBar; }
+    QToolBar* ToolBar() const { return m_toolBar; }
+    // The menu bar's pop-ups: without a document, or while one is active.
+    const QList<QMenu*>& NoDocumentMenus() const { return m_noDocumentMenus; }
+    const QList<QMenu*>& DocumentMenus() const { return m_documentMenus; }
+
+    CommSettings& Settings() { return m_settings; }
+
+    // --- documents' frames ---
+    void AddChildFrame(CChildFrame* frame);
+    CChildFrame* ActiveChildFrame() const;
+    QList<CChildFrame*> ChildFrames() const;
+    // Each frame of the run gets the next number; numbers are never reused.
+    int NextFrameNumber() { return ++m_frameCounter; }
+
+    // --- progress in the status bar ---
+    void ShowProgress();
+    void HideProgress();
+    void SetProgress(int position);
+
+    // Set and cleared only by monitor processing.
+    bool IsMonitoring() const { return m_bMonitoring; }
+    // An operation of some document or monitoring holds the serial port.
+    bool IsPortInUse() const;
+
+    // The recent-file entries of the menu without a document, newest first.
+    void ShowRecentFiles(const QStringList& paths);
+
+    // Enables each command by its rule; runs whenever the state may have changed.
+    void UpdateCommandStates();
+
+signals:
+    void RecentFileChosen(const QString& path);
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    void CreateActions();
+    void CreateMenus();
+    void CreateToolBar();
+    void CreateStatusBar();
+    void ConnectFrameCommands();
+    void CentreOnScreen();
+    void OnActiveFrameChanged();
+    void UpdateTitle();
+    void OnCommSettings();
+    void OnNextPane();
+    void ArrangeIcons();
+    QAction* MakeAction(int commandId);
+    QMenu* MakeMenu(const char* title, const QList<int>& commandIds);
+
+    QMdiArea* m_mdiArea;
+    CProgressStatusBar* m_statusBar = nullptr;
+    QToolBar* m_toolBar = nullptr;
+    QHash<int, QAction*> m_actions;
+    QList<QAction*> m_recentFileActions;
+    QList<QMenu*> m_noDocumentMenus;
+    QList<QMenu*> m_documentMenus;
+    bool m_showingDocumentMenus = true;
+    QTimer m_idleTimer;
+
+    CommSettings m_settings;
+    int m_frameCounter = 0;
+    bool m_bMonitoring = false;
+};

@@ -1,0 +1,83 @@
+#include "shell/CProgressStatusBar.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <algorithm>
+
+namespace {
+
+QLabel* MakePane(const QString& text)
+{
+    auto* pane = new QLabel(text);
+    pane->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    pane->setContentsMargins(2, 0, 2, 0);
+    return pane;
+}
+
+}  // namespace
+
+CProgressStatusBar::CProgressStatusBar(QWidget* parent) : QStatusBar(parent), m_progress(new QProgressBar(this))
+{
+    setSizeGripEnabled(true);
+    QLabel* message = MakePane({});
+    message->setMinimumWidth(1);
+    addWidget(message, 1);
+    m_panes.append(message);
+    // The key-state panes keep the width of their indicator text.
+    for (const char* indicator : {"CAP", "NUM", "SCRL"}) {
+        QLabel* pane = MakePane(QString::fromLatin1(indicator));
+        pane->setEnabled(false);
+        pane->setAlignment(Qt::AlignCenter);
+        pane->setMinimumWidth(pane->sizeHint().width() + 8);
+        addPermanentWidget(pane);
+        m_panes.append(pane);
+    }
+    for (QLabel* pane : m_panes)
+        pane->installEventFilter(this);
+
+    m_progress->setRange(0, kProgressMaximum);
+    m_progress->setValue(0);
+    m_progress->setTextVisible(false);
+    m_progress->setGeometry(QRect());
+    m_progress->hide();
+}
+
+void CProgressStatusBar::PlaceProgress(int pane)
+{
+    m_nPane = pane;
+    FitProgressToPane();
+    m_progress->setVisible(pane == kMessagePane);
+    if (pane == kMessagePane)
+        m_progress->raise();
+}
+
+void CProgressStatusBar::SetProgressPosition(int position)
+{
+    m_progress->setValue(std::clamp(position, 0, kProgressMaximum));
+}
+
+void CProgressStatusBar::SetPaneText(int pane, const QString& text)
+{
+    if (pane >= 0 && pane < m_panes.size())
+        m_panes[pane]->setText(text);
+}
+
+QString CProgressStatusBar::PaneText(int pane) const
+{
+    return pane >= 0 && pane < m_panes.size() ? m_panes[pane]->text() : QString();
+}
+
+bool CProgressStatusBar::eventFilter(QObject* watched, QEvent* event)
+{
+    const bool geometry = event->type() == QEvent::Resize || event->type() == QEvent::Move;
+    if (geometry && m_nPane >= 0 && m_nPane < m_panes.size() && watched == m_panes[m_nPane])
+        FitProgressToPane();
+    return QStatusBar::eventFilter(watched, event);
+}
+
+void CProgressStatusBar::FitProgressToPane()
+{
+    if (m_nPane >= 0 && m_nPane < m_panes.size())
+        m_progress->setGeometry(m_panes[m_nPane]->geometry());
+}

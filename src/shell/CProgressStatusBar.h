@@ -1,0 +1,40 @@
+#pragma once
+#include <QStatusBar>
+#include <QVector>
+
+class QLabel;
+class QProgressBar;
+
+// Status bar of the main frame: a message pane and the three key-state panes;
+// a progress bar can be laid over any pane (the message pane while an operation
+// runs).
+class CProgressStatusBar : public QStatusBar {
+    Q_OBJECT
+public:
+    static constexpr int kMessagePane = 0;
+    static constexpr int kProgressMaximum = 1000;
+
+    explicit CProgressStatusBar(QWidget* parent = nullptr);
+
+    // Moves the bar onto pane `pane`; it is visible only on the message pane.
+    void PlaceProgress(int pane);
+    // Positions outside 0..1000 show as an empty or a full bar.
+    void SetProgressPosition(int position);
+
+    void SetPaneText(int pane, const QString& text);
+    QString PaneText(int pane) const;
+    int PaneCount() const { return m_panes.size(); }
+
+    QProgressBar* ProgressBar() const { return m_progress; }
+    int ProgressPane() const { return m_nPane; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void FitProgressToPane();
+
+    QVector<QLabel*> m_panes;
+    QProgressBar* m_progress;
+    int m_nPane = -1;
+};

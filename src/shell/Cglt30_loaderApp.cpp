@@ -1,0 +1,291 @@
+#include "shell/Cglt30_loaderApp.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QSettings>
+#include <QUrl>
+
+#include "document/Cglt30_loaderDoc.h"
+#include "document/DocumentFile.h"
+#include "resources/StringTable.h"
+#include "shell/CAboutDlg.h"
+#include "shell/CChildFrame.h"
+#include "shell/CMainFrame.h"
+#include "shell/CommSettings.h"
+#include "shell/CommandIds.h"
+#include "shell/Machine_Set.h"
+#include "shell/MessageBoxes.h"
+#include "shell/PortDevices.h"
+#include "shell/SingleInstance.h"
+
+namespace {
+
+const QString kRecentGroup = QStringLiteral("Recent File List");
+
+// Fields of the document type string: window title, document name, new-file
+// name, filter name, extension, ...
+QString DocumentTypeField(int index)
+{
+    return QString::fromUtf8(strings::LoadString(strings::DocumentType)).split(u'\n').value(index);
+}
+
+QString FileFilter() { return DocumentTypeField(3) + QStringLiteral(" (*") + DocumentTypeField(4) + u')'; }
+
+QString AppTitle() { return messagebox::Text(strings::AppTitle); }
+
+std::string FileSystemPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+// A device name may hold characters a file name cannot.
+QString FileNameFromTitle(QString title)
+{
+    title.replace(u'/', u'_');
+    title.replace(QChar(0), u'_');
+    return title.isEmpty() ? DocumentTypeField(2) : title;
+}
+
+QString ChooseOpenFile(QWidget* parent, const QString& caption, const QString& folder)
+{
+    return QFileDialog::getOpenFileName(parent, caption, folder,
+                                        FileFilter() + QStringLiteral(";;すべてのファイル (*)"));
+}
+
+QString ChooseSaveFile(QWidget* parent, const QString& caption, const QString& proposal)
+{
+    return QFileDialog::getSaveFileName(parent, caption, proposal, FileFilter());
+}
+
+}  // namespace
+
+Cglt30_loaderApp::Cglt30_loaderApp(QString instanceSocket, QObject* parent)
+    : QObject(parent), m_instanceSocket(std::move(instanceSocket)), m_chooseOpenFile(ChooseOpenFile),
+      m_chooseSaveFile(ChooseSaveFile)
+{
+}
+
+Cglt30_loaderApp::~Cglt30_loaderApp() = default;
+
+Cglt30_loaderApp::StartResult Cglt30_loaderApp::InitInstance(const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(AppTitle());
+    parser.addHelpOption();
+    parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("settings file (.lod) to open"),
+                                 QStringLiteral("[file]"));
+    parser.process(arguments);
+    const QString file = parser.positionalArguments().isEmpty()
+                             ? QString()
+                             : QFileInfo(parser.positionalArguments().constFirst()).absoluteFilePath();
+
+    if (!m_instanceSocket.isEmpty()) {
+        m_instance = std::make_unique<SingleInstance>(m_instanceSocket);
+        if (m_instance->HandToRunningInstance(file))
+            return StartResult::HandedOver;
+        m_instance->Listen();
+        connect(m_instance.get(), &SingleInstance::RaiseRequested, this, &Cglt30_loaderApp::RaiseMainWindow);
+        connect(m_instance.get(), &SingleInstance::OpenRequested, this, [this](const QString& path) {
+            RaiseMainWindow();
+            if (!QApplication::activeModalWidget() && m_mainFrame->Action(command::FileOpen)->isEnabled())
+                OpenDocumentFile(path);
+        });
+    }
+
+    port_devices::InstallPortResolver();
+    CreateMainFrame();
+    if (!file.isEmpty() && !OpenDocumentFile(file))
+        return StartResult::Failed;
+    m_mainFrame->show();
+    return StartResult::Started;
+}
+
+void Cglt30_loaderApp::CreateMainFrame()
+{
+    m_mainFrame = std::make_unique<CMainFrame>();
+    m_deviceDialog = new Machine_Set(m_mainFrame.get());
+    LoadRecentFiles();
+    ConnectCommands();
+}
+
+void Cglt30_loaderApp::ConnectCommands()
+{
+    using namespace command;
+    CMainFrame* frame = m_mainFrame.get();
+    connect(frame->Action(FileNew), &QAction::triggered, this, &Cglt30_loaderApp::OnFileNew);
+    connect(frame->Action(FileOpen), &QAction::triggered, this, &Cglt30_loaderApp::OnFileOpen);
+    connect(frame->Action(FileSave), &QAction::triggered, this, [this] { SaveDocument(m_mainFrame->ActiveChildFrame(), false); });
+    connect(frame->Action(FileSaveAs), &QAction::triggered, this, [this] { SaveDocument(m_mainFrame->ActiveChildFrame(), true); });
+    connect(frame->Action(Manual), &QAction::triggered, this, &Cglt30_loaderApp::OnHelpManual);
+    connect(frame->Action(AppAbout), &QAction::triggered, this, &Cglt30_loaderApp::OnAppAbout);
+    connect(frame, &CMainFrame::RecentFileChosen, this, &Cglt30_loaderApp::OpenDocumentFile);
+}
+
+void Cglt30_loaderApp::RaiseMainWindow()
+{
+    if (m_mainFrame->isMinimized())
+        m_mainFrame->showNormal();
+    m_mainFrame->raise();
+    m_mainFrame->activateWindow();
+}
+
+void Cglt30_loaderApp::OnFileNew()
+{
+    m_deviceDialog->SetNumber(static_cast<int>(m_mainFrame->ChildFrames().size()) + 1);
+    if (m_deviceDialog->exec() != QDialog::Accepted)
+        return;
+    CreateDocument(m_deviceDialog->Name(), m_deviceDialog->Address());
+}
+
+CChildFrame* Cglt30_loaderApp::CreateDocument(const QString& deviceName, const QString& addressText)
+{
+    ++m_untitledCount;
+    auto document = std::make_unique<Cglt30_loaderDoc>(deviceName.toStdString(), addressText.toStdString());
+    auto* frame = new CChildFrame(m_mainFrame.get(), std::move(document));
+    m_mainFrame->AddChildFrame(frame);
+    TitleWithDeviceName(frame);
+    return frame;
+}
+
+void Cglt30_loaderApp::OnFileOpen()
+{
+    const QString path = m_chooseOpenFile(m_mainFrame.get(), QStringLiteral("開く"), QDir::currentPath());
+    if (!path.isEmpty())
+        OpenDocumentFile(path);
+}
+
+CChildFrame* Cglt30_loaderApp::OpenDocumentFile(const QString& path)
+{
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    for (CChildFrame* open : m_mainFrame->ChildFrames()) {
+        if (open->FilePath() == absolute) {
+            m_mainFrame->MdiArea()->setActiveSubWindow(open);
+            return open;
+        }
+    }
+    // Until its file is loaded a document carries the device dialog's values.
+    auto document = std::make_unique<Cglt30_loaderDoc>(m_deviceDialog->Name().toStdString(),
+                                                       m_deviceDialog->Address().toStdString());
+    std::string error;
+    if (!LoadDocumentFile(*document, FileSystemPath(absolute), error)) {
+        RemoveRecentFile(absolute);
+        messagebox::Show(m_mainFrame.get(),
+                         messagebox::Text(strings::OpenFileFailed) + u'\n' + QDir::toNativeSeparators(absolute) +
+                             u'\n' + QString::fromStdString(error),
+                         AppTitle());
+        return nullptr;
+    }
+    auto* frame = new CChildFrame(m_mainFrame.get(), std::move(document));
+    frame->SetFilePath(absolute);
+    m_mainFrame->AddChildFrame(frame);
+    TitleWithDeviceName(frame);
+    AddRecentFile(absolute);
+    return frame;
+}
+
+bool Cglt30_loaderApp::SaveDocument(CChildFrame* frame, bool askForName)
+{
+    if (!frame || !frame->CanSave())
+        return false;
+    QString path = frame->FilePath();
+    if (askForName || path.isEmpty()) {
+        const QString folder = path.isEmpty() ? QDir::currentPath() : QFileInfo(path).absolutePath();
+        const QString proposal = folder + u'/' + FileNameFromTitle(frame->Title()) + DocumentTypeField(4);
+        path = m_chooseSaveFile(m_mainFrame.get(), QStringLiteral("名前を付けて保存"), proposal);
+        if (path.isEmpty())
+            return false;
+        if (QFileInfo(path).suffix().isEmpty())
+            path += DocumentTypeField(4);
+        path = QFileInfo(path).absoluteFilePath();
+    }
+    frame->PrepareDocumentForSaving();
+    std::string error;
+    if (!SaveDocumentFile(*frame->GetDocument(), FileSystemPath(path), error)) {
+        messagebox::Show(m_mainFrame.get(),
+                         messagebox::Text(strings::SaveFileFailed) + u'\n' + QDir::toNativeSeparators(path) + u'\n' +
+                             QString::fromStdString(error),
+                         AppTitle());
+        return false;
+    }
+    frame->SetFilePath(path);
+    AddRecentFile(path);
+    return true;
+}
+
+void Cglt30_loaderApp::TitleWithDeviceName(CChildFrame* frame)
+{
+    QString title = QString::fromStdString(frame->GetDocument()->deviceName);
+    if (title.isEmpty()) {
+        title = frame->FilePath().isEmpty() ? DocumentTypeField(1) + QString::number(m_untitledCount)
+                                            : QFileInfo(frame->FilePath()).fileName();
+    }
+    frame->SetTitle(title);
+}
+
+QString Cglt30_loaderApp::ManualPath()
+{
+    return QCoreApplication::applicationDirPath() + u'/' + messagebox::Text(strings::ManualFileName);
+}
+
+void Cglt30_loaderApp::OnHelpManual()
+{
+    const QString path = ManualPath();
+    if (!QFileInfo(path).isFile()) {
+        messagebox::Show(m_mainFrame.get(), messagebox::Text(strings::ManualNotFound) + u'\n' + path, AppTitle());
+        return;
+    }
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+        messagebox::Show(m_mainFrame.get(), messagebox::Text(strings::OpenFileFailed) + u'\n' + path, AppTitle());
+}
+
+void Cglt30_loaderApp::OnAppAbout()
+{
+    CAboutDlg about(m_mainFrame.get());
+    about.exec();
+}
+
+void Cglt30_loaderApp::AddRecentFile(const QString& path)
+{
+    m_recentFiles.removeAll(path);
+    m_recentFiles.prepend(path);
+    while (m_recentFiles.size() > command::kRecentFileCount)
+        m_recentFiles.removeLast();
+    StoreRecentFiles();
+}
+
+void Cglt30_loaderApp::RemoveRecentFile(const QString& path)
+{
+    if (m_recentFiles.removeAll(path) > 0)
+        StoreRecentFiles();
+}
+
+void Cglt30_loaderApp::LoadRecentFiles()
+{
+    QSettings profile(QString::fromLatin1(kProfileOrganisation), QString::fromLatin1(kProfileApplication));
+    profile.beginGroup(kRecentGroup);
+    m_recentFiles.clear();
+    for (int i = 1; i <= command::kRecentFileCount; ++i) {
+        const QString path = profile.value(QStringLiteral("File%1").arg(i)).toString();
+        if (!path.isEmpty())
+            m_recentFiles.append(path);
+    }
+    m_mainFrame->ShowRecentFiles(m_recentFiles);
+}
+
+void Cglt30_loaderApp::StoreRecentFiles() const
+{
+    QSettings profile(QString::fromLatin1(kProfileOrganisation), QString::fromLatin1(kProfileApplication));
+    profile.beginGroup(kRecentGroup);
+    for (int i = 1; i <= command::kRecentFileCount; ++i) {
+        const QString key = QStringLiteral("File%1").arg(i);
+        if (i <= m_recentFiles.size())
+            profile.setValue(key, m_recentFiles[i - 1]);
+        else
+            profile.remove(key);
+    }
+    m_mainFrame->ShowRecentFiles(m_recentFiles);
+}

@@ -1,0 +1,30 @@
+#pragma once
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+// Every message box of the application passes through here, so that tests can
+// answer them without a modal loop.
+namespace messagebox {
+
+enum class Buttons { Ok, OkCancel };
+
+struct Request {
+    QString text;
+    QString caption;
+    Buttons buttons;
+};
+
+// Returns true when the user confirmed with OK.
+using Handler = std::function<bool(const Request&)>;
+
+bool Show(QWidget* parent, const QString& text, const QString& caption, Buttons buttons = Buttons::Ok);
+
+// A text or caption from the string table.
+QString Text(int stringId);
+
+// Replaces the interactive box; an empty handler restores it.
+void SetHandler(Handler handler);
+
+}  // namespace messagebox

@@ -1,0 +1,25 @@
+#include <QApplication>
+#include <QFont>
+
+#include "shell/Cglt30_loaderApp.h"
+#include "shell/CommSettings.h"
+#include "shell/SingleInstance.h"
+
+int main(int argc, char* argv[])
+{
+    QApplication application(argc, argv);
+    QApplication::setOrganizationName(QString::fromLatin1(kProfileOrganisation));
+    QApplication::setApplicationName(QString::fromLatin1(kProfileApplication));
+    // Japanese texts fall back to IPA Gothic, the stand-in for the original face.
+    QFont font = QApplication::font();
+    font.setFamilies({font.family(), QStringLiteral("IPAGothic")});
+    QApplication::setFont(font);
+
+    Cglt30_loaderApp app(SingleInstance::DefaultSocketPath());
+    switch (app.InitInstance(QApplication::arguments())) {
+    case Cglt30_loaderApp::StartResult::HandedOver: return 0;
+    case Cglt30_loaderApp::StartResult::Failed: return 1;
+    case Cglt30_loaderApp::StartResult::Started: break;
+    }
+    return QApplication::exec();
+}

@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <array>
+#include <cctype>
 #include <chrono>
 #include <optional>
+#include <stdexcept>
 #include <thread>
 #include <string>
 #include <vector>
@@ -20,6 +22,15 @@
 namespace {
 
 constexpr std::uint8_t kSlave = 1;
+
+// A readable test name from free text: letters and digits kept, the rest joined by '_'.
+std::string TestName(std::string text)
+{
+    for (char& ch : text)
+        if (!std::isalnum(static_cast<unsigned char>(ch)))
+            ch = '_';
+    return text;
+}
 
 class SimulatorTest : public testing::Test {
 protected:
@@ -132,6 +143,8 @@ struct RefusalCase {
     TransferStatus expected;
 };
 
+void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.what; }
+
 class Refusal : public SimulatorTest, public testing::WithParamInterface<RefusalCase> {};
 
 TEST_P(Refusal, AnswersWithException)
@@ -152,7 +165,8 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusalCase{"time signal 4", true, 0x0800, 4, 0x00030800},
                     RefusalCase{"sub-signal 0", true, 0x0801, 0, 0x00030801},
                     RefusalCase{"sub-signal 17", true, 0x0801, 17, 0x00030801},
-                    RefusalCase{"record 11 of 10", true, 0x0903, 11, 0x00030903}));
+                    RefusalCase{"record 11 of 10", true, 0x0903, 11, 0x00030903}),
+    [](const testing::TestParamInfo<RefusalCase>& info) { return TestName(info.param.what); });
 
 TEST_F(SimulatorTest, ReadOfFourteenRegistersIsRefused)
 {
@@ -272,6 +286,8 @@ struct FaultCase {
     TransferStatus expected;
 };
 
+void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.fault << (c.write ? " on a write" : " on a read"); }
+
 class InjectedFault : public SimulatorTest, public testing::WithParamInterface<FaultCase> {};
 
 TEST_P(InjectedFault, GivesTheTransferStatusOfTheCommLayer)
@@ -292,7 +308,10 @@ INSTANTIATE_TEST_SUITE_P(
                     FaultCase{"noise", false, 0xFFFF0611}, FaultCase{"noise", true, 0xFFFF0611},
                     FaultCase{"oversize", false, 0xFFFF0611}, FaultCase{"oversize", true, 0xFFFF0611},
                     FaultCase{"delay=400", false, 0xFFFFFFFF}, FaultCase{"delay=20", false, 0},
-                    FaultCase{"delay=20", true, 0}));
+                    FaultCase{"delay=20", true, 0}),
+    [](const testing::TestParamInfo<FaultCase>& info) {
+        return TestName(std::string(info.param.fault) + (info.param.write ? " write" : " read"));
+    });
 
 TEST_F(SimulatorTest, FaultWithCountStrikesOnlyTheFirstRequests)
 {
@@ -402,6 +421,11 @@ TEST_F(SimulatorTest, GarbageIsSkippedAndBadCrcGetsNoAnswer)
     damaged.back() ^= 0x01;
     EXPECT_TRUE(line.Exchange(damaged).empty());
     EXPECT_EQ(sim_->Requests().size(), 1u);
+}
+
+TEST(SimulatorStart, RefusedOptionFailsTheStart)
+{
+    EXPECT_THROW(SimulatorProcess({"--fault", "0x0110:sometimes"}), std::runtime_error);
 }
 
 }  // namespace

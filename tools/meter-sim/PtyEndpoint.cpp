@@ -1,6 +1,8 @@
 #include "PtyEndpoint.h"
 
 #include <fcntl.h>
+#include <sys/inotify.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -40,6 +42,7 @@ PtyEndpoint::PtyEndpoint(std::string linkPath) : linkPath_(std::move(linkPath))
 {
     try {
         OpenTerminal();
+        WatchCloses();
         MakeLink();
     } catch (...) {
         Release();
@@ -59,11 +62,11 @@ void PtyEndpoint::Release()
             ::unlink(linkPath_.c_str());
         linked_ = false;
     }
-    if (slave_ >= 0)
-        ::close(slave_);
-    if (master_ >= 0)
-        ::close(master_);
-    slave_ = master_ = -1;
+    for (int* fd : {&closeWatch_, &slave_, &master_}) {
+        if (*fd >= 0)
+            ::close(*fd);
+        *fd = -1;
+    }
 }
 
 void PtyEndpoint::OpenTerminal()
@@ -88,6 +91,21 @@ void PtyEndpoint::OpenTerminal()
         ::cfmakeraw(&tio);
         ::tcsetattr(slave_, TCSANOW, &tio);
     }
+}
+
+void PtyEndpoint::WatchCloses()
+{
+    closeWatch_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (closeWatch_ < 0 || ::inotify_add_watch(closeWatch_, slavePath_.c_str(), IN_CLOSE_WRITE | IN_CLOSE_NOWRITE) < 0)
+        throw SystemError("inotify on " + slavePath_);
+}
+
+void PtyEndpoint::ReleaseExclusiveHold()
+{
+    std::array<char, 4096> events{};
+    while (::read(closeWatch_, events.data(), events.size()) > 0) {
+    }
+    ::ioctl(slave_, TIOCNXCL);
 }
 
 void PtyEndpoint::MakeLink()

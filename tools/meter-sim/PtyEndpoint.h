@@ -19,6 +19,13 @@ public:
     PtyEndpoint& operator=(const PtyEndpoint&) = delete;
 
     int Descriptor() const { return master_; }
+    // Readable when a process has closed the slave device.
+    int CloseWatchDescriptor() const { return closeWatch_; }
+    // The loader opens the device exclusively (TIOCEXCL). On a pseudo-terminal
+    // that hold outlives the loader's descriptor for as long as the master is
+    // open, so a non-root loader could never reopen it; lift it once the
+    // device has been closed.
+    void ReleaseExclusiveHold();
     const std::string& LinkPath() const { return linkPath_; }
 
     // Whatever is waiting, without blocking.
@@ -33,11 +40,13 @@ public:
 private:
     void OpenTerminal();
     void MakeLink();
+    void WatchCloses();
     void Release();
 
     std::string linkPath_;
     std::string slavePath_;
     int master_ = -1;
     int slave_ = -1;
+    int closeWatch_ = -1;
     bool linked_ = false;
 };

@@ -5,6 +5,7 @@
 #include <array>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <iostream>
 #include <map>
 #include <stdexcept>
@@ -53,9 +54,12 @@ std::map<std::uint8_t, RegisterBank> BuildMeters(const SimulatorOptions& options
                 continue;
             const bool known = p.timeSignal != 0 ? meter.PresetTimeSignal(p.timeSignal, p.subSignal, p.reg, p.value)
                                                  : meter.Preset(p.reg, p.value);
-            if (!known)
-                throw std::invalid_argument("cannot preset register " + std::to_string(p.reg) +
+            if (!known) {
+                char name[8];
+                std::snprintf(name, sizeof name, "0x%04X", p.reg);
+                throw std::invalid_argument(std::string("cannot preset register ") + name +
                                             " (unknown, a log register, or a value out of range)");
+            }
         }
         if (p.address != 0 && !meters.contains(static_cast<std::uint8_t>(p.address)))
             throw std::invalid_argument("--set names meter " + std::to_string(p.address) + ", which is not simulated");
@@ -68,9 +72,9 @@ void Serve(PtyEndpoint& pty, MeterLine& line, const WirePacer& pacer, const sigs
     RequestDelimiter delimiter;
     std::array<std::uint8_t, 256> buffer{};
     while (!stopRequested) {
-        pollfd p{pty.Descriptor(), POLLIN, 0};
+        std::array<pollfd, 2> p{pollfd{pty.Descriptor(), POLLIN, 0}, pollfd{pty.CloseWatchDescriptor(), POLLIN, 0}};
         timespec silence{0, kSilenceMs * 1000000L};
-        const int ready = ::ppoll(&p, 1, delimiter.HasPartialRequest() ? &silence : nullptr, &waitMask);
+        const int ready = ::ppoll(p.data(), p.size(), delimiter.HasPartialRequest() ? &silence : nullptr, &waitMask);
         if (ready < 0 && errno == EINTR)
             continue;
         if (ready < 0)
@@ -79,6 +83,10 @@ void Serve(PtyEndpoint& pty, MeterLine& line, const WirePacer& pacer, const sigs
             delimiter.Silence();
             continue;
         }
+        if (p[1].revents & POLLIN)
+            pty.ReleaseExclusiveHold();
+        if (!(p[0].revents & POLLIN))
+            continue;
         const std::size_t n = pty.Read(buffer.data(), buffer.size());
         const auto received = WirePacer::Clock::now();
         delimiter.Append(buffer.data(), n);

@@ -365,7 +365,8 @@ TEST_F(SimulatorTest, WireTimeAtASlowLineCutsTheReplyAtTheTimeout)
 
 TEST_F(SimulatorTest, PortVanishingMidExchangeGivesNoReplyStatus)
 {
-    Start({"--fault", "0x0110:silent"});
+    // The simulator is holding back its reply when it is told to stop.
+    Start({"--fault", "0x0110:delay=5000:1"});
     std::thread stopper([this] {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         sim_->Stop();

@@ -14,7 +14,6 @@ class RegisterBank {
 public:
     // Exception codes of a refused request.
     static constexpr std::uint8_t kAccepted = 0;
-    static constexpr std::uint8_t kIllegalFunction = 1;
     static constexpr std::uint8_t kIllegalAddress = 2;
     static constexpr std::uint8_t kIllegalValue = 3;
     static constexpr std::uint8_t kNotInSettingMode = 4;

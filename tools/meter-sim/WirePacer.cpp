@@ -1,7 +1,6 @@
 #include "WirePacer.h"
 
 #include <algorithm>
-#include <thread>
 
 #include "PtyEndpoint.h"
 
@@ -18,8 +17,8 @@ void WirePacer::Send(PtyEndpoint& line, Clock::time_point requestEnd, std::size_
 {
     Clock::time_point start = requestEnd + settings_.turnaround + extraDelay;
     if (!settings_.emulateWireTime) {
-        std::this_thread::sleep_until(start);
-        line.Write(reply.data(), reply.size());
+        if (sleepUntil_(start))
+            line.Write(reply.data(), reply.size());
         return;
     }
     const Clock::duration character = CharacterTime(line);
@@ -27,7 +26,8 @@ void WirePacer::Send(PtyEndpoint& line, Clock::time_point requestEnd, std::size_
     // Each byte leaves when its last bit would have; late wake-ups release the backlog together.
     std::size_t sent = 0;
     while (sent < reply.size()) {
-        std::this_thread::sleep_until(start + character * static_cast<long>(sent + 1));
+        if (!sleepUntil_(start + character * static_cast<long>(sent + 1)))
+            return;
         const auto due = static_cast<std::size_t>((Clock::now() - start) / character);
         const std::size_t count = std::min(reply.size(), std::max(due, sent + 1)) - sent;
         line.Write(reply.data() + sent, count);

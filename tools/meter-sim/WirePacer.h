@@ -2,6 +2,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class PtyEndpoint;
@@ -20,9 +21,13 @@ public:
         std::chrono::milliseconds turnaround{0};
     };
 
-    explicit WirePacer(Settings settings) : settings_(settings) {}
+    // Waits until the given time; false when the simulator is asked to stop meanwhile.
+    using Sleeper = std::function<bool(Clock::time_point)>;
 
-    // requestEnd: when the last byte of the request was received.
+    WirePacer(Settings settings, Sleeper sleepUntil) : settings_(settings), sleepUntil_(std::move(sleepUntil)) {}
+
+    // requestEnd: when the last byte of the request was received. A stop request
+    // drops the rest of the reply.
     void Send(PtyEndpoint& line, Clock::time_point requestEnd, std::size_t requestSize,
               const std::vector<std::uint8_t>& reply, std::chrono::milliseconds extraDelay) const;
 
@@ -30,4 +35,5 @@ private:
     Clock::duration CharacterTime(const PtyEndpoint& line) const;
 
     Settings settings_;
+    Sleeper sleepUntil_;
 };

@@ -3,6 +3,7 @@
 #include <signal.h>
 
 #include <array>
+#include <chrono>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -67,6 +68,20 @@ std::map<std::uint8_t, RegisterBank> BuildMeters(const SimulatorOptions& options
     return meters;
 }
 
+// Sleeps with the stop signals let through, so that a long reply delay does not hold up a stop.
+bool SleepUntil(WirePacer::Clock::time_point wakeUp, const sigset_t& waitMask)
+{
+    while (!stopRequested) {
+        const auto left = wakeUp - WirePacer::Clock::now();
+        if (left <= WirePacer::Clock::duration::zero())
+            return true;
+        const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+        const timespec wait{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
+        ::ppoll(nullptr, 0, &wait, &waitMask);
+    }
+    return false;
+}
+
 void Serve(PtyEndpoint& pty, MeterLine& line, const WirePacer& pacer, const sigset_t& waitMask)
 {
     RequestDelimiter delimiter;
@@ -120,7 +135,9 @@ int main(int argc, char** argv)
         if (recorder.Failed())
             throw std::runtime_error("cannot open the record file " + options.recordPath);
         MeterLine line(meters, options.faults, recorder);
-        const WirePacer pacer(options.wire);
+        const WirePacer pacer(options.wire, [&waitMask](WirePacer::Clock::time_point wakeUp) {
+            return SleepUntil(wakeUp, waitMask);
+        });
         PtyEndpoint pty(options.linkPath);
         std::cout << "ready " << pty.LinkPath() << std::endl;
         Serve(pty, line, pacer, waitMask);

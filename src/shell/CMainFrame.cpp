@@ -67,6 +67,18 @@ CMainFrame::CMainFrame(QWidget* parent)
     OnActiveFrameChanged();
 }
 
+// The documents' frames go first, while the commands they update still exist.
+CMainFrame::~CMainFrame()
+{
+    m_idleTimer.stop();
+    disconnect(m_mdiArea, nullptr, this, nullptr);
+    disconnect(qApp, nullptr, this, nullptr);
+    disconnect(QApplication::clipboard(), nullptr, this, nullptr);
+    for (CChildFrame* frame : ChildFrames())
+        disconnect(frame, nullptr, this, nullptr);
+    delete m_mdiArea;
+}
+
 QAction* CMainFrame::MakeAction(int commandId)
 {
     const CommandText& text = CommandTextOf(commandId);

@@ -19,6 +19,7 @@ class CMainFrame : public QMainWindow {
     Q_OBJECT
 public:
     explicit CMainFrame(QWidget* parent = nullptr);
+    ~CMainFrame() override;
 
     QAction* Action(int commandId) const { return m_actions.value(commandId); }
     QMdiArea* MdiArea() const { return m_mdiArea; }

@@ -1,0 +1,45 @@
+#pragma once
+#include <QList>
+#include <QStringList>
+#include <memory>
+
+#include "PrivateProfile.h"
+#include "shell/Cglt30_loaderApp.h"
+#include "shell/MessageBoxes.h"
+
+// Answers every message box without showing it and keeps what it was asked.
+class MessageRecorder {
+public:
+    MessageRecorder()
+    {
+        messagebox::SetHandler([this](const messagebox::Request& request) {
+            requests.append(request);
+            return answer;
+        });
+    }
+    ~MessageRecorder() { messagebox::SetHandler({}); }
+    MessageRecorder(const MessageRecorder&) = delete;
+    MessageRecorder& operator=(const MessageRecorder&) = delete;
+
+    QStringList Texts() const
+    {
+        QStringList texts;
+        for (const messagebox::Request& r : requests)
+            texts.append(r.text);
+        return texts;
+    }
+
+    QList<messagebox::Request> requests;
+    bool answer = true;  // OK to every question
+};
+
+// A started application with a private profile and no single-instance socket.
+struct RunningApp {
+    RunningApp() : app(std::make_unique<Cglt30_loaderApp>())
+    {
+        PrivateProfile::Clear();
+        app->InitInstance({QStringLiteral("vmr24-loader")});
+    }
+
+    std::unique_ptr<Cglt30_loaderApp> app;
+};

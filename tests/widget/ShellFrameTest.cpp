@@ -1,0 +1,199 @@
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QStatusTipEvent>
+#include <QTest>
+
+#include "ShellFixture.h"
+#include "document/Cglt30_loaderDoc.h"
+#include "shell/CChildFrame.h"
+#include "shell/CGlt30FormView.h"
+#include "shell/CGltSplitterWnd.h"
+#include "shell/CLeftView.h"
+#include "shell/CMainFrame.h"
+#include "shell/CProgressStatusBar.h"
+#include "shell/CommandIds.h"
+
+// The main window, the document frames and the navigation between views.
+class ShellFrameTest : public QObject {
+    Q_OBJECT
+
+    PrivateProfile m_profile;
+    std::unique_ptr<RunningApp> m_run;
+
+    CMainFrame* Main() const { return m_run->app->MainFrame(); }
+    bool Enabled(int id) const
+    {
+        Main()->UpdateCommandStates();
+        return Main()->Action(id)->isEnabled();
+    }
+    static QLineEdit* AddressField(CChildFrame* frame)
+    {
+        return frame->CurrentFormView()->findChild<QLineEdit*>(QStringLiteral("address"));
+    }
+    static void ClickItem(CLeftView* tree, ViewKind kind)
+    {
+        const QRect rect = tree->visualItemRect(tree->ItemOf(kind));
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, rect.center());
+    }
+
+private slots:
+    void init() { m_run = std::make_unique<RunningApp>(); }
+    void cleanup() { m_run.reset(); }
+
+    void framesAreNumberedForTheWholeRun()
+    {
+        CChildFrame* first = m_run->app->CreateDocument(QStringLiteral("A"), QStringLiteral("1"));
+        CChildFrame* second = m_run->app->CreateDocument(QStringLiteral("B"), QStringLiteral("2"));
+        QCOMPARE(first->FrameNumber(), 1);
+        QCOMPARE(second->FrameNumber(), 2);
+        QVERIFY(first->close());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        CChildFrame* third = m_run->app->CreateDocument(QStringLiteral("C"), QStringLiteral("3"));
+        QCOMPARE(third->FrameNumber(), 3);
+        QCOMPARE(Main()->ChildFrames().size(), 2);
+    }
+
+    void titlesCarryTheDeviceName()
+    {
+        CChildFrame* frame = m_run->app->CreateDocument(QStringLiteral("Meter A"), QStringLiteral("5"));
+        QCOMPARE(frame->Title(), QStringLiteral("Meter A"));
+        QCOMPARE(frame->LeftView()->ItemOf(ViewKind::Product)->text(0), QStringLiteral("Meter A"));
+        QCOMPARE(Main()->windowTitle(), QStringLiteral("VMR24_Loader - Meter A"));
+        QVERIFY(frame->close());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(Main()->windowTitle(), QStringLiteral("VMR24_Loader"));
+    }
+
+    void commandsWithoutADocument()
+    {
+        using namespace command;
+        for (int id : {FileNew, FileOpen, CommSettingsDialog, AppExit, AppAbout, Manual})
+            QVERIFY2(Enabled(id), qPrintable(QString::number(id)));
+        for (int id : {FileClose, FileSave, FileSaveAs, Read, Write, AcquireLogs, Monitor, EditCopy, EditUndo})
+            QVERIFY2(!Enabled(id), qPrintable(QString::number(id)));
+        QCOMPARE(Main()->menuBar()->actions().size(), Main()->NoDocumentMenus().size());
+    }
+
+    void progressBarSitsOnTheMessagePaneAndClamps()
+    {
+        CProgressStatusBar* bar = Main()->StatusBar();
+        Main()->ShowProgress();
+        QCOMPARE(bar->ProgressPane(), 0);
+        QVERIFY(bar->ProgressBar()->isVisible());
+        Main()->resize(Main()->width() + 150, Main()->height());
+        QApplication::processEvents();
+        QCOMPARE(bar->ProgressBar()->geometry(), bar->findChildren<QLabel*>().first()->geometry());
+        Main()->SetProgress(1200);
+        QCOMPARE(bar->ProgressBar()->value(), 1000);
+        Main()->SetProgress(-5);
+        QCOMPARE(bar->ProgressBar()->value(), 0);
+        Main()->HideProgress();
+        QCOMPARE(bar->ProgressPane(), 1);
+        QVERIFY(!bar->ProgressBar()->isVisible());
+    }
+
+    void messagePaneShowsThePromptThenTheIdleText()
+    {
+        QStatusTipEvent prompt(QString::fromUtf8("読み込み"));
+        QApplication::sendEvent(Main(), &prompt);
+        QCOMPARE(Main()->StatusBar()->PaneText(0), QString::fromUtf8("読み込み"));
+        QStatusTipEvent idle{QString()};
+        QApplication::sendEvent(Main(), &idle);
+        QCOMPARE(Main()->StatusBar()->PaneText(0), QString::fromUtf8("レディ"));
+        QCOMPARE(Main()->Action(command::Read)->statusTip(), QString::fromUtf8("読み込み"));
+    }
+
+    void editCommandsFollowTheFocusedField()
+    {
+        CChildFrame* frame = m_run->app->CreateDocument(QStringLiteral("A"), QStringLiteral("12"));
+        Main()->activateWindow();
+        QLineEdit* field = AddressField(frame);
+        field->setFocus();
+        QTRY_VERIFY(field->hasFocus());
+        field->setCursorPosition(0);
+        QVERIFY(!Enabled(command::EditCopy));
+        field->selectAll();
+        QVERIFY(Enabled(command::EditCopy));
+        QApplication::clipboard()->setText(QStringLiteral("7"));
+        QVERIFY(Enabled(command::EditPaste));
+        QVERIFY(!Enabled(command::EditUndo));
+        Main()->Action(command::EditPaste)->trigger();
+        QCOMPARE(field->text(), QStringLiteral("7"));
+        QVERIFY(Enabled(command::EditUndo));
+        Main()->Action(command::EditUndo)->trigger();
+        QCOMPARE(field->text(), QStringLiteral("12"));
+    }
+
+    void switchingViewsKeepsEdits()
+    {
+        CChildFrame* frame = m_run->app->CreateDocument(QStringLiteral("A"), QStringLiteral("1"));
+        CLeftView* tree = frame->LeftView();
+        AddressField(frame)->setText(QStringLiteral("42"));
+        tree->setCurrentItem(tree->ItemOf(ViewKind::Initial));
+        QCOMPARE(frame->CurrentViewKind(), ViewKind::Initial);
+        QCOMPARE(frame->CurrentFormView(), nullptr);
+        QCOMPARE(frame->GetDocument()->commAddress, 42);
+        tree->setCurrentItem(tree->ItemOf(ViewKind::Product));
+        QCOMPARE(AddressField(frame)->text(), QStringLiteral("42"));
+    }
+
+    void inputErrorRefusesAClickAndKeepsTheSelection()
+    {
+        MessageRecorder messages;
+        CChildFrame* frame = m_run->app->CreateDocument(QStringLiteral("A"), QStringLiteral("1"));
+        CLeftView* tree = frame->LeftView();
+        CGlt30FormView* view = frame->CurrentFormView();
+        AddressField(frame)->setText(QStringLiteral("0"));
+        QVERIFY(frame->RightViewHasInputError());
+        QVERIFY(!Enabled(command::FileSave));
+
+        ClickItem(tree, ViewKind::DoDi);
+        QCOMPARE(messages.requests.size(), 1);
+        QCOMPARE(messages.requests[0].text, QString::fromUtf8("入力値が異常のパラメタがあります"));
+        QCOMPARE(messages.requests[0].caption, QString::fromUtf8("入力範囲エラー"));
+        QCOMPARE(tree->currentItem(), tree->ItemOf(ViewKind::Product));
+        QCOMPARE(frame->CurrentFormView(), view);
+
+        // The keyboard moves the highlight, but the view stays.
+        tree->setFocus();
+        QTest::keyClick(tree, Qt::Key_Down);
+        QCOMPARE(tree->currentItem(), tree->ItemOf(ViewKind::Initial));
+        QCOMPARE(frame->CurrentFormView(), view);
+        QCOMPARE(messages.requests.size(), 1);
+
+        AddressField(frame)->setText(QStringLiteral("3"));
+        ClickItem(tree, ViewKind::DoDi);
+        QCOMPARE(frame->CurrentViewKind(), ViewKind::DoDi);
+    }
+
+    void splitterBarCannotBeDragged()
+    {
+        CChildFrame* frame = m_run->app->CreateDocument(QStringLiteral("A"), QStringLiteral("1"));
+        CGltSplitterWnd* splitter = frame->Splitter();
+        const QList<int> before = splitter->sizes();
+        QSplitterHandle* handle = splitter->handle(1);
+        QTest::mousePress(handle, Qt::LeftButton, {}, QPoint(1, 10));
+        QTest::mouseMove(handle, QPoint(60, 10));
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, QPoint(60, 10));
+        QCOMPARE(splitter->sizes(), before);
+    }
+
+    void tabInTheTreeMovesIntoTheForm()
+    {
+        CChildFrame* frame = m_run->app->CreateDocument(QStringLiteral("A"), QStringLiteral("1"));
+        Main()->activateWindow();
+        frame->LeftView()->setFocus();
+        QTRY_VERIFY(frame->LeftView()->hasFocus());
+        QTest::keyClick(frame->LeftView(), Qt::Key_Tab);
+        QVERIFY(frame->CurrentFormView()->isAncestorOf(QApplication::focusWidget()));
+    }
+};
+
+QTEST_MAIN(ShellFrameTest)
+#include "ShellFrameTest.moc"

@@ -14,15 +14,15 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& wo
     CommandLine line;
     for (std::size_t i = 0; i < words.size(); ++i) {
         const std::string& word = words[i];
-        if (word.size() < 2 || word.rfind("--", 0) != 0) {
-            line.positionals.push_back(word);
-        } else if (flagOptions.count(word)) {
+        if (flagOptions.count(word)) {
             line.flags.insert(word);
         } else if (valueOptions.count(word) && i + 1 < words.size()) {
             line.options[word] = words[++i];
-        } else {
+        } else if (valueOptions.count(word) || word.rfind("--", 0) == 0) {
             error = valueOptions.count(word) ? word + " needs a value" : "unknown option " + word;
             return std::nullopt;
+        } else {
+            line.positionals.push_back(word);  // "-4" is a value, not an option
         }
     }
     return line;

@@ -1,0 +1,113 @@
+// vmr24ctl as a user runs it, against the simulator.
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "DocumentOnSimulator.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct CtlResult {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string Slurp(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class Vmrctl : public DocumentOnSimulator {
+protected:
+    // Runs vmr24ctl in the private working directory; arguments are plain words.
+    CtlResult Ctl(const std::string& arguments)
+    {
+        const std::string command = std::string(VMR24CTL_EXECUTABLE) + " " + arguments + " >out.txt 2>err.txt";
+        const int status = std::system(command.c_str());
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp("out.txt"), Slurp("err.txt")};
+    }
+
+    std::string Line() const { return "--port " + sim_->Path() + " --address 1"; }
+};
+
+TEST_F(Vmrctl, GetAndSetSingleRegisters)
+{
+    Start();
+    EXPECT_EQ(Ctl("get " + Line() + " 0x0115 3").out, "3\n0\n5000\n");
+    EXPECT_EQ(Ctl("set " + Line() + " --speed 115200 0x0700 -4").exitCode, 0);
+    const CtlResult get = Ctl("get " + Line() + " 1792");
+    EXPECT_EQ(get.exitCode, 0);
+    EXPECT_EQ(get.out, "-4\n");
+    EXPECT_FALSE(fs::exists("com_log.txt")) << "get and set trace only on request";
+    EXPECT_EQ(Ctl("get " + Line() + " --trace 0x0110").exitCode, 0);
+    EXPECT_TRUE(fs::exists("com_log.txt"));
+}
+
+TEST_F(Vmrctl, FailuresExitOneWithTheMessage)
+{
+    Start({"--fault", "0x0700:exception=2"});
+    const CtlResult refused = Ctl("get " + Line() + " 0x0700");
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.err, "異常応答 (2) : アドレス = 0x700\n");
+    const CtlResult noPort = Ctl("get --port /nonexistent/tty --address 1 0x0110");
+    EXPECT_EQ(noPort.exitCode, 1);
+    EXPECT_EQ(noPort.err, "異常終了しました\n");
+}
+
+TEST_F(Vmrctl, BadArgumentsExitTwoWithUsage)
+{
+    Start();
+    const std::vector<std::string> wrong{"frobnicate", "", "get " + Line(),
+                                     "get " + Line() + " 0x10000", "get " + Line() + " 0x0110 14",
+                                     "set " + Line() + " 0x0700", "get --port x --address 0 1",
+                                     "read " + Line(), "logs " + Line() + " --name x", "show"};
+    for (const std::string& words : wrong) {
+        const CtlResult run = Ctl(words);
+        EXPECT_EQ(run.exitCode, 2) << words;
+        EXPECT_NE(run.err.find("usage:"), std::string::npos) << words;
+    }
+}
+
+TEST_F(Vmrctl, ReadShowWriteAndLogsRoundTrip)
+{
+    Start({"--set", "0x0111=3", "--log-records", "2"});
+    const CtlResult read = Ctl("read " + Line() + " -o meter.lod --name 工場A");
+    ASSERT_EQ(read.exitCode, 0) << read.err;
+    EXPECT_TRUE(fs::exists("com_log.txt"));
+
+    const CtlResult show = Ctl("show meter.lod");
+    EXPECT_EQ(show.exitCode, 0);
+    EXPECT_NE(show.out.find("wiringSystem"), std::string::npos);
+    EXPECT_NE(show.out.find("工場A"), std::string::npos);
+    EXPECT_EQ(Ctl("show --json meter.lod").out.front(), '{');
+
+    sim_->ClearRequests();
+    const CtlResult write = Ctl("write --port " + sim_->Path() + " meter.lod");
+    ASSERT_EQ(write.exitCode, 0) << write.err;
+    const auto sent = Requests();
+    EXPECT_NE(std::find(sent.begin(), sent.end(), WriteOf(0x0701, 3)), sent.end());
+
+    const CtlResult logs = Ctl("logs " + Line() + " --name 工場A --dir logs");
+    ASSERT_EQ(logs.exitCode, 0) << logs.err;
+    EXPECT_EQ(logs.out.rfind("logs/", 0), 0u);
+    EXPECT_TRUE(fs::exists(logs.out.substr(0, logs.out.size() - 1)));
+}
+
+TEST_F(Vmrctl, FailedReadSavesNoFile)
+{
+    Start({"--logging"});
+    const CtlResult read = Ctl("read " + Line() + " -o meter.lod");
+    EXPECT_EQ(read.exitCode, 1);
+    EXPECT_EQ(read.err, "ロギング処理中です\n");
+    EXPECT_FALSE(fs::exists("meter.lod"));
+}
+
+}  // namespace

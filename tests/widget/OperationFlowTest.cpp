@@ -1,0 +1,179 @@
+#include <QAction>
+#include <QDir>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QTest>
+
+#include "PrivateWorkingDirectory.h"
+#include "ShellFixture.h"
+#include "SimulatorProcess.h"
+#include "document/Cglt30_loaderDoc.h"
+#include "shell/CChildFrame.h"
+#include "shell/CGlt30FormView.h"
+#include "shell/CGltSplitterWnd.h"
+#include "shell/CMainFrame.h"
+#include "shell/CProgressStatusBar.h"
+#include "shell/CommandIds.h"
+
+// Read, Write and Acquire logs from the window, against the simulated meter on COM1.
+class OperationFlowTest : public QObject {
+    Q_OBJECT
+
+    PrivateProfile m_profile;
+    PrivateWorkingDirectory m_workingDirectory;  // the trace lands here
+    std::unique_ptr<RunningApp> m_run;
+    std::unique_ptr<MessageRecorder> m_messages;
+
+    CMainFrame* Main() const { return m_run->app->MainFrame(); }
+    bool Enabled(int id) const
+    {
+        Main()->UpdateCommandStates();
+        return Main()->Action(id)->isEnabled();
+    }
+    CChildFrame* NewDocument() { return m_run->app->CreateDocument(QStringLiteral("VMR24_1"), QStringLiteral("1")); }
+    void WaitForEnd(CChildFrame* frame) { QTRY_VERIFY_WITH_TIMEOUT(!frame->IsRunning(), 30000); }
+
+private slots:
+    void init()
+    {
+        m_run = std::make_unique<RunningApp>();
+        m_messages = std::make_unique<MessageRecorder>();
+    }
+    void cleanup()
+    {
+        m_run.reset();
+        m_messages.reset();
+    }
+
+    void readFillsTheProductView()
+    {
+        SimulatorProcess sim({"--set", "0x0111=3"});
+        CChildFrame* frame = NewDocument();
+        Main()->Action(command::Read)->trigger();
+        QCOMPARE(m_messages->requests.size(), 1);
+        QCOMPARE(m_messages->requests[0].text, QString::fromUtf8("電力計からデータを読み込みますか？"));
+        QCOMPARE(m_messages->requests[0].caption, QString::fromUtf8("読み込み処理"));
+
+        // Busy until the timer sees the worker end.
+        QVERIFY(frame->IsRunning());
+        QVERIFY(Main()->StatusBar()->ProgressBar()->isVisible());
+        QVERIFY(!frame->Splitter()->isEnabled());
+        using namespace command;
+        for (int id : {Read, Write, AcquireLogs, CommSettingsDialog, FileNew, FileOpen, FileClose, FileSave})
+            QVERIFY2(!Enabled(id), qPrintable(QString::number(id)));
+        QVERIFY(!frame->close());
+
+        WaitForEnd(frame);
+        QCOMPARE(m_messages->requests.size(), 2);
+        QCOMPARE(m_messages->requests[1].text, QString::fromUtf8(" 正常終了しました"));
+        QCOMPARE(m_messages->requests[1].caption, QString::fromUtf8("読み込み処理"));
+        QCOMPARE(frame->GetDocument()->wiringSystem, 3);
+        QVERIFY(frame->CurrentFormView()->findChild<QRadioButton*>(QStringLiteral("wiring3"))->isChecked());
+        QVERIFY(!Main()->StatusBar()->ProgressBar()->isVisible());
+        QVERIFY(frame->Splitter()->isEnabled());
+        for (int id : {Read, Write, AcquireLogs, CommSettingsDialog, FileNew, FileOpen, FileClose, FileSave})
+            QVERIFY2(Enabled(id), qPrintable(QString::number(id)));
+    }
+
+    void anotherFrameCannotUseThePortMeanwhile()
+    {
+        SimulatorProcess sim;
+        CChildFrame* reading = NewDocument();
+        Main()->Action(command::Read)->trigger();
+        CChildFrame* other = NewDocument();
+        QCOMPARE(Main()->ActiveChildFrame(), other);
+        QVERIFY(Enabled(command::FileNew));
+        QVERIFY(!Enabled(command::Write));
+        WaitForEnd(reading);
+        QVERIFY(Enabled(command::Write));
+    }
+
+    void inputErrorRefusesTheOperation()
+    {
+        SimulatorProcess sim;
+        CChildFrame* frame = NewDocument();
+        frame->CurrentFormView()->findChild<QLineEdit*>(QStringLiteral("address"))->setText(QStringLiteral("256"));
+        Main()->Action(command::Write)->trigger();
+        QCOMPARE(m_messages->Texts(), QStringList{QString::fromUtf8("入力値が異常のパラメタがあります")});
+        QCOMPARE(m_messages->requests[0].caption, QString::fromUtf8("入力範囲エラー"));
+        QVERIFY(!frame->IsRunning());
+        QVERIFY(sim.Requests().empty());
+    }
+
+    void cancelStoresTheViewButStartsNothing()
+    {
+        SimulatorProcess sim;
+        CChildFrame* frame = NewDocument();
+        frame->CurrentFormView()->findChild<QLineEdit*>(QStringLiteral("address"))->setText(QStringLiteral("9"));
+        m_messages->answer = false;
+        Main()->Action(command::Read)->trigger();
+        QCOMPARE(m_messages->requests.size(), 1);
+        QVERIFY(!frame->IsRunning());
+        QCOMPARE(frame->GetDocument()->commAddress, 9);
+        QVERIFY(sim.Requests().empty());
+    }
+
+    void failuresReadAsTheirMessages_data()
+    {
+        QTest::addColumn<int>("command");
+        QTest::addColumn<QStringList>("simulatorOptions");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("read while logging") << int(command::Read) << QStringList{"--logging"}
+                                           << QString::fromUtf8("読み込み処理") << QString::fromUtf8("ロギング処理中です");
+        QTest::newRow("write while logging") << int(command::Write) << QStringList{"--logging"}
+                                            << QString::fromUtf8("書き込み処理") << QString::fromUtf8("ロギング処理中です");
+        QTest::newRow("exception reply") << int(command::Read) << QStringList{"--fault", "0x0110:exception=2"}
+                                         << QString::fromUtf8("読み込み処理")
+                                         << QString::fromUtf8("異常応答 (2) : アドレス = 0x110");
+    }
+
+    void failuresReadAsTheirMessages()
+    {
+        QFETCH(int, command);
+        QFETCH(QStringList, simulatorOptions);
+        QFETCH(QString, caption);
+        QFETCH(QString, message);
+        std::vector<std::string> options;
+        for (const QString& option : simulatorOptions)
+            options.push_back(option.toStdString());
+        SimulatorProcess sim(options);
+        CChildFrame* frame = NewDocument();
+        Main()->Action(command)->trigger();
+        WaitForEnd(frame);
+        QCOMPARE(m_messages->requests.size(), 2);
+        QCOMPARE(m_messages->requests[1].caption, caption);
+        QCOMPARE(m_messages->requests[1].text, message);
+    }
+
+    void acquireLogsWritesIntoTheLogFolder()
+    {
+        SimulatorProcess sim;
+        TemporaryFolder logs;
+        CChildFrame* frame = NewDocument();
+        Main()->Settings().logpath = QString::fromStdString(logs.Path().string());
+        Main()->Action(command::AcquireLogs)->trigger();
+        QCOMPARE(m_messages->requests[0].text, QString::fromUtf8("ロギング取得を開始しますか？"));
+        WaitForEnd(frame);
+        QCOMPARE(m_messages->requests.last().caption, QString::fromUtf8("ロギング取得処理"));
+        QCOMPARE(m_messages->requests.last().text, QString::fromUtf8(" 正常終了しました"));
+        QDir folder(QString::fromStdString(logs.Path().string()));
+        const QStringList dated = folder.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        QCOMPARE(dated.size(), 1);
+        QCOMPARE(QDir(folder.filePath(dated[0])).entryList({QStringLiteral("*_log.csv")}).size(), 1);
+    }
+
+    void aMissingPortEndsAbnormally()
+    {
+        CChildFrame* frame = NewDocument();
+        Main()->Settings().port = 23;  // COM24: no such device here
+        Main()->Action(command::Read)->trigger();
+        WaitForEnd(frame);
+        QCOMPARE(m_messages->requests.last().text, QString::fromUtf8("異常終了しました"));
+        QVERIFY(frame->Splitter()->isEnabled());
+    }
+};
+
+QTEST_MAIN(OperationFlowTest)
+#include "OperationFlowTest.moc"

@@ -35,9 +35,10 @@ public:
 
 // A started application with a private profile and no single-instance socket.
 struct RunningApp {
-    RunningApp() : app(std::make_unique<Cglt30_loaderApp>())
+    explicit RunningApp(bool freshProfile = true) : app(std::make_unique<Cglt30_loaderApp>())
     {
-        PrivateProfile::Clear();
+        if (freshProfile)
+            PrivateProfile::Clear();
         app->InitInstance({QStringLiteral("vmr24-loader")});
     }
 

@@ -1,0 +1,200 @@
+#include <QAction>
+#include <QFile>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "ShellFixture.h"
+#include "document/Cglt30_loaderDoc.h"
+#include "shell/CChildFrame.h"
+#include "shell/CGlt30FormView.h"
+#include "shell/CMainFrame.h"
+#include "shell/CommandIds.h"
+#include "shell/Machine_Set.h"
+#include "shell/SingleInstance.h"
+
+// New, Open, Save, the recent files, the manual and the single running instance.
+class DocumentCommandsTest : public QObject {
+    Q_OBJECT
+
+    PrivateProfile m_profile;
+    std::unique_ptr<RunningApp> m_run;
+    std::unique_ptr<MessageRecorder> m_messages;
+    std::unique_ptr<QTemporaryDir> m_folder;
+
+    Cglt30_loaderApp* App() const { return m_run->app.get(); }
+    QString PathOf(const QString& name) const { return m_folder->filePath(name); }
+    static void CloseFrame(CChildFrame* frame)
+    {
+        QVERIFY(frame->close());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+private slots:
+    void init()
+    {
+        m_run = std::make_unique<RunningApp>();
+        m_messages = std::make_unique<MessageRecorder>();
+        m_folder = std::make_unique<QTemporaryDir>();
+    }
+    void cleanup()
+    {
+        m_run.reset();
+        m_messages.reset();
+        m_folder.reset();
+    }
+
+    void newTakesNameAndAddressFromTheDeviceDialog()
+    {
+        QTimer::singleShot(0, App()->DeviceDialog(), [this] {
+            Machine_Set* dialog = App()->DeviceDialog();
+            const QList<QLineEdit*> fields = dialog->findChildren<QLineEdit*>();
+            QCOMPARE(fields[0]->text(), QStringLiteral("VMR24_1"));
+            fields[0]->setText(QStringLiteral("Meter A"));
+            fields[1]->setText(QStringLiteral("17"));
+            dialog->accept();
+        });
+        App()->MainFrame()->Action(command::FileNew)->trigger();
+        CChildFrame* frame = App()->MainFrame()->ActiveChildFrame();
+        QVERIFY(frame);
+        QCOMPARE(frame->Title(), QStringLiteral("Meter A"));
+        QCOMPARE(frame->GetDocument()->commAddress, 17);
+    }
+
+    void saveAndOpenRoundTrip()
+    {
+        const QString path = PathOf(QStringLiteral("abc.lod"));
+        App()->SetSaveFileChooser([path](QWidget*, const QString&, const QString&) { return path; });
+        CChildFrame* frame = App()->CreateDocument(QStringLiteral("ABC"), QStringLiteral("1"));
+        frame->CurrentFormView()->findChild<QLineEdit*>(QStringLiteral("address"))->setText(QStringLiteral("12"));
+        frame->GetDocument()->wiringSystem = 4;
+        App()->MainFrame()->Action(command::FileSave)->trigger();
+        QVERIFY(m_messages->requests.isEmpty());
+        QCOMPARE(QFile(path).size(), 1 + 3 + 960);
+        QCOMPARE(frame->FilePath(), path);
+        QCOMPARE(App()->RecentFiles(), QStringList{path});
+        CloseFrame(frame);
+
+        CChildFrame* opened = App()->OpenDocumentFile(path);
+        QVERIFY(opened);
+        QCOMPARE(opened->Title(), QStringLiteral("ABC"));
+        QCOMPARE(opened->GetDocument()->commAddress, 12);
+        QCOMPARE(opened->GetDocument()->wiringSystem, 4);
+        QCOMPARE(opened->CurrentFormView()->findChild<QLineEdit*>(QStringLiteral("address"))->text(), QStringLiteral("12"));
+        // Opening it again shows the open document instead of a copy.
+        QCOMPARE(App()->OpenDocumentFile(path), opened);
+        QCOMPARE(App()->MainFrame()->ChildFrames().size(), 1);
+    }
+
+    void failedOpenIsReportedAndOpensNothing_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("exists");
+        QTest::newRow("one byte short") << (QByteArray("\x03" "ABC") + QByteArray(959, '\0')) << true;
+        QTest::newRow("empty") << QByteArray() << true;
+        QTest::newRow("missing") << QByteArray() << false;
+    }
+
+    void failedOpenIsReportedAndOpensNothing()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, exists);
+        const QString path = PathOf(QStringLiteral("bad.lod"));
+        if (exists) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        }
+        QCOMPARE(App()->OpenDocumentFile(path), nullptr);
+        QCOMPARE(m_messages->requests.size(), 1);
+        QVERIFY(m_messages->requests[0].text.startsWith(QString::fromUtf8("ファイルを開けませんでした。")));
+        QVERIFY(m_messages->requests[0].text.contains(path));
+        QCOMPARE(m_messages->requests[0].caption, QStringLiteral("VMR24_Loader"));
+        QVERIFY(App()->MainFrame()->ChildFrames().isEmpty());
+        QVERIFY(App()->RecentFiles().isEmpty());
+    }
+
+    void failedSaveIsReported()
+    {
+        const QString path = PathOf(QStringLiteral("no-such-folder/x.lod"));
+        App()->SetSaveFileChooser([path](QWidget*, const QString&, const QString&) { return path; });
+        CChildFrame* frame = App()->CreateDocument(QStringLiteral("ABC"), QStringLiteral("1"));
+        QVERIFY(!App()->SaveDocument(frame, true));
+        QCOMPARE(m_messages->requests.size(), 1);
+        QVERIFY(m_messages->requests[0].text.startsWith(QString::fromUtf8("ファイルがオープンできなかったため、保存できません")));
+        QVERIFY(frame->FilePath().isEmpty());
+    }
+
+    void recentFilesKeepTheNewestFour()
+    {
+        QStringList saved;
+        CChildFrame* frame = App()->CreateDocument(QStringLiteral("ABC"), QStringLiteral("1"));
+        for (int i = 1; i <= 5; ++i) {
+            const QString path = PathOf(QStringLiteral("f%1.lod").arg(i));
+            App()->SetSaveFileChooser([path](QWidget*, const QString&, const QString&) { return path; });
+            QVERIFY(App()->SaveDocument(frame, true));
+            saved.prepend(path);
+        }
+        QCOMPARE(App()->RecentFiles(), saved.mid(0, 4));
+        // A new run reads them back from the profile.
+        m_run = std::make_unique<RunningApp>(false);
+        QCOMPARE(App()->RecentFiles(), saved.mid(0, 4));
+    }
+
+    void missingManualIsReported()
+    {
+        App()->MainFrame()->Action(command::Manual)->trigger();
+        QCOMPARE(m_messages->requests.size(), 1);
+        QVERIFY(m_messages->requests[0].text.startsWith(QString::fromUtf8("取扱説明書が見つかりません。")));
+        QVERIFY(m_messages->requests[0].text.contains(QString::fromUtf8("VMR24_Loader 取扱説明書.pdf")));
+    }
+
+    void onlyWellFormedRequestsAreTrusted_data()
+    {
+        QTest::addColumn<QByteArray>("message");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<bool>("opens");
+        const QByteArray existing = QFile::encodeName(QCoreApplication::applicationFilePath());
+        QTest::newRow("raise") << QByteArray("raise\n") << true << false;
+        QTest::newRow("open existing file") << "open\n" + existing + "\n" << true << true;
+        QTest::newRow("relative path") << QByteArray("open\nabc.lod\n") << false << false;
+        QTest::newRow("missing file") << QByteArray("open\n/no/such/file.lod\n") << false << false;
+        QTest::newRow("folder") << QByteArray("open\n/tmp\n") << false << false;
+        QTest::newRow("two lines") << "open\n" + existing + "\nraise\n" << false << false;
+        QTest::newRow("unknown command") << QByteArray("quit\n") << false << false;
+        QTest::newRow("unterminated") << QByteArray("raise") << false << false;
+    }
+
+    void onlyWellFormedRequestsAreTrusted()
+    {
+        QFETCH(QByteArray, message);
+        QFETCH(bool, accepted);
+        QFETCH(bool, opens);
+        QString path;
+        QCOMPARE(SingleInstance::ParseRequest(message, path), accepted);
+        QCOMPARE(!path.isEmpty() && accepted, opens);
+    }
+
+    void aSecondStartHandsItsFileToTheFirst()
+    {
+        const QString socket = PathOf(QStringLiteral("instance"));
+        SingleInstance first(socket);
+        SingleInstance second(socket);
+        QVERIFY(!second.HandToRunningInstance({}));
+        QVERIFY(first.Listen());
+        QSignalSpy raised(&first, &SingleInstance::RaiseRequested);
+        QSignalSpy opened(&first, &SingleInstance::OpenRequested);
+
+        QVERIFY(second.HandToRunningInstance({}));
+        QTRY_COMPARE(raised.size(), 1);
+        const QString file = QCoreApplication::applicationFilePath();
+        QVERIFY(second.HandToRunningInstance(file));
+        QTRY_COMPARE(opened.size(), 1);
+        QCOMPARE(opened[0][0].toString(), file);
+    }
+};
+
+QTEST_MAIN(DocumentCommandsTest)
+#include "DocumentCommandsTest.moc"

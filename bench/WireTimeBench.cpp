@@ -1,0 +1,132 @@
+// How close the loader's exchanges come to what the line itself allows.
+//
+// Runs vmr24-sim with wire-time emulation (replies paced at the line's rate
+// after a meter turnaround) and times single transfers, a whole Read, a whole
+// Write (its deliberate waits skipped and reported apart) and a log
+// acquisition, each beside its wire-time limit: the bytes of every request and
+// reply at the line's bits per character and speed, plus one turnaround per
+// exchange.
+//
+//   vmr24-bench [--records N]      (default 4000 log records)
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "PrivateWorkingDirectory.h"
+#include "SimulatorProcess.h"
+#include "document/Cglt30_loaderDoc.h"
+#include "operations/Workers.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr double kTurnaroundSeconds = 0.005;
+constexpr int kBitsPerCharacter = 11;  // start, 8 data, no parity, 2 stop: the loader's default framing
+
+// Bytes on the wire of one exchange, request and reply.
+constexpr int kReadOneBytes = 8 + 9;
+constexpr int kWriteBytes = 10 + 10;
+constexpr int kReadFourBytes = 8 + 21;
+
+struct Speed {
+    int bitsPerSecond;
+    int speedIndex;
+};
+
+struct Workload {
+    int reads = 0;       // single-register reads
+    int writes = 0;      // single-register writes
+    int fourReads = 0;   // four-register reads (log records)
+
+    double LimitSeconds(int bitsPerSecond) const
+    {
+        const double bytes = reads * kReadOneBytes + writes * kWriteBytes + fourReads * kReadFourBytes;
+        return bytes * kBitsPerCharacter / bitsPerSecond + (reads + writes + fourReads) * kTurnaroundSeconds;
+    }
+};
+
+// Exchanges of a whole Read and a whole Write, counted from their sequences.
+constexpr int kTimeSignalTransfers = 3 * (1 + 1 + 16 * 5);
+constexpr Workload kFullRead{1 + 12 + 18 + 11 + 3 * (1 + 16 * 4), 3 * (1 + 16) + 2, 0};
+constexpr Workload kFullWrite{1, 1 + 3 + 12 + 18 + 10 + kTimeSignalTransfers + 2 + 1 + 1, 0};
+static_assert(kFullRead.reads + kFullRead.writes == 1 + 12 + 18 + 11 + kTimeSignalTransfers + 2);
+
+void Report(const char* what, int bitsPerSecond, double seconds, double limit, const char* note = "")
+{
+    std::printf("%-28s %6d bit/s  %9.3f s  limit %9.3f s  ratio %5.2f %s\n", what, bitsPerSecond, seconds, limit,
+                seconds / limit, note);
+}
+
+double Time(const std::function<void()>& work)
+{
+    const auto start = Clock::now();
+    work();
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void Check(TransferStatus status, const char* what)
+{
+    if (status != transfer::kSuccess) {
+        std::fprintf(stderr, "%s failed: 0x%08x\n", what, status);
+        std::exit(1);
+    }
+}
+
+void BenchSpeed(const Speed& speed, int records)
+{
+    SimulatorProcess sim({"--wire-time", "--turnaround", "5", "--log-records", std::to_string(records)});
+    int waitedMs = 0;
+    Cglt30_loaderDoc doc("bench", "1", DocumentClock{[&](int ms) { waitedMs += ms; }, [] { return std::time(nullptr); }});
+    doc.PortSettings.speedIndex = speed.speedIndex;
+    const int bps = speed.bitsPerSecond;
+
+    constexpr int kRepeats = 50;
+    Check(static_cast<TransferStatus>(doc.Connect(false)) ? transfer::kNoReply : transfer::kSuccess, "open");
+    std::int32_t value = 0;
+    const double read = Time([&] {
+        for (int i = 0; i < kRepeats; ++i)
+            Check(doc.ReadWithRetry(0x0110, &value, 0), "read");
+    });
+    const double write = Time([&] {
+        for (int i = 0; i < kRepeats; ++i)
+            Check(doc.WriteWithRetry(0x0700, 8), "write");
+    });
+    doc.Connect(true);
+    Report("one register read (mean)", bps, read / kRepeats, Workload{1, 0, 0}.LimitSeconds(bps));
+    Report("one register write (mean)", bps, write / kRepeats, Workload{0, 1, 0}.LimitSeconds(bps));
+
+    Report("whole Read", bps, Time([&] { Check(ReadWorker(doc), "Read"); }), kFullRead.LimitSeconds(bps));
+    waitedMs = 0;
+    const double fullWrite = Time([&] { Check(WriteWorker(doc), "Write"); });
+    char note[64];
+    std::snprintf(note, sizeof note, "(+ %.1f s of meter waits)", waitedMs / 1000.0);
+    Report("whole Write", bps, fullWrite, kFullWrite.LimitSeconds(bps), note);
+
+    const Workload logs{4, records, records};
+    std::snprintf(note, sizeof note, "(%d records)", records);
+    Report("log acquisition", bps, Time([&] { Check(LogWorker(doc), "Acquire logs"); }), logs.LimitSeconds(bps), note);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    int records = 4000;
+    if (argc == 3 && std::strcmp(argv[1], "--records") == 0)
+        records = std::atoi(argv[2]);
+    if (records < 1 || records > 4000) {
+        std::fprintf(stderr, "usage: vmr24-bench [--records 1..4000]\n");
+        return 2;
+    }
+    PrivateWorkingDirectory workingDirectory;  // the trace and the log CSV land here
+    std::printf("wire-time emulation, turnaround %.0f ms, %d bits per character\n", kTurnaroundSeconds * 1000,
+                kBitsPerCharacter);
+    for (const Speed& speed : {Speed{9600, 4}, Speed{115200, 0}})
+        BenchSpeed(speed, records);
+    return 0;
+}

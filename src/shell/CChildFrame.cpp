@@ -64,7 +64,6 @@ CChildFrame::CChildFrame(CMainFrame* mainFrame, std::unique_ptr<Cglt30_loaderDoc
     m_wndSplitter->setStretchFactor(0, 0);
     m_wndSplitter->setStretchFactor(1, 1);
     m_wndSplitter->setSizes({std::max(kLeftPaneWidth, m_leftView->FittingWidth()), m_formView->sizeHint().width()});
-    m_bSplitterReady = true;
 
     m_progressTimer.setInterval(kProgressPeriodMs);
     connect(&m_progressTimer, &QTimer::timeout, this, &CChildFrame::OnProgressTimer);

@@ -78,7 +78,6 @@ private:
     CLeftView* m_leftView;
     CGlt30FormView* m_formView = nullptr;
     ViewKind m_viewKind = ViewKind::Product;
-    bool m_bSplitterReady = false;
 
     std::unique_ptr<WorkerThread> m_pWorker;
     bool m_bRunning = false;

@@ -194,6 +194,22 @@ private slots:
         QTRY_COMPARE(opened.size(), 1);
         QCOMPARE(opened[0][0].toString(), file);
     }
+
+    void theRunningLoaderOpensAHandedFile()
+    {
+        const QString path = PathOf(QStringLiteral("handed.lod"));
+        App()->SetSaveFileChooser([path](QWidget*, const QString&, const QString&) { return path; });
+        QVERIFY(App()->SaveDocument(App()->CreateDocument(QStringLiteral("Handed"), QStringLiteral("3")), true));
+
+        const QString socket = PathOf(QStringLiteral("instance"));
+        Cglt30_loaderApp running(socket);
+        QCOMPARE(running.InitInstance({QStringLiteral("vmr24-loader")}), Cglt30_loaderApp::StartResult::Started);
+        Cglt30_loaderApp second(socket);
+        QCOMPARE(second.InitInstance({QStringLiteral("vmr24-loader"), path}), Cglt30_loaderApp::StartResult::HandedOver);
+        QCOMPARE(second.MainFrame(), nullptr);
+        QTRY_COMPARE(running.MainFrame()->ChildFrames().size(), 1);
+        QCOMPARE(running.MainFrame()->ChildFrames()[0]->Title(), QStringLiteral("Handed"));
+    }
 };
 
 QTEST_MAIN(DocumentCommandsTest)

@@ -78,6 +78,8 @@ bool SerialPort::Configure(const LineSettings& settings)
 void SerialPort::Close()
 {
     if (fd_ >= 0) {
+        // The exclusive claim outlives the descriptor on some devices (pseudo-terminals): give it back.
+        ::ioctl(fd_, TIOCNXCL);
         ::close(fd_);
         fd_ = -1;
     }
@@ -137,4 +139,10 @@ void SerialPort::Purge()
 {
     if (IsOpen())
         ::tcflush(fd_, TCIOFLUSH);
+}
+
+void SerialPort::DropInput()
+{
+    if (IsOpen())
+        ::tcflush(fd_, TCIFLUSH);
 }

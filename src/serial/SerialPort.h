@@ -36,6 +36,8 @@ public:
 
     // Drops whatever is queued in both directions.
     void Purge();
+    // Drops what has arrived unasked, such as a reply that came after its time-out.
+    void DropInput();
 
 private:
     int fd_ = -1;

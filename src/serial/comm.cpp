@@ -90,6 +90,8 @@ std::size_t comm::Exchange(const std::uint8_t* request, std::size_t requestSize,
                            std::size_t capacity)
 {
     SerialPort& port = SharedPort();
+    // A late reply to an earlier request would pass for the answer to this one.
+    port.DropInput();
     const std::size_t written = port.Write(request, requestSize, kExchangeTimeout);
     trace_.TraceFrame(LogFile::Sent, request, written);
     const std::uint8_t function = request[1];

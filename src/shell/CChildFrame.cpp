@@ -1,6 +1,8 @@
 #include "shell/CChildFrame.h"
 
+#include <QAction>
 #include <QCloseEvent>
+#include <QMenu>
 #include <QFile>
 #include <QStackedLayout>
 #include <algorithm>
@@ -40,6 +42,7 @@ CChildFrame::CChildFrame(CMainFrame* mainFrame, std::unique_ptr<Cglt30_loaderDoc
       m_leftView(new CLeftView(this))
 {
     setAttribute(Qt::WA_DeleteOnClose);
+    FreeWriteKey();
     setWindowIcon(QIcon(QStringLiteral(":/shell/tree-device.xpm")));
 
     // While an operation runs, a blank layer above the panes takes the mouse and
@@ -67,6 +70,17 @@ CChildFrame::CChildFrame(CMainFrame* mainFrame, std::unique_ptr<Cglt30_loaderDoc
 
     m_progressTimer.setInterval(kProgressPeriodMs);
     connect(&m_progressTimer, &QTimer::timeout, this, &CChildFrame::OnProgressTimer);
+}
+
+// The window menu's Close may carry Ctrl+W, which belongs to Write here; Ctrl+F4 stays.
+void CChildFrame::FreeWriteKey()
+{
+    const QKeySequence writeKey(Qt::CTRL | Qt::Key_W);
+    for (QAction* action : systemMenu()->actions()) {
+        QList<QKeySequence> keys = action->shortcuts();
+        if (keys.removeAll(writeKey) > 0)
+            action->setShortcuts(keys);
+    }
 }
 
 CChildFrame::~CChildFrame()

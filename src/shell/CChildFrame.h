@@ -61,6 +61,7 @@ protected:
 
 private:
     struct Operation;
+    void FreeWriteKey();
     void StartOperation(const Operation& operation);
     void OnProgressTimer();
     void EndOperation();

@@ -211,7 +211,10 @@ void CMainFrame::ConnectFrameCommands()
     forActiveFrame(Write, &CChildFrame::OnWrite);
     forActiveFrame(AcquireLogs, &CChildFrame::OnAcquireLogs);
 
-    connect(Action(FileClose), &QAction::triggered, m_mdiArea, &QMdiArea::closeActiveSubWindow);
+    connect(Action(FileClose), &QAction::triggered, this, [this] {
+        if (CChildFrame* frame = ActiveChildFrame())
+            frame->close();
+    });
     connect(Action(AppExit), &QAction::triggered, this, &QWidget::close);
     connect(Action(CommSettingsDialog), &QAction::triggered, this, &CMainFrame::OnCommSettings);
     connect(Action(EditCopy), &QAction::triggered, this, &edit_commands::Copy);

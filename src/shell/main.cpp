@@ -1,5 +1,7 @@
 #include <QApplication>
 #include <QFont>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 #include "shell/Cglt30_loaderApp.h"
 #include "shell/CommSettings.h"
@@ -10,10 +12,14 @@ int main(int argc, char* argv[])
     QApplication application(argc, argv);
     QApplication::setOrganizationName(QString::fromLatin1(kProfileOrganisation));
     QApplication::setApplicationName(QString::fromLatin1(kProfileApplication));
-    // Japanese texts fall back to IPA Gothic, the stand-in for the original face.
+    // Japanese texts are drawn with IPA Gothic wherever the default face lacks them.
     QFont font = QApplication::font();
     font.setFamilies({font.family(), QStringLiteral("IPAGothic")});
     QApplication::setFont(font);
+    // Qt's own texts (file chooser, window menus) in Japanese where installed.
+    QTranslator qtTexts;
+    if (qtTexts.load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTexts);
 
     Cglt30_loaderApp app(SingleInstance::DefaultSocketPath());
     switch (app.InitInstance(QApplication::arguments())) {

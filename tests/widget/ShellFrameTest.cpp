@@ -172,6 +172,32 @@ private slots:
         QCOMPARE(frame->CurrentViewKind(), ViewKind::DoDi);
     }
 
+    void operationKeysAskTheirQuestion_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("Ctrl+R") << int(Qt::Key_R) << QString::fromUtf8("読み込み処理");
+        QTest::newRow("Ctrl+W") << int(Qt::Key_W) << QString::fromUtf8("書き込み処理");
+        QTest::newRow("Ctrl+L") << int(Qt::Key_L) << QString::fromUtf8("ロギング取得処理");
+    }
+
+    void operationKeysAskTheirQuestion()
+    {
+        QFETCH(int, key);
+        QFETCH(QString, caption);
+        MessageRecorder messages;
+        messages.answer = false;
+        CChildFrame* frame = m_run->app->CreateDocument(QStringLiteral("A"), QStringLiteral("1"));
+        Main()->activateWindow();
+        frame->LeftView()->setFocus();
+        QTRY_VERIFY(frame->LeftView()->hasFocus());
+        Main()->UpdateCommandStates();
+        QTest::keyClick(frame->LeftView(), static_cast<Qt::Key>(key), Qt::ControlModifier);
+        QCOMPARE(messages.requests.size(), 1);
+        QCOMPARE(messages.requests[0].caption, caption);
+        QVERIFY(!frame->IsRunning());
+    }
+
     void splitterBarCannotBeDragged()
     {
         CChildFrame* frame = m_run->app->CreateDocument(QStringLiteral("A"), QStringLiteral("1"));

@@ -76,7 +76,7 @@ TEST_F(Vmrctl, BadArgumentsExitTwoWithUsage)
     }
 }
 
-TEST_F(Vmrctl, ReadShowWriteAndLogsRoundTrip)
+TEST_F(Vmrctl, ReadShowAndLogs)
 {
     Start({"--set", "0x0111=3", "--log-records", "2"});
     const CtlResult read = Ctl("read " + Line() + " -o meter.lod --name 工場A");
@@ -89,16 +89,27 @@ TEST_F(Vmrctl, ReadShowWriteAndLogsRoundTrip)
     EXPECT_NE(show.out.find("工場A"), std::string::npos);
     EXPECT_EQ(Ctl("show --json meter.lod").out.front(), '{');
 
-    sim_->ClearRequests();
-    const CtlResult write = Ctl("write --port " + sim_->Path() + " meter.lod");
-    ASSERT_EQ(write.exitCode, 0) << write.err;
-    const auto sent = Requests();
-    EXPECT_NE(std::find(sent.begin(), sent.end(), WriteOf(0x0701, 3)), sent.end());
-
     const CtlResult logs = Ctl("logs " + Line() + " --name 工場A --dir logs");
     ASSERT_EQ(logs.exitCode, 0) << logs.err;
     EXPECT_EQ(logs.out.rfind("logs/", 0), 0u);
     EXPECT_TRUE(fs::exists(logs.out.substr(0, logs.out.size() - 1)));
+}
+
+// A whole Write waits about a minute for the meter, so the file and the address
+// are checked on a meter that refuses the setting mode; the Write itself is
+// covered by the worker tests.
+TEST_F(Vmrctl, WriteTakesTheFileAndAnAddressGivenOnTheLine)
+{
+    Start({"--address", "1", "--address", "2", "--fault", "0x0999:exception=4"});
+    ASSERT_EQ(Ctl("read " + Line() + " -o meter.lod").exitCode, 0);  // the file says address 1
+    sim_->ClearRequests();
+    const CtlResult write = Ctl("write --port " + sim_->Path() + " --address 2 meter.lod");
+    EXPECT_EQ(write.exitCode, 1);
+    EXPECT_EQ(write.err, "リセットモードへ移行できません\n");
+    const auto sent = Requests();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[1], (RecordedRequest{2, 6, 0x0999, 1, true}));
+    EXPECT_EQ(Ctl("write --port " + sim_->Path() + " missing.lod").exitCode, 1);
 }
 
 TEST_F(Vmrctl, FailedReadSavesNoFile)

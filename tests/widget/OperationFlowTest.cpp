@@ -9,6 +9,7 @@
 #include "ShellFixture.h"
 #include "SimulatorProcess.h"
 #include "document/Cglt30_loaderDoc.h"
+#include "serial/comm.h"
 #include "shell/CChildFrame.h"
 #include "shell/CGlt30FormView.h"
 #include "shell/CGltSplitterWnd.h"
@@ -162,6 +163,20 @@ private slots:
         const QStringList dated = folder.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
         QCOMPARE(dated.size(), 1);
         QCOMPARE(QDir(folder.filePath(dated[0])).entryList({QStringLiteral("*_log.csv")}).size(), 1);
+    }
+
+    void leavingTheApplicationWaitsForTheWorker()
+    {
+        SimulatorProcess sim;
+        CChildFrame* frame = NewDocument();
+        Main()->Action(command::Read)->trigger();
+        QVERIFY(frame->IsRunning());
+        m_run.reset();
+        // The worker ran to its end and closed the port: the whole read reached the meter.
+        QVERIFY(!comm().IsPortOpen());
+        const std::vector<RecordedRequest> requests = sim.Requests();
+        QVERIFY(!requests.empty());
+        QCOMPARE(requests.back().reg, std::uint16_t{0x0801});
     }
 
     void aMissingPortEndsAbnormally()

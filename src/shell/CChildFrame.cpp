@@ -232,7 +232,7 @@ int CChildFrame::ProgressPosition() const
 
 void CChildFrame::closeEvent(QCloseEvent* event)
 {
-    if (IsBusy() || m_mainFrame->IsMonitoring()) {
+    if (IsRunning() || m_mainFrame->IsMonitoring()) {
         event->ignore();
         return;
     }

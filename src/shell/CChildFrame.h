@@ -42,10 +42,9 @@ public:
     void OnRead();
     void OnWrite();
     void OnAcquireLogs();
-    // True from an operation's start until the timer has seen its worker end.
+    // True from an operation's start until the timer has seen its worker end;
+    // meanwhile the frame is busy: no closing, saving, New or Open through it.
     bool IsRunning() const { return m_bRunning; }
-    // Saving and closing wait for this to clear.
-    bool IsBusy() const { return m_bRunning; }
 
     // Moves what the view shows into the document before it is written.
     void PrepareDocumentForSaving();

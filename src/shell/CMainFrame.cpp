@@ -293,7 +293,7 @@ void CMainFrame::UpdateCommandStates()
     using namespace command;
     CChildFrame* frame = ActiveChildFrame();
     const bool portFree = !IsPortInUse();
-    const bool documentCommandsFree = !frame || (!frame->IsBusy() && !m_bMonitoring);
+    const bool documentCommandsFree = !frame || (!frame->IsRunning() && !m_bMonitoring);
 
     Action(FileNew)->setEnabled(documentCommandsFree);
     Action(FileOpen)->setEnabled(documentCommandsFree);

@@ -42,6 +42,13 @@ QString AppTitle() { return messagebox::Text(strings::AppTitle); }
 
 std::string FileSystemPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
+// The headline, then the settings-file code's reason, which names the file.
+QString FileFailure(int headlineId, const QString& path, const std::string& reason)
+{
+    return messagebox::Text(headlineId) + u'\n' +
+           (reason.empty() ? QDir::toNativeSeparators(path) : QString::fromStdString(reason));
+}
+
 // A device name may hold characters a file name cannot.
 QString FileNameFromTitle(QString title)
 {
@@ -173,10 +180,7 @@ CChildFrame* Cglt30_loaderApp::OpenDocumentFile(const QString& path)
     std::string error;
     if (!LoadDocumentFile(*document, FileSystemPath(absolute), error)) {
         RemoveRecentFile(absolute);
-        messagebox::Show(m_mainFrame.get(),
-                         messagebox::Text(strings::OpenFileFailed) + u'\n' + QDir::toNativeSeparators(absolute) +
-                             u'\n' + QString::fromStdString(error),
-                         AppTitle());
+        messagebox::Show(m_mainFrame.get(), FileFailure(strings::OpenFileFailed, absolute, error), AppTitle());
         return nullptr;
     }
     auto* frame = new CChildFrame(m_mainFrame.get(), std::move(document));
@@ -205,10 +209,7 @@ bool Cglt30_loaderApp::SaveDocument(CChildFrame* frame, bool askForName)
     frame->PrepareDocumentForSaving();
     std::string error;
     if (!SaveDocumentFile(*frame->GetDocument(), FileSystemPath(path), error)) {
-        messagebox::Show(m_mainFrame.get(),
-                         messagebox::Text(strings::SaveFileFailed) + u'\n' + QDir::toNativeSeparators(path) + u'\n' +
-                             QString::fromStdString(error),
-                         AppTitle());
+        messagebox::Show(m_mainFrame.get(), FileFailure(strings::SaveFileFailed, path, error), AppTitle());
         return false;
     }
     frame->SetFilePath(path);

@@ -124,6 +124,7 @@ private slots:
         QVERIFY(!App()->SaveDocument(frame, true));
         QCOMPARE(m_messages->requests.size(), 1);
         QVERIFY(m_messages->requests[0].text.startsWith(QString::fromUtf8("ファイルがオープンできなかったため、保存できません")));
+        QVERIFY(m_messages->requests[0].text.contains(path));
         QVERIFY(frame->FilePath().isEmpty());
     }
 

@@ -157,8 +157,8 @@ private:
     // Each entry is one single-register transfer; writes wait waitMs after each write made.
     TransferStatus ReadTable(std::span<const RegisterBinding> table);
     TransferStatus WriteTable(std::span<const RegisterBinding> table, int waitMs = 200);
-    // Time signal t (0-based): its enable register, then each sub-signal's window.
-    TransferStatus TransferTimeSignal(int t, bool write);
+    // Each time signal's enable register, then each of its sub-signal windows.
+    TransferStatus TransferTimeSignalGroup(bool write);
     void AppendLogRecordLine(const std::int32_t record[4], int kind, int decimals);
 
     DocumentClock clock_;

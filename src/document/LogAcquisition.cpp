@@ -3,16 +3,12 @@
 #include <filesystem>
 
 #include "document/Cglt30_loaderDoc.h"
+#include "document/MeterRegisters.h"
 #include "document/SafeFileName.h"
 #include "document/ShiftJis.h"
 
 namespace {
 
-constexpr std::uint16_t kStatusRegister = 0x0110;
-constexpr std::int32_t kLoggingBit = 0x08;
-constexpr std::uint16_t kLogHeader = 0x0900;  // start date, start time and kind, decimals and count
-constexpr std::uint16_t kRecordSelector = 0x0903;
-constexpr std::uint16_t kRecord = 0x0904;  // four values
 constexpr int kMaxRecords = 4000;
 constexpr std::int32_t kRestorationMarker = static_cast<std::int32_t>(0xA0A0A0A0);
 
@@ -46,14 +42,14 @@ void WriteLine(std::ofstream& file, const std::string& utf8)
 TransferStatus Cglt30_loaderDoc::AcquireLogs()
 {
     std::int32_t meterStatus = 0;
-    if (ReadWithRetry(kStatusRegister, &meterStatus, 0))
+    if (ReadWithRetry(meter::kStatus, &meterStatus, 0))
         return transfer::kLogInfoUnreadable;
-    if (meterStatus & kLoggingBit)
+    if (meterStatus & meter::kStatusLoggingBit)
         return transfer::kMeterLogging;
 
     std::int32_t header[3] = {};
     for (int i = 0; i < 3; ++i)
-        if (ReadWithRetry(static_cast<std::uint16_t>(kLogHeader + i), &header[i], 0))
+        if (ReadWithRetry(static_cast<std::uint16_t>(meter::kLogHeader + i), &header[i], 0))
             return transfer::kLogInfoUnreadable;
     const std::int32_t startYear = HighHalf(header[0]);
     const std::int32_t startHourMinute = HighHalf(header[1]);
@@ -89,9 +85,9 @@ TransferStatus Cglt30_loaderDoc::AcquireLogs()
 
     for (int r = 1; r <= records; ++r) {
         std::int32_t record[4] = {};
-        TransferStatus status = WriteWithRetry(kRecordSelector, r);
+        TransferStatus status = WriteWithRetry(meter::kLogRecordSelector, r);
         if (!status)
-            status = ReadWithRetry(kRecord, record, 3);
+            status = ReadWithRetry(meter::kLogRecord, record, 3);
         if (status) {
             m_logFile.close();
             return status;

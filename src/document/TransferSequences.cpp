@@ -3,15 +3,9 @@
 #include <vector>
 
 #include "document/Cglt30_loaderDoc.h"
+#include "document/MeterRegisters.h"
 
 namespace {
-
-// Registers outside the parameter tables.
-constexpr std::uint16_t kTimeSignalSelector = 0x0800;
-constexpr std::uint16_t kSubSignalSelector = 0x0801;
-constexpr std::uint16_t kTimeSignalEnable = 0x0802;
-constexpr std::uint16_t kDiModeBase = 0x0580;
-constexpr std::uint16_t kLoggingEnd = 0x0640;
 
 // Pauses the meter needs to store a value before the next one.
 constexpr int kProductWriteWaitMs = 500;
@@ -125,7 +119,7 @@ std::vector<RegisterBinding> DoDiTable(Cglt30_loaderDoc& doc)
         table.push_back({static_cast<std::uint16_t>(base + 5), &doc.doLatching[k], &doc.doOutputType[k]});
     }
     for (int k = 0; k < Cglt30_loaderDoc::kOutputs; ++k)
-        table.push_back({static_cast<std::uint16_t>(kDiModeBase + k), &doc.diMode[k]});
+        table.push_back({static_cast<std::uint16_t>(meter::kDiModeFirst + k), &doc.diMode[k]});
     return table;
 }
 
@@ -134,11 +128,11 @@ std::vector<RegisterBinding> LoggingTable(Cglt30_loaderDoc& doc, bool withLoggin
 {
     std::vector<RegisterBinding> table;
     if (withLoggingEnd)
-        table.push_back({kLoggingEnd, &doc.loggingEnd});
+        table.push_back({meter::kLoggingEnd, &doc.loggingEnd});
     std::int32_t* const parameters[] = {&doc.logKind,      &doc.logTrigger, &doc.logStartYear, &doc.logStartDate,
                                         &doc.logStartTime, &doc.logEndYear, &doc.logEndDate,   &doc.logEndTime,
                                         &doc.logInterval,  &doc.logCapacityWarning};
-    std::uint16_t reg = kLoggingEnd + 1;
+    std::uint16_t reg = meter::kLoggingEnd + 1;
     for (std::int32_t* parameter : parameters)
         table.push_back({reg++, parameter});
     return table;
@@ -165,7 +159,7 @@ TransferStatus Cglt30_loaderDoc::WriteDiModes()
     // Clearing the DI functions first keeps inputs from acting on half-written settings.
     // A meter that ignores this is no reason to stop.
     for (int k = 0; k < kOutputs; ++k) {
-        WriteWithRetry(static_cast<std::uint16_t>(kDiModeBase + k), 0);
+        WriteWithRetry(static_cast<std::uint16_t>(meter::kDiModeFirst + k), 0);
         clock_.sleep(kDiModeClearWaitMs);
     }
     return transfer::kSuccess;
@@ -180,37 +174,26 @@ TransferStatus Cglt30_loaderDoc::WriteDoDiGroup() { return WriteTable(DoDiTable(
 
 TransferStatus Cglt30_loaderDoc::WriteLoggingGroup() { return WriteTable(LoggingTable(*this, false)); }
 
-TransferStatus Cglt30_loaderDoc::TransferTimeSignal(int t, bool write)
+TransferStatus Cglt30_loaderDoc::TransferTimeSignalGroup(bool write)
 {
-    if (const TransferStatus status = WriteWithRetry(kTimeSignalSelector, t + 1))
-        return status;
-    const std::array<RegisterBinding, 1> enable{{{kTimeSignalEnable, &tsEnable[t]}}};
-    if (const TransferStatus status = write ? WriteTable(enable) : ReadTable(enable))
-        return status;
-    for (int s = 0; s < kSubSignals; ++s) {
-        if (const TransferStatus status = WriteWithRetry(kSubSignalSelector, s + 1))
+    for (int t = 0; t < kTimeSignals; ++t) {
+        if (const TransferStatus status = WriteWithRetry(meter::kTimeSignalSelector, t + 1))
             return status;
-        const auto window = SubSignalTable(*this, t, s);
-        if (const TransferStatus status = write ? WriteTable(window) : ReadTable(window))
+        const std::array<RegisterBinding, 1> enable{{{meter::kTimeSignalEnable, &tsEnable[t]}}};
+        if (const TransferStatus status = write ? WriteTable(enable) : ReadTable(enable))
             return status;
+        for (int s = 0; s < kSubSignals; ++s) {
+            if (const TransferStatus status = WriteWithRetry(meter::kSubSignalSelector, s + 1))
+                return status;
+            const auto window = SubSignalTable(*this, t, s);
+            if (const TransferStatus status = write ? WriteTable(window) : ReadTable(window))
+                return status;
+        }
     }
-    return transfer::kSuccess;
-}
-
-TransferStatus Cglt30_loaderDoc::ReadTimeSignalGroup()
-{
-    for (int t = 0; t < kTimeSignals; ++t)
-        if (const TransferStatus status = TransferTimeSignal(t, false))
-            return status;
     progressCount = progressTotal.load();
     return transfer::kSuccess;
 }
 
-TransferStatus Cglt30_loaderDoc::WriteTimeSignalGroup()
-{
-    for (int t = 0; t < kTimeSignals; ++t)
-        if (const TransferStatus status = TransferTimeSignal(t, true))
-            return status;
-    progressCount = progressTotal.load();
-    return transfer::kSuccess;
-}
+TransferStatus Cglt30_loaderDoc::ReadTimeSignalGroup() { return TransferTimeSignalGroup(false); }
+
+TransferStatus Cglt30_loaderDoc::WriteTimeSignalGroup() { return TransferTimeSignalGroup(true); }

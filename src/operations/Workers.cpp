@@ -1,13 +1,8 @@
 #include "operations/Workers.h"
 
-namespace {
+#include "document/MeterRegisters.h"
 
-constexpr std::uint16_t kStatusRegister = 0x0110;
-constexpr std::int32_t kLoggingBit = 0x08;
-constexpr std::uint16_t kSettingMode = 0x0999;
-constexpr std::uint16_t kTimeSignalSelector = 0x0800;
-constexpr std::uint16_t kSubSignalSelector = 0x0801;
-constexpr std::uint16_t kLoggingEnd = 0x0640;
+namespace {
 
 // Every way out of a worker closes the port and leaves the result in the document.
 TransferStatus Finish(Cglt30_loaderDoc& doc, TransferStatus status)
@@ -23,16 +18,16 @@ TransferStatus OpenIdleMeter(Cglt30_loaderDoc& doc)
     if (doc.Connect(false) != 0)
         return transfer::kNoReply;
     std::int32_t meterStatus = 0;
-    if (const TransferStatus status = doc.ReadWithRetry(kStatusRegister, &meterStatus, 0))
+    if (const TransferStatus status = doc.ReadWithRetry(meter::kStatus, &meterStatus, 0))
         return status;
-    return (meterStatus & kLoggingBit) ? transfer::kMeterLogging : transfer::kSuccess;
+    return (meterStatus & meter::kStatusLoggingBit) ? transfer::kMeterLogging : transfer::kSuccess;
 }
 
 // Leave the time-signal windows on their first signal, whatever happened before.
 void ResetSelectors(Cglt30_loaderDoc& doc)
 {
-    doc.WriteWithRetry(kTimeSignalSelector, 1);
-    doc.WriteWithRetry(kSubSignalSelector, 1);
+    doc.WriteWithRetry(meter::kTimeSignalSelector, 1);
+    doc.WriteWithRetry(meter::kSubSignalSelector, 1);
 }
 
 }  // namespace
@@ -56,25 +51,25 @@ TransferStatus WriteWorker(Cglt30_loaderDoc& doc)
     doc.transferStatus = transfer::kSuccess;
     if (const TransferStatus status = OpenIdleMeter(doc))
         return Finish(doc, status);
-    if (const TransferStatus status = doc.WriteWithRetry(kSettingMode, 1))
+    if (const TransferStatus status = doc.WriteWithRetry(meter::kSettingMode, 1))
         return Finish(doc, status);  // nothing written, so the mode is not left either
     for (auto group : {&Cglt30_loaderDoc::WriteDiModes, &Cglt30_loaderDoc::WriteProductGroup,
                        &Cglt30_loaderDoc::WriteDoDiGroup, &Cglt30_loaderDoc::WriteLoggingGroup}) {
         if (const TransferStatus status = (doc.*group)()) {
-            doc.WriteWithRetry(kSettingMode, 0);
+            doc.WriteWithRetry(meter::kSettingMode, 0);
             return Finish(doc, status);
         }
     }
     const TransferStatus timeSignals = doc.WriteTimeSignalGroup();
     ResetSelectors(doc);
     if (timeSignals) {
-        doc.WriteWithRetry(kSettingMode, 0);
+        doc.WriteWithRetry(meter::kSettingMode, 0);
         return Finish(doc, timeSignals);
     }
-    if (const TransferStatus status = doc.WriteWithRetry(kSettingMode, 0))
+    if (const TransferStatus status = doc.WriteWithRetry(meter::kSettingMode, 0))
         return Finish(doc, status);
     // Logging is switched on only after the meter has left the setting mode.
-    return Finish(doc, doc.WriteWithRetry(kLoggingEnd, doc.loggingEnd));
+    return Finish(doc, doc.WriteWithRetry(meter::kLoggingEnd, doc.loggingEnd));
 }
 
 TransferStatus LogWorker(Cglt30_loaderDoc& doc)

@@ -1,18 +1,11 @@
 #include "RegisterBank.h"
 
+#include "document/MeterRegisters.h"
+
 namespace {
 
-constexpr std::uint16_t kStatus = 0x0110;
-constexpr std::int32_t kLoggingBit = 8;
 constexpr std::uint16_t kReadBackFirst = 0x0111;
-constexpr std::uint16_t kTimeSignalSelector = 0x0800;
-constexpr std::uint16_t kSubSignalSelector = 0x0801;
-constexpr std::uint16_t kEnableWindow = 0x0802;
 constexpr std::uint16_t kLastWindow = 0x0806;
-constexpr std::uint16_t kLogHeader = 0x0900;
-constexpr std::uint16_t kRecordSelector = 0x0903;
-constexpr std::uint16_t kRecordFirst = 0x0904;
-constexpr std::uint16_t kSettingMode = 0x0999;
 
 // Setting area register and default, in the order of the read-back area 0x0111 .. 0x011A.
 struct ProductSetting {
@@ -50,7 +43,7 @@ void RegisterBank::DefineAll(bool logging)
     for (std::uint16_t reg = LiveMeasurements::kFirst; reg <= LiveMeasurements::kLast; ++reg)
         Define(reg, Access::Read, Role::Live, false, 0);
     Define(LiveMeasurements::kDecimalCounts, Access::Read, Role::Live, false, 0);
-    Define(kStatus, Access::Read, Role::Plain, false, logging ? kLoggingBit : 0);
+    Define(meter::kStatus, Access::Read, Role::Plain, false, logging ? meter::kStatusLoggingBit : 0);
 
     std::uint16_t readBack = kReadBackFirst;
     for (const ProductSetting& s : kProductSettings) {
@@ -74,25 +67,25 @@ void RegisterBank::DefineAll(bool logging)
         ++loggingReg;
     }
 
-    Define(kTimeSignalSelector, Access::Write, Role::Selector, false, 1, 1, kTimeSignals);
-    Define(kSubSignalSelector, Access::Write, Role::Selector, false, 1, 1, kSubSignals);
-    for (std::uint16_t reg = kEnableWindow; reg <= kLastWindow; ++reg)
+    Define(meter::kTimeSignalSelector, Access::Write, Role::Selector, false, 1, 1, kTimeSignals);
+    Define(meter::kSubSignalSelector, Access::Write, Role::Selector, false, 1, 1, kSubSignals);
+    for (std::uint16_t reg = meter::kTimeSignalEnable; reg <= kLastWindow; ++reg)
         Define(reg, Access::ReadWrite, Role::TimeSignalWindow, true, 0);
 
-    for (std::uint16_t reg = kLogHeader; reg < kRecordSelector; ++reg)
+    for (std::uint16_t reg = meter::kLogHeader; reg < meter::kLogRecordSelector; ++reg)
         Define(reg, Access::Read, Role::LogHeader, false, 0);
-    Define(kRecordSelector, Access::Write, Role::Selector, false, 1, 1, log_.RecordCount());
-    for (std::uint16_t reg = kRecordFirst; reg < kRecordFirst + 4; ++reg)
+    Define(meter::kLogRecordSelector, Access::Write, Role::Selector, false, 1, 1, log_.RecordCount());
+    for (std::uint16_t reg = meter::kLogRecord; reg < meter::kLogRecord + 4; ++reg)
         Define(reg, Access::Read, Role::LogRecord, false, 0);
 
-    Define(kSettingMode, Access::Write, Role::SettingMode, false, 0, 0, 1);
+    Define(meter::kSettingMode, Access::Write, Role::SettingMode, false, 0, 0, 1);
 }
 
 template <typename Windows>
 auto& RegisterBank::WindowSlot(Windows& windows, std::uint16_t reg, int timeSignal, int subSignal)
 {
-    const int sub = reg == kEnableWindow ? 1 : subSignal;
-    return windows[timeSignal - 1][sub - 1][reg - kEnableWindow];
+    const int sub = reg == meter::kTimeSignalEnable ? 1 : subSignal;
+    return windows[timeSignal - 1][sub - 1][reg - meter::kTimeSignalEnable];
 }
 
 std::uint8_t RegisterBank::Read(std::uint16_t reg, std::int32_t& value) const
@@ -109,15 +102,15 @@ std::uint8_t RegisterBank::Read(std::uint16_t reg, std::int32_t& value) const
         value = live_.Value(reg);
         break;
     case Role::TimeSignalWindow:
-        value = WindowSlot(tsWindows_, reg, Selected(kTimeSignalSelector), Selected(kSubSignalSelector));
+        value = WindowSlot(tsWindows_, reg, Selected(meter::kTimeSignalSelector), Selected(meter::kSubSignalSelector));
         break;
     case Role::LogHeader:
-        value = log_.HeaderWord(reg - kLogHeader);
+        value = log_.HeaderWord(reg - meter::kLogHeader);
         break;
     case Role::LogRecord:
         if (log_.RecordCount() == 0)
             return kIllegalValue;
-        value = log_.Record(Selected(kRecordSelector))[reg - kRecordFirst];
+        value = log_.Record(Selected(meter::kLogRecordSelector))[reg - meter::kLogRecord];
         break;
     default:
         value = cell.value;
@@ -132,12 +125,12 @@ std::uint8_t RegisterBank::Write(std::uint16_t reg, std::int32_t value)
     if (found == cells_.end() || found->second.access == Access::Read)
         return kIllegalAddress;
     Cell& cell = found->second;
-    if (cell.setting && settingModeRequired_ && Selected(kSettingMode) != 1)
+    if (cell.setting && settingModeRequired_ && Selected(meter::kSettingMode) != 1)
         return kNotInSettingMode;
     if ((cell.role == Role::Selector || cell.role == Role::SettingMode) && !InRange(cell, value))
         return kIllegalValue;
     if (cell.role == Role::TimeSignalWindow)
-        WindowSlot(tsWindows_, reg, Selected(kTimeSignalSelector), Selected(kSubSignalSelector)) = value;
+        WindowSlot(tsWindows_, reg, Selected(meter::kTimeSignalSelector), Selected(meter::kSubSignalSelector)) = value;
     else
         cell.value = value;
     return kAccepted;
@@ -158,7 +151,7 @@ bool RegisterBank::Preset(std::uint16_t reg, std::int32_t value)
         cell.value = value;
         return true;
     case Role::TimeSignalWindow:
-        return PresetTimeSignal(Selected(kTimeSignalSelector), Selected(kSubSignalSelector), reg, value);
+        return PresetTimeSignal(Selected(meter::kTimeSignalSelector), Selected(meter::kSubSignalSelector), reg, value);
     case Role::LogHeader:
     case Role::LogRecord:
         return false;  // the log is shaped by its own options
@@ -176,7 +169,7 @@ bool RegisterBank::Preset(std::uint16_t reg, std::int32_t value)
 
 bool RegisterBank::PresetTimeSignal(int timeSignal, int subSignal, std::uint16_t reg, std::int32_t value)
 {
-    if (reg < kEnableWindow || reg > kLastWindow || timeSignal < 1 || timeSignal > kTimeSignals || subSignal < 1 ||
+    if (reg < meter::kTimeSignalEnable || reg > kLastWindow || timeSignal < 1 || timeSignal > kTimeSignals || subSignal < 1 ||
         subSignal > kSubSignals)
         return false;
     WindowSlot(tsWindows_, reg, timeSignal, subSignal) = value;

@@ -60,6 +60,7 @@ void Report(const char* what, int bitsPerSecond, double seconds, double limit, c
 {
     std::printf("%-28s %6d bit/s  %9.3f s  limit %9.3f s  ratio %5.2f %s\n", what, bitsPerSecond, seconds, limit,
                 seconds / limit, note);
+    std::fflush(stdout);  // progress shows even when piped to a file
 }
 
 double Time(const std::function<void()>& work)

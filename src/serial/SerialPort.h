@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -40,5 +41,6 @@ public:
     void DropInput();
 
 private:
-    int fd_ = -1;
+    // Atomic: the window asks whether the port is open while a worker opens and closes it.
+    std::atomic<int> fd_{-1};
 };

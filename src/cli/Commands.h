@@ -1,6 +1,8 @@
 #pragma once
 #include <iosfwd>
 #include <string>
+
+#include "serial/TransferStatus.h"
 #include <vector>
 
 // The vmr24ctl commands. Each takes the words after its name and returns the
@@ -20,5 +22,8 @@ int Show(const std::vector<std::string>& words, std::ostream& out, std::ostream&
 
 // Prints the usage text; returns kUsage.
 int Usage(std::ostream& err, const std::string& problem = {});
+
+// kSuccess for a successful transfer; otherwise prints the loader's message and returns kFailure.
+int Outcome(TransferStatus status, std::ostream& err);
 
 }  // namespace cli

@@ -5,7 +5,6 @@
 #include "cli/Commands.h"
 #include "cli/ProgressDisplay.h"
 #include "document/DocumentFile.h"
-#include "operations/TransferStatusMessage.h"
 #include "operations/Workers.h"
 #include "resources/StringTable.h"
 
@@ -32,11 +31,7 @@ int RunWorker(Cglt30_loaderDoc& doc, TransferStatus (*worker)(Cglt30_loaderDoc&)
         ProgressDisplay progress(doc, strings::LoadString(titleId));
         status = worker(doc);
     }
-    if (status != transfer::kSuccess) {
-        err << TransferStatusMessage(status) << "\n";
-        return kFailure;
-    }
-    return kSuccess;
+    return Outcome(status, err);
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
-#include "operations/TransferStatusMessage.h"
 #include "serial/Frames.h"
 
 namespace cli {
@@ -30,20 +29,16 @@ std::optional<RegisterCommand> ParseRegisterCommand(const std::vector<std::strin
 }
 
 // Opens the line, runs one transfer, closes it again; reports a failure on err.
-int RunTransfer(const PortOptions& port, std::ostream& err, const std::function<TransferStatus(Cglt30_loaderDoc&)>& transfer)
+int RunTransfer(const PortOptions& port, std::ostream& err, const std::function<TransferStatus(Cglt30_loaderDoc&)>& exchange)
 {
     Cglt30_loaderDoc doc;
     port.ApplyTo(doc);
     doc.traceConnections = port.trace;
     TransferStatus status = transfer::kNoReply;
     if (doc.Connect(false) == 0)
-        status = transfer(doc);
+        status = exchange(doc);
     doc.Connect(true);
-    if (status != transfer::kSuccess) {
-        err << TransferStatusMessage(status) << "\n";
-        return kFailure;
-    }
-    return kSuccess;
+    return Outcome(status, err);
 }
 
 }  // namespace

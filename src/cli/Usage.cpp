@@ -1,6 +1,7 @@
 #include <iostream>
 
 #include "cli/Commands.h"
+#include "operations/TransferStatusMessage.h"
 
 namespace cli {
 
@@ -24,6 +25,14 @@ int Usage(std::ostream& err, const std::string& problem)
            "current directory; get and set only with --trace.\n"
            "Exit status: 0 success, 1 failure (message on stderr), 2 bad arguments.\n";
     return kUsage;
+}
+
+int Outcome(TransferStatus status, std::ostream& err)
+{
+    if (status == transfer::kSuccess)
+        return kSuccess;
+    err << TransferStatusMessage(status) << "\n";
+    return kFailure;
 }
 
 }  // namespace cli

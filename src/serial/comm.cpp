@@ -25,15 +25,15 @@ constexpr std::array kStopBits{1, 2};
 constexpr std::array kDataBits{7, 8};
 
 template <typename Table>
-auto Lookup(const Table& table, int index, typename Table::value_type fallback)
-{
-    return index >= 0 && static_cast<std::size_t>(index) < table.size() ? table[index] : fallback;
-}
-
-template <typename Table>
 bool InRange(const Table& table, int index)
 {
     return index >= 0 && static_cast<std::size_t>(index) < table.size();
+}
+
+template <typename Table>
+auto Lookup(const Table& table, int index, typename Table::value_type fallback)
+{
+    return InRange(table, index) ? table[index] : fallback;
 }
 
 LineSettings currentLine;  // framing of the shared port, for the silence rule

@@ -1,5 +1,7 @@
 #include "serial/LogFile.h"
 
+#include <fcntl.h>
+
 std::string ToHex2(std::uint8_t byte)
 {
     static constexpr char digits[] = "0123456789ABCDEF";
@@ -8,19 +10,14 @@ std::string ToHex2(std::uint8_t byte)
 
 void LogFile::OpenTrace()
 {
-    CloseTrace();
-    open(kFileName, std::ios::out | std::ios::trunc);
+    file_.Reset(::open(kFileName, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666));
 }
 
-void LogFile::CloseTrace()
-{
-    if (is_open())
-        close();
-}
+void LogFile::CloseTrace() { file_.Reset(); }
 
 void LogFile::TraceFrame(int direction, const std::uint8_t* bytes, std::size_t count)
 {
-    if (!is_open())
+    if (!file_.IsOpen())
         return;
     std::string line = direction == Sent ? "PC->VMR24 : " : "PC<-VMR24 : ";
     for (std::size_t i = 0; i < count; ++i)
@@ -30,10 +27,9 @@ void LogFile::TraceFrame(int direction, const std::uint8_t* bytes, std::size_t c
         TraceLine("");
 }
 
+// The trace is a diagnostic aid: a line that cannot be written never disturbs the exchange.
 void LogFile::TraceLine(std::string_view text)
 {
-    if (!is_open())
-        return;
-    *this << text << '\n';
-    flush();
+    if (file_.IsOpen())
+        file_.WriteAll(std::string(text) + '\n');
 }

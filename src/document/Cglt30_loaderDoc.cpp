@@ -35,11 +35,8 @@ Cglt30_loaderDoc::Cglt30_loaderDoc(std::string name, const std::string& addressT
 {
 }
 
-Cglt30_loaderDoc::~Cglt30_loaderDoc()
-{
-    if (m_logFile.is_open())
-        m_logFile.close();
-}
+// m_logFile closes itself if an acquisition left it open.
+Cglt30_loaderDoc::~Cglt30_loaderDoc() = default;
 
 int Cglt30_loaderDoc::Connect(bool close)
 {

@@ -3,12 +3,12 @@
 #include <atomic>
 #include <cstdint>
 #include <ctime>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <span>
 #include <string>
 
+#include "document/LogCsvFile.h"
 #include "document/RegisterBinding.h"
 #include "serial/TransferStatus.h"
 #include "serial/comm.h"
@@ -109,7 +109,7 @@ public:
     // single-register commands trace only on request.
     bool traceConnections = true;
     std::string m_logFilePath;
-    std::ofstream m_logFile;
+    LogCsvFile m_logFile;
 
     // --- product ---
     std::int32_t wiringSystem = 1;

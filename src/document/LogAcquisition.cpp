@@ -1,11 +1,11 @@
 // Reading the meter's stored log into a CSV file.
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 
 #include "document/Cglt30_loaderDoc.h"
 #include "document/MeterRegisters.h"
 #include "document/SafeFileName.h"
-#include "document/ShiftJis.h"
 
 namespace {
 
@@ -28,13 +28,25 @@ std::string Format(const char* format, auto... args)
     return text;
 }
 
-// Writes one CSV line in CP932 with CR LF.
-void WriteLine(std::ofstream& file, const std::string& utf8)
+// The dated folder under the log folder and in it the file named after the
+// device and the time of day. Returns 0, or the status that refuses the acquisition.
+TransferStatus CreateLogFile(const std::string& logFolder, const std::string& deviceName, std::time_t now,
+                             LogCsvFile& file, std::string& path)
 {
-    if (!file.is_open())
-        return;
-    const std::optional<std::string> encoded = Utf8ToCp932(utf8);
-    file << encoded.value_or(utf8) << "\r\n";
+    std::tm local{};
+    localtime_r(&now, &local);
+    const std::filesystem::path folder = std::filesystem::path(logFolder) /
+        Format("20%02d-%02d-%02d", local.tm_year % 100, local.tm_mon + 1, local.tm_mday);
+    path = (folder / (SafeFileName(deviceName) +
+                      Format("_%02d-%02d-%02d_log.csv", local.tm_hour, local.tm_min, local.tm_sec))).string();
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error)
+        return transfer::kLogFileUnwritable;
+    // Never overwrite an earlier acquisition, and never read a log that cannot be kept.
+    if (!file.Create(path))
+        return errno == EEXIST ? transfer::kLogInfoUnreadable : transfer::kLogFileUnwritable;
+    return transfer::kSuccess;
 }
 
 }  // namespace
@@ -61,40 +73,30 @@ TransferStatus Cglt30_loaderDoc::AcquireLogs()
     if (records == 0 || records > kMaxRecords)
         return transfer::kNoLogData;
 
-    std::tm local{};
-    const std::time_t now = clock_.now();
-    localtime_r(&now, &local);
-    const std::filesystem::path folder = std::filesystem::path(m_logFolder) /
-        Format("20%02d-%02d-%02d", local.tm_year % 100, local.tm_mon + 1, local.tm_mday);
-    std::error_code ignored;
-    std::filesystem::create_directories(folder, ignored);
-    const std::string fileName = SafeFileName(deviceName) +
-        Format("_%02d-%02d-%02d_log.csv", local.tm_hour, local.tm_min, local.tm_sec);
-    m_logFilePath = (folder / fileName).string();
-    // Never overwrite an earlier acquisition, and never read a log that cannot be kept.
-    if (std::filesystem::exists(m_logFilePath, ignored))
-        return transfer::kLogInfoUnreadable;
-    m_logFile.open(m_logFilePath, std::ios::out | std::ios::binary);
-    if (!m_logFile.is_open())
-        return transfer::kLogInfoUnreadable;
+    if (const TransferStatus refused = CreateLogFile(m_logFolder, deviceName, clock_.now(), m_logFile, m_logFilePath))
+        return refused;
+    m_logFile.WriteLine(Format("%04d-%02d-%02d %02d:%02d Loging Kind : LOG%1d Loging Count : %d", startYear,
+                               HighByte(header[0]), LowByte(header[0]), HighByte(startHourMinute),
+                               LowByte(startHourMinute), kind + 1, records));
+    m_logFile.WriteLine(kind >= 0 && kind <= 3 ? kTitles[kind] : kUnknownKindTitle);
 
-    WriteLine(m_logFile, Format("%04d-%02d-%02d %02d:%02d Loging Kind : LOG%1d Loging Count : %d", startYear,
-                                HighByte(header[0]), LowByte(header[0]), HighByte(startHourMinute),
-                                LowByte(startHourMinute), kind + 1, records));
-    WriteLine(m_logFile, kind >= 0 && kind <= 3 ? kTitles[kind] : kUnknownKindTitle);
-
-    for (int r = 1; r <= records; ++r) {
+    // A failed transfer keeps the lines read so far; a failed write leaves no
+    // file, since a truncated log would pass for a whole one.
+    for (int r = 1; r <= records && m_logFile.Good(); ++r) {
         std::int32_t record[4] = {};
         TransferStatus status = WriteWithRetry(meter::kLogRecordSelector, r);
         if (!status)
             status = ReadWithRetry(meter::kLogRecord, record, 3);
         if (status) {
-            m_logFile.close();
+            m_logFile.Close();
             return status;
         }
         AppendLogRecordLine(record, kind, decimals);
     }
-    m_logFile.close();
+    if (!m_logFile.Close()) {
+        m_logFile.Remove();
+        return transfer::kLogFileUnwritable;
+    }
     progressCount = progressTotal.load();
     return transfer::kSuccess;
 }
@@ -117,5 +119,5 @@ void Cglt30_loaderDoc::AppendLogRecordLine(const std::int32_t record[4], int kin
         for (int i = 0; i < columns; ++i)
             line += (i ? "," : "") + value(record[i], decimals);
     }
-    WriteLine(m_logFile, line);
+    m_logFile.WriteLine(line);
 }

@@ -32,6 +32,8 @@ std::string TransferStatusMessage(TransferStatus s)
         return Text(strings::CannotEnterSettingMode);
     if (transfer::IsNoUsableReply(s))
         return Text(strings::NoReplyAtAddress) + Hex(low);
+    if (s & transfer::kLogFileUnwritable)
+        return Text(strings::LogFileCannotBeCreated);
     if (s & transfer::kNoLogData)
         return Text(strings::NoLogData);
     if (s & transfer::kLogInfoUnreadable)

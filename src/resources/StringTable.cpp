@@ -48,6 +48,7 @@ const std::map<int, const char*>& Table()
         {IdlePrompt, "レディ"},
         {OpenFileFailed, "ファイルを開けませんでした。"},
         {ManualNotFound, "取扱説明書が見つかりません。"},
+        {LogFileCannotBeCreated, "ログファイルを作成できません。"},
     };
     return table;
 }

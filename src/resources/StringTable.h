@@ -48,6 +48,7 @@ enum Id : int {
     // Shell failures that the framework would otherwise report in its own words.
     OpenFileFailed = 61700,
     ManualNotFound = 61701,
+    LogFileCannotBeCreated = 61702,
 };
 
 // The text of a string id (UTF-8); an unknown id gives the empty text.

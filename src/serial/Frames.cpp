@@ -1,5 +1,7 @@
 #include "serial/Frames.h"
 
+#include <algorithm>
+
 #include "serial/Crc16.h"
 
 namespace frame {
@@ -97,13 +99,16 @@ TransferStatus JudgeReadReply(std::uint8_t slave, std::uint16_t reg, int count,
     return transfer::kSuccess;
 }
 
-TransferStatus JudgeWriteReply(std::uint8_t slave, std::uint16_t reg, const std::uint8_t* bytes, std::size_t size)
+TransferStatus JudgeWriteReply(const std::array<std::uint8_t, kWriteRequestSize>& request,
+                               const std::uint8_t* bytes, std::size_t size)
 {
+    const std::uint8_t slave = request[0];
+    const auto reg = static_cast<std::uint16_t>(request[2] << 8 | request[3]);
     if (size == 0)
         return transfer::NoUsableReply(reg);
     if (size >= 2 && (bytes[1] & kExceptionBit))
         return JudgeException(slave, kWriteFunction, reg, bytes, size);
-    if (size != kWriteRequestSize || bytes[0] != slave || bytes[1] != kWriteFunction || !HasValidCrc(bytes, size))
+    if (size != request.size() || !std::equal(request.begin(), request.end(), bytes))
         return transfer::NoUsableReply(reg);
     return transfer::kSuccess;
 }

@@ -6,6 +6,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "serial/Frames.h"
@@ -145,4 +146,24 @@ void SerialPort::DropInput()
 {
     if (IsOpen())
         ::tcflush(fd_, TCIFLUSH);
+}
+
+void SerialPort::DiscardUntilQuiet(std::chrono::milliseconds quiet, std::chrono::milliseconds limit)
+{
+    const auto deadline = Clock::now() + limit;
+    std::uint8_t sink[256];
+    while (IsOpen()) {
+        const int waitMs = std::min(static_cast<int>(quiet.count()), RemainingMs(deadline));
+        if (waitMs == 0)
+            return;
+        pollfd p{fd_, POLLIN, 0};
+        const int ready = ::poll(&p, 1, waitMs);
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0 || !(p.revents & POLLIN))
+            return;  // quiet long enough, or the device went away
+        const ssize_t n = ::read(fd_, sink, sizeof sink);
+        if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR))
+            return;
+    }
 }

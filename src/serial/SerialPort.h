@@ -39,6 +39,9 @@ public:
     void Purge();
     // Drops what has arrived unasked, such as a reply that came after its time-out.
     void DropInput();
+    // Reads and discards until nothing has arrived for `quiet`, or `limit` has passed
+    // (a line that never falls silent must not hold the caller forever).
+    void DiscardUntilQuiet(std::chrono::milliseconds quiet, std::chrono::milliseconds limit);
 
 private:
     // Atomic: the window asks whether the port is open while a worker opens and closes it.

@@ -17,6 +17,14 @@ using std::chrono::milliseconds;
 constexpr milliseconds kExchangeTimeout{200};
 // A reply of unknowable length ends after this much silence (at least four characters).
 constexpr milliseconds kMinimumSilence{20};
+// An exchange ends as soon as its reply is complete, so a reply that comes after
+// its time-out would be read as the answer to the next request; a read reply
+// names no register, and its values would land in the wrong parameters. After
+// every attempt without a usable reply the line is therefore drained until it
+// has been quiet this long: a reply up to this late is discarded, not misread.
+constexpr milliseconds kLateReplyGuard{150};
+// A line that never falls quiet (noise, a babbling device) ends the drain after this.
+constexpr milliseconds kDrainLimit{1500};
 
 constexpr std::array kSpeeds{115200, 57600, 38400, 19200, 9600};
 constexpr std::array kParities{LineSettings::Parity::Even, LineSettings::Parity::None, LineSettings::Parity::Odd};
@@ -104,13 +112,20 @@ std::size_t comm::Exchange(const std::uint8_t* request, std::size_t requestSize,
     return received;
 }
 
+TransferStatus comm::SettleLine(TransferStatus status)
+{
+    if (transfer::IsNoUsableReply(status))
+        SharedPort().DiscardUntilQuiet(kLateReplyGuard, kDrainLimit);
+    return status;
+}
+
 TransferStatus comm::ReadRegisters(std::uint8_t slave, std::uint16_t reg, std::int32_t* dest, std::uint16_t lastIndex)
 {
     const int count = lastIndex + 1;
     const auto request = frame::ReadRequest(slave, reg, static_cast<std::uint8_t>(count));
     std::array<std::uint8_t, frame::kReadReplyCapacity> reply{};
     const std::size_t received = Exchange(request.data(), request.size(), reply.data(), reply.size());
-    return frame::JudgeReadReply(slave, reg, count, reply.data(), received, dest);
+    return SettleLine(frame::JudgeReadReply(slave, reg, count, reply.data(), received, dest));
 }
 
 TransferStatus comm::WriteRegister(std::uint8_t slave, std::uint16_t reg, std::int32_t value)
@@ -118,5 +133,5 @@ TransferStatus comm::WriteRegister(std::uint8_t slave, std::uint16_t reg, std::i
     const auto request = frame::WriteRequest(slave, reg, value);
     std::array<std::uint8_t, frame::kWriteReplyCapacity> reply{};
     const std::size_t received = Exchange(request.data(), request.size(), reply.data(), reply.size());
-    return frame::JudgeWriteReply(slave, reg, reply.data(), received);
+    return SettleLine(frame::JudgeWriteReply(request, reply.data(), received));
 }

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "DocumentOnSimulator.h"
+#include "FileSizeLimit.h"
 #include "document/ShiftJis.h"
 #include "operations/Workers.h"
 
@@ -49,7 +50,7 @@ TEST_P(LogKinds, WriteHeaderTitleAndOneLinePerRecord)
     ASSERT_EQ(LogWorker(*doc_), 0u);
     EXPECT_EQ(doc_->m_logFilePath, (ExpectedFolder() / "VMR24_14-46-05_log.csv").string());
     EXPECT_EQ(ReadCsv(doc_->m_logFilePath), GetParam().csv);
-    EXPECT_FALSE(doc_->m_logFile.is_open());
+    EXPECT_FALSE(doc_->m_logFile.IsOpen());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -134,7 +135,7 @@ TEST_F(LogAcquisition, FailedRecordClosesTheFileAndTheNextStartsAfresh)
 {
     StartLog({"--log-records", "3", "--fault", "0x0905:silent:5"});
     EXPECT_EQ(LogWorker(*doc_), 0xFFFFFFFFu) << "no reply to the first record";
-    EXPECT_FALSE(doc_->m_logFile.is_open());
+    EXPECT_FALSE(doc_->m_logFile.IsOpen());
     EXPECT_EQ(ReadCsv(doc_->m_logFilePath), "2011-01-01 00:00 Loging Kind : LOG1 Loging Count : 3\r\nR-V,S-V,T-V\r\n");
 
     now_ += 1;
@@ -143,13 +144,34 @@ TEST_F(LogAcquisition, FailedRecordClosesTheFileAndTheNextStartsAfresh)
     EXPECT_EQ(ReadCsv(doc_->m_logFilePath).substr(0, 16), "2011-01-01 00:00");
 }
 
-TEST_F(LogAcquisition, AFileThatCannotBeCreatedStopsBeforeReadingRecords)
+TEST_F(LogAcquisition, AFolderThatCannotBeMadeIsAFileProblemFoundBeforeReadingRecords)
 {
     StartLog({"--log-records", "2"});
     std::ofstream(doc_->m_logFolder) << "a file where the folder should be";
-    EXPECT_EQ(LogWorker(*doc_), 0x20000000u);
+    EXPECT_EQ(LogWorker(*doc_), transfer::kLogFileUnwritable);
     for (const RecordedRequest& r : Requests())
         EXPECT_NE(r.reg, 0x0903);
+}
+
+TEST_F(LogAcquisition, AFailedWriteLeavesNoFileThatPassesForAWholeLog)
+{
+    StartLog({"--log-records", "200"});  // about 4.5 KB of CSV
+    {
+        FileSizeLimit limit(1000);
+        EXPECT_EQ(LogWorker(*doc_), transfer::kLogFileUnwritable);
+    }
+    EXPECT_FALSE(doc_->m_logFile.IsOpen());
+    EXPECT_FALSE(fs::exists(doc_->m_logFilePath));
+}
+
+TEST_F(LogAcquisition, NeverFollowsALinkInThePlaceOfTheFile)
+{
+    StartLog({"--log-records", "1"});
+    const fs::path elsewhere = workingDirectory_.Path() / "elsewhere.csv";
+    fs::create_directories(ExpectedFolder());
+    fs::create_symlink(elsewhere, ExpectedFolder() / "VMR24_14-46-05_log.csv");
+    EXPECT_EQ(LogWorker(*doc_), 0x20000000u) << "the name is taken";
+    EXPECT_FALSE(fs::exists(elsewhere));
 }
 
 TEST_F(LogAcquisition, DeviceNameCannotLeaveTheLogFolder)

@@ -99,6 +99,15 @@ RegisterPreset ParseTimeSignalPreset(Text text)
     return p;
 }
 
+// "MS", or "LOW-HIGH" for a delay drawn anew for each reply (a meter with jitter).
+Fault ParseDelay(Text text)
+{
+    const std::size_t dash = text.find('-');
+    const int low = static_cast<int>(ParseInteger(text.substr(0, dash), 0, 60000, "delay"));
+    const int high = dash == Text::npos ? low : static_cast<int>(ParseInteger(text.substr(dash + 1), low, 60000, "delay"));
+    return {FaultKind::Delay, low, high - low};
+}
+
 Fault ParseFaultKind(Text text)
 {
     const std::size_t equals = text.find('=');
@@ -112,9 +121,9 @@ Fault ParseFaultKind(Text text)
     if (name == "exception" && equals != Text::npos)
         return {FaultKind::Exception, static_cast<int>(ParseInteger(parameter, 1, 0x7F, "exception code"))};
     if (name == "delay" && equals != Text::npos)
-        return {FaultKind::Delay, static_cast<int>(ParseInteger(parameter, 0, 60000, "delay"))};
+        return ParseDelay(parameter);
     Refuse("unknown fault \"" + std::string(text) +
-           "\" (silent, exception=CODE, short, crc, slave, delay=MS, noise, oversize)");
+           "\" (silent, exception=CODE, short, crc, slave, delay=MS[-MS], noise, oversize)");
 }
 
 void AddRegisterFault(FaultPlan& faults, Text text)
@@ -284,7 +293,8 @@ Record and faults
                            "answered" or "unanswered"; flushed per line
   --fault REG:KIND[:COUNT] requests touching REG are faulty (only the first COUNT
                            of them when given). KIND: silent, exception=CODE,
-                           short, crc, slave, delay=MS, noise, oversize
+                           short, crc, slave, delay=MS, noise, oversize;
+                           delay=LOW-HIGH draws each reply's delay from LOW..HIGH
   --fault-rate P:KIND      any request is faulty with probability P (0..1)
   --seed S                 seed of the fault draws (default 1)
 

@@ -9,6 +9,16 @@ void FaultPlan::AddRandomFault(double probability, Fault fault) { randomFaults_.
 
 std::optional<Fault> FaultPlan::FaultFor(std::uint16_t first, int count)
 {
+    std::optional<Fault> fault = Pick(first, count);
+    if (fault && fault->spread > 0) {
+        fault->parameter += std::uniform_int_distribution<int>(0, fault->spread)(random_);
+        fault->spread = 0;
+    }
+    return fault;
+}
+
+std::optional<Fault> FaultPlan::Pick(std::uint16_t first, int count)
+{
     for (RegisterFault& rule : registerFaults_) {
         const bool touched = rule.reg >= first && rule.reg < first + count;
         if (!touched || rule.remaining == 0)

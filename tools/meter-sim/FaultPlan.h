@@ -19,6 +19,7 @@ enum class FaultKind {
 struct Fault {
     FaultKind kind = FaultKind::Silent;
     int parameter = 0;
+    int spread = 0;  // a delay is drawn from parameter .. parameter + spread
 };
 
 // Faults for chosen registers (all requests or only the first few) and faults
@@ -37,6 +38,8 @@ public:
     std::optional<Fault> FaultFor(std::uint16_t first, int count);
 
 private:
+    std::optional<Fault> Pick(std::uint16_t first, int count);
+
     struct RegisterFault {
         std::uint16_t reg;
         Fault fault;

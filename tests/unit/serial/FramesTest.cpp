@@ -67,16 +67,35 @@ TEST(Frames, NegativeValuesArriveSigned)
     EXPECT_EQ(dest, -15);
 }
 
-TEST(Frames, JudgeWriteReplies)
+struct WriteCase {
+    const char* what;
+    Bytes reply;
+    TransferStatus expected;
+};
+
+// The echo of another request with everything else right.
+Bytes EchoOf(std::uint8_t slave, std::uint16_t reg, std::int32_t value) { return ToVector(frame::WriteRequest(slave, reg, value)); }
+
+class JudgeWrite : public testing::TestWithParam<WriteCase> {};
+
+TEST_P(JudgeWrite, AcceptsOnlyTheExactEchoOrAnException)
 {
-    const auto echo = frame::WriteRequest(1, 0x0701, 3);
-    EXPECT_EQ(frame::JudgeWriteReply(1, 0x0701, echo.data(), echo.size()), 0u);
-    EXPECT_EQ(frame::JudgeWriteReply(1, 0x0701, nullptr, 0), 0xFFFF0701u);
-    const Bytes exception = WithCrc({0x01, 0x86, 0x03});
-    EXPECT_EQ(frame::JudgeWriteReply(1, 0x0701, exception.data(), exception.size()), 0x00030701u);
-    const Bytes shortAck{0x01, 0x06};
-    EXPECT_EQ(frame::JudgeWriteReply(1, 0x0701, shortAck.data(), shortAck.size()), 0xFFFF0701u);
+    const WriteCase& c = GetParam();
+    EXPECT_EQ(frame::JudgeWriteReply(frame::WriteRequest(1, 0x0701, 3), c.reply.data(), c.reply.size()), c.expected)
+        << c.what;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, JudgeWrite,
+    testing::Values(WriteCase{"echo", EchoOf(1, 0x0701, 3), 0},
+                    WriteCase{"nothing", {}, 0xFFFF0701},
+                    WriteCase{"exception 3", WithCrc({0x01, 0x86, 0x03}), 0x00030701},
+                    WriteCase{"two bytes", {0x01, 0x06}, 0xFFFF0701},
+                    WriteCase{"echo of another register", EchoOf(1, 0x0999, 3), 0xFFFF0701},
+                    WriteCase{"echo of another value", EchoOf(1, 0x0701, 4), 0xFFFF0701},
+                    WriteCase{"echo from another meter", EchoOf(2, 0x0701, 3), 0xFFFF0701},
+                    WriteCase{"read function", WithCrc({0x01, 0x03, 0x07, 0x01, 0, 0, 0, 3}), 0xFFFF0701},
+                    WriteCase{"bad crc", [] { Bytes b = EchoOf(1, 0x0701, 3); b.back() ^= 1; return b; }(), 0xFFFF0701}));
 
 TEST(Frames, ExpectedReplyLength)
 {

@@ -26,11 +26,9 @@ std::optional<CommandLine> ParseOperation(const std::vector<std::string>& words,
 // Runs a worker with a progress bar; reports a failure on err.
 int RunWorker(Cglt30_loaderDoc& doc, TransferStatus (*worker)(Cglt30_loaderDoc&), int titleId, std::ostream& err)
 {
-    TransferStatus status;
-    {
-        ProgressDisplay progress(doc, strings::LoadString(titleId));
-        status = worker(doc);
-    }
+    ProgressDisplay progress(doc, strings::LoadString(titleId));
+    const TransferStatus status = worker(doc);
+    progress.End(status == transfer::kSuccess);
     return Outcome(status, err);
 }
 
@@ -74,6 +72,10 @@ int Write(const std::vector<std::string>& words, std::ostream&, std::ostream& er
         return kFailure;
     }
     port->ApplyTo(doc);  // an --address given here wins over the file's
+    // Only the low byte goes on the line: 257 would reach meter 1 and 0 every meter.
+    if (doc.commAddress < 1 || doc.commAddress > 255)
+        return Usage(err, "the file's meter address " + std::to_string(doc.commAddress) +
+                              " is outside 1..255; give --address N");
     return RunWorker(doc, WriteWorker, strings::WriteTitle, err);
 }
 

@@ -19,8 +19,13 @@ ProgressDisplay::ProgressDisplay(const Cglt30_loaderDoc& doc, std::string title)
     });
 }
 
-ProgressDisplay::~ProgressDisplay()
+ProgressDisplay::~ProgressDisplay() { End(false); }
+
+void ProgressDisplay::End(bool succeeded)
 {
+    if (done_)
+        return;  // ended already; the destructor's call changes nothing
+    succeeded_ = succeeded;
     done_ = true;
     if (painter_.joinable())
         painter_.join();
@@ -31,7 +36,7 @@ void ProgressDisplay::Draw() const
     constexpr int kWidth = 40;
     const int total = doc_.progressTotal;
     int permille = total > 0 ? static_cast<int>(doc_.progressCount * 1000.0 / total) : 0;
-    permille = std::min(permille, 1000);
+    permille = succeeded_ ? 1000 : std::min(permille, 1000);
     const int filled = permille * kWidth / 1000;
     std::fprintf(stderr, "\r%s [%s%s] %3d%%", title_.c_str(), std::string(filled, '#').c_str(),
                  std::string(kWidth - filled, '.').c_str(), permille / 10);

@@ -11,6 +11,10 @@ class ProgressDisplay {
 public:
     ProgressDisplay(const Cglt30_loaderDoc& doc, std::string title);
     ~ProgressDisplay();
+
+    // The worker has ended. The document's count is reset when the port closes,
+    // so a bar drawn from it would end at 0 %: a success is drawn full instead.
+    void End(bool succeeded);
     ProgressDisplay(const ProgressDisplay&) = delete;
     ProgressDisplay& operator=(const ProgressDisplay&) = delete;
 
@@ -20,5 +24,6 @@ private:
     const Cglt30_loaderDoc& doc_;
     std::string title_;
     std::atomic<bool> done_{false};
+    std::atomic<bool> succeeded_{false};
     std::thread painter_;
 };

@@ -11,6 +11,10 @@ namespace cli {
 
 namespace {
 
+// A status word carries its register as a signed 16-bit number: from 0x8000 on
+// the register would spill into the half that tells the failure apart.
+constexpr std::int64_t kHighestRegister = 0x7FFF;
+
 struct RegisterCommand {
     PortOptions port;
     std::vector<std::string> arguments;
@@ -49,10 +53,10 @@ int Get(const std::vector<std::string>& words, std::ostream& out, std::ostream& 
     if (!command)
         return kUsage;
     const auto& args = command->arguments;
-    const auto reg = args.empty() ? std::nullopt : ParseNumber(args[0], 0, 0xFFFF);
+    const auto reg = args.empty() ? std::nullopt : ParseNumber(args[0], 0, kHighestRegister);
     const auto count = args.size() < 2 ? std::optional<std::int64_t>(1) : ParseNumber(args[1], 1, frame::kMaxRegistersPerRead);
     if (args.empty() || args.size() > 2 || !reg || !count)
-        return Usage(err, "get takes REGISTER (0..0xFFFF) and an optional COUNT (1..13)");
+        return Usage(err, "get takes REGISTER (0..0x7FFF) and an optional COUNT (1..13)");
 
     std::array<std::int32_t, frame::kMaxRegistersPerRead> values{};
     const int result = RunTransfer(command->port, err, [&](Cglt30_loaderDoc& doc) {
@@ -70,11 +74,11 @@ int Set(const std::vector<std::string>& words, std::ostream&, std::ostream& err)
     if (!command)
         return kUsage;
     const auto& args = command->arguments;
-    const auto reg = args.size() == 2 ? ParseNumber(args[0], 0, 0xFFFF) : std::nullopt;
+    const auto reg = args.size() == 2 ? ParseNumber(args[0], 0, kHighestRegister) : std::nullopt;
     // A value is 32 bits: negative, or as its unsigned bit pattern.
     const auto value = args.size() == 2 ? ParseNumber(args[1], INT32_MIN, UINT32_MAX) : std::nullopt;
     if (!reg || !value)
-        return Usage(err, "set takes REGISTER (0..0xFFFF) and a 32-bit VALUE");
+        return Usage(err, "set takes REGISTER (0..0x7FFF) and a 32-bit VALUE");
     return RunTransfer(command->port, err, [&](Cglt30_loaderDoc& doc) {
         return doc.WriteWithRetry(static_cast<std::uint16_t>(*reg), static_cast<std::int32_t>(static_cast<std::uint32_t>(*value)));
     });

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "DocumentOnSimulator.h"
+#include "document/DocumentFile.h"
 
 namespace {
 
@@ -67,6 +68,7 @@ TEST_F(Vmrctl, BadArgumentsExitTwoWithUsage)
     Start();
     const std::vector<std::string> wrong{"frobnicate", "", "get " + Line(),
                                      "get " + Line() + " 0x10000", "get " + Line() + " 0x0110 14",
+                                     "get " + Line() + " 0x9000", "set " + Line() + " 0x8000 1",
                                      "set " + Line() + " 0x0700", "get --port x --address 0 1",
                                      "read " + Line(), "logs " + Line() + " --name x", "show"};
     for (const std::string& words : wrong) {
@@ -110,6 +112,34 @@ TEST_F(Vmrctl, WriteTakesTheFileAndAnAddressGivenOnTheLine)
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[1], (RecordedRequest{2, 6, 0x0999, 1, true}));
     EXPECT_EQ(Ctl("write --port " + sim_->Path() + " missing.lod").exitCode, 1);
+}
+
+// Only the address's low byte goes on the line: 257 would write meter 1, 0 every meter.
+TEST_F(Vmrctl, WriteRefusesAFileAddressNoMeterHas)
+{
+    Start();
+    for (const char* address : {"0", "256", "257", "-1"}) {
+        Cglt30_loaderDoc doc("far", address);
+        std::string error;
+        ASSERT_TRUE(SaveDocumentFile(doc, "far.lod", error)) << error;
+        const CtlResult write = Ctl("write --port " + sim_->Path() + " far.lod");
+        EXPECT_EQ(write.exitCode, 2) << address;
+        EXPECT_NE(write.err.find(std::string("address ") + address + " is outside 1..255"), std::string::npos)
+            << write.err;
+    }
+    EXPECT_TRUE(Requests().empty());
+}
+
+// On a terminal the bar's last state is what the user is left with.
+TEST_F(Vmrctl, ProgressBarEndsFullOnSuccess)
+{
+    Start();
+    const std::string command = std::string(VMR24CTL_EXECUTABLE) + " read " + Line() + " -o meter.lod";
+    ASSERT_EQ(std::system(("script -qec '" + command + "' /dev/null >tty.txt").c_str()), 0);
+    const std::string screen = Slurp("tty.txt");
+    const std::size_t lastBar = screen.rfind("] ");
+    ASSERT_NE(lastBar, std::string::npos) << screen;
+    EXPECT_EQ(screen.substr(lastBar + 2, 4), "100%") << screen;
 }
 
 TEST_F(Vmrctl, FailedReadSavesNoFile)

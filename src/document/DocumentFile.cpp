@@ -2,11 +2,15 @@
 
 #include "document/Archive.h"
 #include "document/Cglt30_loaderDoc.h"
+#include "serial/FileDescriptor.h"
 
 #include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
+#include <optional>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -15,6 +19,9 @@ namespace {
 
 // A settings file is about 1 KB; anything past this cannot be a sane one and is not read.
 constexpr std::size_t kMaxFileBytes = 1 << 20;
+// As many symbolic links as the system itself follows in one path.
+constexpr int kMaxLinkHops = 40;
+constexpr const char* kHardLinkedCause = "ほかの名前からもリンクされているファイルです";
 
 enum class FileError { CannotOpen, CannotSave, Truncated, UndecodableName, UnencodableName };
 
@@ -36,11 +43,11 @@ std::string ErrorText(FileError error)
     return {};
 }
 
-std::string Describe(FileError error, const std::string& path, int osError = 0)
+std::string Describe(FileError error, const std::string& path, std::string_view cause = {})
 {
     std::string text = ErrorText(error) + "\n" + path;
-    if (osError != 0)
-        text += "\n(" + std::string(std::strerror(osError)) + ")";
+    if (!cause.empty())
+        text += "\n(" + std::string(cause) + ")";
     return text;
 }
 
@@ -58,44 +65,30 @@ FileError FromArchive(ArchiveFault fault)
     return FileError::Truncated;
 }
 
-// Closes the descriptor on every path out.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-    int get() const { return fd_; }
-    bool Close()
-    {
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int fd_;
-};
-
 // Reads at most kMaxFileBytes; what lies beyond them is ignored like any bytes after the last value.
-bool ReadFilePrefix(const std::string& path, std::vector<std::uint8_t>& data)
+// Only a regular file can be a settings file: a FIFO or a device is refused at once, never waited on.
+bool ReadFilePrefix(const std::string& path, std::vector<std::uint8_t>& data, std::string& error)
 {
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.get() < 0)
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    struct stat status {};
+    if (!file.IsOpen() || ::fstat(file.Get(), &status) != 0) {
+        error = Describe(FileError::CannotOpen, path, std::strerror(errno));
         return false;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        error = Describe(FileError::Truncated, path);
+        return false;
+    }
     data.resize(kMaxFileBytes);
     std::size_t used = 0;
     while (used < data.size()) {
-        const ssize_t count = ::read(file.get(), data.data() + used, data.size() - used);
+        const ssize_t count = ::read(file.Get(), data.data() + used, data.size() - used);
         if (count < 0 && errno == EINTR)
             continue;
-        if (count < 0)
+        if (count < 0) {
+            error = Describe(FileError::CannotOpen, path, std::strerror(errno));
             return false;
+        }
         if (count == 0)
             break;
         used += static_cast<std::size_t>(count);
@@ -104,18 +97,43 @@ bool ReadFilePrefix(const std::string& path, std::vector<std::uint8_t>& data)
     return true;
 }
 
-bool WriteAll(int fd, const std::vector<std::uint8_t>& data)
+// The file a chain of symbolic links leads to, so that a save replaces the
+// file and keeps the link. False with errno set when the chain cannot be followed.
+bool FollowLinks(std::string& path)
 {
-    std::size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t count = ::write(fd, data.data() + done, data.size() - done);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0)
+    std::filesystem::path current(path);
+    for (int hops = 0; hops < kMaxLinkHops; ++hops) {
+        std::error_code error;
+        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(current, error))) {
+            path = current.string();
+            return true;
+        }
+        const std::filesystem::path target = std::filesystem::read_symlink(current, error);
+        if (error) {
+            errno = error.value();
             return false;
-        done += static_cast<std::size_t>(count);
+        }
+        current = current.parent_path() / target;  // an absolute target replaces the whole path
     }
-    return true;
+    errno = ELOOP;
+    return false;
+}
+
+// Why an existing file must not be replaced by a new one, or nothing when it
+// may. Replacing a read-only file would override its protection, and replacing
+// a hard-linked one would part it silently from its other names.
+std::optional<std::string> ReplacementRefused(const std::string& path)
+{
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0)
+        return std::nullopt;  // a new file
+    if (status.st_nlink > 1)
+        return kHardLinkedCause;
+    if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        return std::strerror(EACCES);
+    if (::access(path.c_str(), W_OK) != 0)
+        return std::strerror(errno);
+    return std::nullopt;
 }
 
 // A new file beside the target, so that the final rename stays within one file system.
@@ -136,19 +154,33 @@ bool WriteFileReplacing(const std::string& path, const std::vector<std::uint8_t>
 {
     std::string temporaryPath;
     FileDescriptor file(CreateTemporaryBeside(path, temporaryPath));
-    if (file.get() < 0)
+    if (!file.IsOpen())
         return false;
     struct stat previous {};
     if (::stat(path.c_str(), &previous) == 0)
-        ::fchmod(file.get(), previous.st_mode & 07777);
-    const bool written = WriteAll(file.get(), data) && ::fsync(file.get()) == 0 && file.Close() &&
-                         ::rename(temporaryPath.c_str(), path.c_str()) == 0;
+        ::fchmod(file.Get(), previous.st_mode & 07777);
+    const bool written = file.WriteAll({reinterpret_cast<const char*>(data.data()), data.size()}) &&
+                         ::fsync(file.Get()) == 0 && file.Close() && ::rename(temporaryPath.c_str(), path.c_str()) == 0;
     if (!written) {
         const int error = errno;
         ::unlink(temporaryPath.c_str());
         errno = error;
     }
     return written;
+}
+
+// Saves through any symbolic links into the file they lead to. Returns the
+// cause of a failure, or nothing.
+std::optional<std::string> SaveFailureCause(const std::string& path, const std::vector<std::uint8_t>& data)
+{
+    std::string target = path;
+    if (!FollowLinks(target))
+        return std::strerror(errno);
+    if (std::optional<std::string> refused = ReplacementRefused(target))
+        return refused;
+    if (!WriteFileReplacing(target, data))
+        return std::strerror(errno);
+    return std::nullopt;
 }
 
 }  // namespace
@@ -161,8 +193,8 @@ bool SaveDocumentFile(Cglt30_loaderDoc& doc, const std::string& path, std::strin
         error = Describe(FromArchive(archive.Fault()), path);
         return false;
     }
-    if (!WriteFileReplacing(path, archive.Data())) {
-        error = Describe(FileError::CannotSave, path, errno);
+    if (const std::optional<std::string> cause = SaveFailureCause(path, archive.Data())) {
+        error = Describe(FileError::CannotSave, path, *cause);
         return false;
     }
     return true;
@@ -171,10 +203,8 @@ bool SaveDocumentFile(Cglt30_loaderDoc& doc, const std::string& path, std::strin
 bool LoadDocumentFile(Cglt30_loaderDoc& doc, const std::string& path, std::string& error)
 {
     std::vector<std::uint8_t> data;
-    if (!ReadFilePrefix(path, data)) {
-        error = Describe(FileError::CannotOpen, path, errno);
+    if (!ReadFilePrefix(path, data, error))
         return false;
-    }
     Archive archive = Archive::ForLoading(std::move(data));
     doc.Serialize(archive);
     if (archive.Failed()) {

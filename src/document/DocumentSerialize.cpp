@@ -46,11 +46,21 @@ LoadedLength LoadLength(Archive& archive)
     return {archive.ReadUInt32(), false};
 }
 
-// CP932 when the name fits it, which is what every reader of these files
-// expects; otherwise the UTF-16 form, so that no character is lost.
+// The name in CP932, provided it reads back unchanged: CP932 takes some
+// characters in but gives others back (a yen sign returns as a backslash).
+std::optional<std::string> FaithfulCp932(const std::string& name)
+{
+    std::optional<std::string> cp932 = Utf8ToCp932(name);
+    if (cp932 && Cp932ToUtf8(*cp932) != name)
+        return std::nullopt;
+    return cp932;
+}
+
+// CP932 when the name survives it, which is what every reader of these files
+// expects; otherwise the UTF-16 form, so that no character is lost or changed.
 void StoreName(Archive& archive, const std::string& name)
 {
-    if (const std::optional<std::string> cp932 = Utf8ToCp932(name)) {
+    if (const std::optional<std::string> cp932 = FaithfulCp932(name)) {
         StoreLength(archive, static_cast<std::uint32_t>(cp932->size()));
         archive.WriteBytes(*cp932);
         return;

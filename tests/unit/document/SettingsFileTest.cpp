@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "document/Cglt30_loaderDoc.h"
 #include "document/DocumentFile.h"
 
@@ -6,11 +7,14 @@
 #include <algorithm>
 #include <cctype>
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <sys/resource.h>
+#include <pthread.h>
+#include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -162,6 +166,17 @@ struct NameCase {
     Bytes head;        // expected length field and the first name bytes
 };
 
+void PrintTo(const NameCase& c, std::ostream* os)
+{
+    *os << (c.name.size() <= 16 ? c.name : std::to_string(c.name.size()) + " bytes");
+}
+
+// A one-character name that CP932 would give back changed: the UTF-16 form with its one unit.
+NameCase OneUnitUtf16(const char* name, char16_t unit)
+{
+    return {name, {0xFF, 0xFE, 0xFF, 0x01, static_cast<std::uint8_t>(unit & 0xFF), static_cast<std::uint8_t>(unit >> 8)}};
+}
+
 class NameFormTest : public SettingsFileTest, public testing::WithParamInterface<NameCase> {};
 
 TEST_P(NameFormTest, StoresTheLengthFormAndLoadsTheNameBack)
@@ -189,7 +204,13 @@ INSTANTIATE_TEST_SUITE_P(
                     NameCase{"電力計", {0x06, 0x93, 0x64, 0x97, 0xCD, 0x8C, 0x76}},
                     // not in CP932: the UTF-16 form, nothing lost
                     NameCase{"A\u00e9\U0001F600",
-                             {0xFF, 0xFE, 0xFF, 0x04, 0x41, 0x00, 0xE9, 0x00, 0x3D, 0xD8, 0x00, 0xDE}}));
+                             {0xFF, 0xFE, 0xFF, 0x04, 0x41, 0x00, 0xE9, 0x00, 0x3D, 0xD8, 0x00, 0xDE}},
+                    // CP932 takes these in but hands back another character
+                    OneUnitUtf16("¥", 0x00A5), OneUnitUtf16("〜", 0x301C), OneUnitUtf16("−", 0x2212),
+                    OneUnitUtf16("‾", 0x203E), OneUnitUtf16("¢", 0x00A2), OneUnitUtf16("£", 0x00A3),
+                    OneUnitUtf16("¬", 0x00AC), OneUnitUtf16("—", 0x2014), OneUnitUtf16("‖", 0x2016),
+                    // ... while their full-width forms come back as they went
+                    NameCase{"～", {0x02, 0x81, 0x60}}));
 
 TEST_F(SettingsFileTest, LoadsTheUtf16NameFormWithALongLength)
 {
@@ -268,6 +289,49 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+// Writes a whole settings file into a FIFO for whoever opens it to read, so
+// that a loader waiting on the FIFO gets a file instead of hanging the test.
+class FifoFeeder {
+public:
+    FifoFeeder(const std::string& path, const Bytes& bytes) : path_(path), writer_([path, bytes] {
+        sigset_t pipeSignal;  // a reader that has gone makes the write fail, not the test
+        sigemptyset(&pipeSignal);
+        sigaddset(&pipeSignal, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);  // waits for a reader
+        if (fd < 0)
+            return;
+        [[maybe_unused]] const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        ::close(fd);
+    })
+    {
+    }
+    ~FifoFeeder()
+    {
+        // A reader of our own lets the writer go if nobody else opened the FIFO.
+        const int reader = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        writer_.join();
+        ::close(reader);
+    }
+
+private:
+    std::string path_;
+    std::thread writer_;
+};
+
+TEST_F(SettingsFileTest, OnlyARegularFileIsRead)
+{
+    const std::string fifo = PathOf("fifo.lod");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    FifoFeeder feeder(fifo, Concat({0x03, 'A', 'B', 'C'}, DefaultValues()));
+    for (const std::string& path : {fifo, std::string("/dev/zero")}) {
+        Cglt30_loaderDoc doc;
+        std::string error;
+        EXPECT_FALSE(LoadDocumentFile(doc, path, error)) << path;
+        EXPECT_NE(error.find(kDamaged), std::string::npos) << error;
+    }
+}
+
 TEST_F(SettingsFileTest, MissingFileCannotBeOpened)
 {
     Cglt30_loaderDoc doc;
@@ -284,27 +348,56 @@ TEST_F(SettingsFileTest, SaveIntoMissingFolderFails)
     EXPECT_NE(error.find("保存できません"), std::string::npos) << error;
 }
 
-// A file-size limit makes the write itself fail, for any user (root included).
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &saved_);
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
+TEST_F(SettingsFileTest, SavingThroughALinkReplacesTheFileItLeadsTo)
+{
+    fs::create_directory(folder_ / "real");
+    Cglt30_loaderDoc doc("ABC", "1");
+    Save(doc, "real/doc.lod");
+    fs::create_symlink("real/doc.lod", folder_ / "link.lod");
 
-private:
-    rlimit saved_{};
-    void (*previousHandler_)(int);
+    doc.wiringSystem = 4;
+    const Bytes saved = Save(doc, "link.lod");
+    EXPECT_EQ(saved[8], 4);
+    EXPECT_TRUE(fs::is_symlink(folder_ / "link.lod"));
+    EXPECT_EQ(ReadBytes("real/doc.lod"), saved);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder_ / "real"), fs::directory_iterator()), 1);
+}
+
+struct ProtectedFileCase {
+    const char* what;
+    std::function<void(const fs::path&)> protect;
 };
+
+void PrintTo(const ProtectedFileCase& c, std::ostream* os) { *os << c.what; }
+
+class ProtectedFileTest : public SettingsFileTest, public testing::WithParamInterface<ProtectedFileCase> {};
+
+TEST_P(ProtectedFileTest, IsNotReplacedAndTheMessageSaysWhy)
+{
+    Cglt30_loaderDoc doc("ABC", "1");
+    const Bytes previous = Save(doc);
+    const fs::path file = folder_ / "doc.lod";
+    GetParam().protect(file);
+    const auto links = fs::hard_link_count(file);
+
+    doc.wiringSystem = 4;
+    std::string error;
+    EXPECT_FALSE(SaveDocumentFile(doc, file.string(), error));
+    EXPECT_EQ(error.rfind("ファイルを保存できません。\n" + file.string() + "\n(", 0), 0u) << error;
+    EXPECT_EQ(ReadBytes("doc.lod"), previous);
+    EXPECT_EQ(fs::hard_link_count(file), links);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ProtectedFileTest,
+    testing::Values(ProtectedFileCase{"read-only",
+                                      [](const fs::path& file) {
+                                          fs::permissions(file, fs::perms::owner_read | fs::perms::group_read |
+                                                                    fs::perms::others_read);
+                                      }},
+                    ProtectedFileCase{"hard-linked", [](const fs::path& file) {
+                                          fs::create_hard_link(file, file.parent_path() / "other.lod");
+                                      }}));
 
 TEST_F(SettingsFileTest, FailedSaveKeepsThePreviousFile)
 {

@@ -6,28 +6,50 @@
 
 #include <cstdio>
 #include <optional>
+#include <vector>
 
 namespace {
 
-// The name comes from a file: control characters are escaped so they cannot
-// reach a terminal. The same quoting serves JSON.
+std::string Escaped(unsigned codePoint)
+{
+    char escape[8];
+    std::snprintf(escape, sizeof escape, "\\u%04x", codePoint);
+    return escape;
+}
+
+// The name comes from a file: control characters, C0 and C1 alike, are escaped
+// so they cannot reach a terminal. The same quoting serves JSON. The text is
+// UTF-8, where U+0080..U+009F are the two bytes C2 80..C2 9F.
 std::string Quoted(const std::string& text)
 {
     std::string quoted = "\"";
-    for (const char c : text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
         const auto byte = static_cast<unsigned char>(c);
+        const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
         if (c == '"' || c == '\\') {
             quoted += '\\';
             quoted += c;
         } else if (byte < 0x20 || byte == 0x7F) {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\u%04x", byte);
-            quoted += escape;
+            quoted += Escaped(byte);
+        } else if (byte == 0xC2 && next >= 0x80 && next <= 0x9F) {
+            quoted += Escaped(next);
+            ++i;
         } else {
             quoted += c;
         }
     }
     return quoted + "\"";
+}
+
+// What the file holds: movingAverage is not in it, a loaded document only has its default.
+std::vector<const Parameter*> FileParameters()
+{
+    std::vector<const Parameter*> inFile;
+    for (const Parameter& parameter : ParameterList::All())
+        if (parameter.inSettingsFile)
+            inFile.push_back(&parameter);
+    return inFile;
 }
 
 std::optional<std::string> ScaledText(const Cglt30_loaderDoc& doc, const Parameter& parameter, std::int32_t raw)
@@ -44,10 +66,10 @@ std::optional<std::string> ScaledText(const Cglt30_loaderDoc& doc, const Paramet
 void PrintText(Cglt30_loaderDoc& doc, std::ostream& out)
 {
     out << "deviceName = " << Quoted(doc.deviceName) << '\n';
-    for (const Parameter& parameter : ParameterList::All()) {
-        const std::int32_t raw = parameter.value(doc);
-        out << parameter.name << " = " << raw;
-        if (const auto scaled = ScaledText(doc, parameter, raw))
+    for (const Parameter* parameter : FileParameters()) {
+        const std::int32_t raw = parameter->value(doc);
+        out << parameter->name << " = " << raw;
+        if (const auto scaled = ScaledText(doc, *parameter, raw))
             out << " (" << *scaled << ')';
         out << '\n';
     }
@@ -57,10 +79,10 @@ void PrintJson(Cglt30_loaderDoc& doc, std::ostream& out)
 {
     out << "{\"deviceName\": " << Quoted(doc.deviceName) << ", \"parameters\": {";
     const char* separator = "";
-    for (const Parameter& parameter : ParameterList::All()) {
-        const std::int32_t raw = parameter.value(doc);
-        out << separator << "\n  " << Quoted(parameter.name) << ": {\"raw\": " << raw;
-        if (const auto scaled = ScaledText(doc, parameter, raw))
+    for (const Parameter* parameter : FileParameters()) {
+        const std::int32_t raw = parameter->value(doc);
+        out << separator << "\n  " << Quoted(parameter->name) << ": {\"raw\": " << raw;
+        if (const auto scaled = ScaledText(doc, *parameter, raw))
             out << ", \"value\": " << *scaled;
         out << '}';
         separator = ",";

@@ -2,7 +2,7 @@
 #include <ostream>
 #include <string>
 
-// Prints every parameter of a settings file by name: its raw value and, where
+// Prints every parameter a settings file holds, by name: its raw value and, where
 // it has decimals, the number it stands for. With json, one JSON object.
 // Returns 0, or 1 with the load error on err.
 int RunShow(const std::string& lodPath, bool json, std::ostream& out, std::ostream& err);

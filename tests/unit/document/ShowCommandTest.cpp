@@ -15,7 +15,7 @@ class ShowCommandTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        Cglt30_loaderDoc doc("AB\"\x1b", "1");
+        Cglt30_loaderDoc doc("AB\"\x1b\u0085\u009b", "1");
         doc.doMode[0] = 3;
         doc.doSetValue[0] = 5500;
         doc.tsStartTime[2][15] = 0x0C1E;
@@ -38,13 +38,14 @@ TEST_F(ShowCommandTest, PrintsEveryParameterRawAndScaled)
 {
     ASSERT_EQ(Show(false), 0);
     const std::string text = out_.str();
-    for (const char* line : {"deviceName = \"AB\\\"\\u001b\"\n", "commAddress = 1\n", "currentScaleHigh = 5000 (5.000)\n",
+    for (const char* line : {"deviceName = \"AB\\\"\\u001b\\u0085\\u009b\"\n", "commAddress = 1\n", "currentScaleHigh = 5000 (5.000)\n",
                              "lightLoadLimiter = 1 (0.01)\n", "pfCorrectionAngle[2] = -15 (-1.5)\n",
                              "doSetValue[0] = 5500 (5.500)\n",  // decimals of the current alarm: decimalPoint
                              "doSetValue[1] = 0 (0.0)\n", "tsStartTime[2][15] = 3102\n",
-                             "co2Coefficient = 378 (0.378)\n", "movingAverage = 8\n"})
+                             "co2Coefficient = 378 (0.378)\n"})
         EXPECT_NE(text.find(line), std::string::npos) << line;
-    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1 + 241);
+    EXPECT_EQ(text.find("movingAverage"), std::string::npos) << "not in the file";
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1 + 240);
     EXPECT_TRUE(err_.str().empty());
 }
 
@@ -52,9 +53,11 @@ TEST_F(ShowCommandTest, PrintsOneJsonObject)
 {
     ASSERT_EQ(Show(true), 0);
     const std::string json = out_.str();
-    EXPECT_EQ(json.rfind("{\"deviceName\": \"AB\\\"\\u001b\", \"parameters\": {", 0), 0u) << json.substr(0, 80);
+    EXPECT_EQ(json.rfind("{\"deviceName\": \"AB\\\"\\u001b\\u0085\\u009b\", \"parameters\": {", 0), 0u)
+        << json.substr(0, 80);
     EXPECT_NE(json.find("\"lightLoadLimiter\": {\"raw\": 1, \"value\": 0.01}"), std::string::npos);
     EXPECT_NE(json.find("\"tsStartTime[2][15]\": {\"raw\": 3102}"), std::string::npos);
+    EXPECT_EQ(json.find("movingAverage"), std::string::npos);
     EXPECT_TRUE(json.ends_with("}\n}}\n"));
 }
 

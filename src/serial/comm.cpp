@@ -66,6 +66,7 @@ bool comm::OpenPort(int portIndex, int speedIndex, int parityIndex, int stopBits
 {
     SerialPort& port = SharedPort();
     port.Close();
+    recovering_ = false;
     const bool opened = port.Open(ResolvePortDevice(portIndex));
     if (trace)
         trace_.OpenTrace();
@@ -112,10 +113,16 @@ std::size_t comm::Exchange(const std::uint8_t* request, std::size_t requestSize,
     return received;
 }
 
+// The answer that follows a failed attempt may itself be the late reply to it,
+// with the retry's own reply still on its way: the line is drained once more
+// after it, so that a reply later than the guard still cannot answer another
+// register.
 TransferStatus comm::SettleLine(TransferStatus status)
 {
-    if (transfer::IsNoUsableReply(status))
+    const bool failed = transfer::IsNoUsableReply(status);
+    if (failed || recovering_)
         SharedPort().DiscardUntilQuiet(kLateReplyGuard, kDrainLimit);
+    recovering_ = failed;
     return status;
 }
 

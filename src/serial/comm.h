@@ -29,8 +29,11 @@ private:
     static SerialPort& SharedPort();
     // Write the request, read the reply, trace both, purge. Returns the bytes received.
     std::size_t Exchange(const std::uint8_t* request, std::size_t requestSize, std::uint8_t* reply, std::size_t capacity);
-    // After an attempt without a usable reply, waits for the line to fall quiet.
-    static TransferStatus SettleLine(TransferStatus status);
+    // After an attempt without a usable reply, and after the answer that follows
+    // it, waits for the line to fall quiet.
+    TransferStatus SettleLine(TransferStatus status);
 
     LogFile trace_;
+    bool recovering_ = false;  // the last exchange brought no usable reply
 };
+

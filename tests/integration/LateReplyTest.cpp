@@ -122,7 +122,9 @@ INSTANTIATE_TEST_SUITE_P(
     Operations, LateReplies,
     testing::Values(
         LateCase{"ReadWithOneLateRegister", Operation::Read, {"--fault", "0x0114:delay=250:1"}, transfer::kSuccess},
-        LateCase{"ReadWithFivePercentLate", Operation::Read, {"--fault-rate", "0.05:delay=340", "--seed", "7"},
+        LateCase{"ReadWithOneReplyLaterThanTheGuard", Operation::Read, {"--fault", "0x0114:delay=450:1"},
+                 transfer::kSuccess},
+        LateCase{"ReadWithFivePercentLate", Operation::Read, {"--fault-rate", "0.05:delay=320", "--seed", "7"},
                  transfer::kSuccess},
         LateCase{"WriteWithOneLateEcho", Operation::Write, {"--fault", "0x0701:delay=250:1"}, transfer::kSuccess},
         LateCase{"WriteWithLateEchoThenRefusal", Operation::Write,

@@ -5,20 +5,24 @@
 // Write (its deliberate waits skipped and reported apart) and a log
 // acquisition, each beside its wire-time limit: the bytes of every request and
 // reply at the line's bits per character and speed, plus one turnaround per
-// exchange.
+// exchange. A further Read meets late replies: its time shows what they cost, and
+// its file must equal the prompt meter's.
 //
 //   vmr24-bench [--records N]      (default 4000 log records)
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "PrivateWorkingDirectory.h"
 #include "SimulatorProcess.h"
 #include "document/Cglt30_loaderDoc.h"
+#include "document/DocumentFile.h"
 #include "operations/Workers.h"
 
 namespace {
@@ -78,9 +82,47 @@ void Check(TransferStatus status, const char* what)
     }
 }
 
+std::vector<std::string> Meter(const std::vector<std::string>& more = {})
+{
+    std::vector<std::string> arguments{"--wire-time", "--turnaround", "5"};
+    arguments.insert(arguments.end(), more.begin(), more.end());
+    return arguments;
+}
+
+// A whole Read saved as a settings file; the file's bytes.
+std::vector<std::uint8_t> ReadIntoFile(const Speed& speed, const std::vector<std::string>& meter, double& seconds)
+{
+    SimulatorProcess sim(meter);
+    Cglt30_loaderDoc doc("bench", "1", DocumentClock{[](int) {}, [] { return std::time(nullptr); }});
+    doc.PortSettings.speedIndex = speed.speedIndex;
+    seconds = Time([&] { Check(ReadWorker(doc), "Read"); });
+    std::string error;
+    if (!SaveDocumentFile(doc, "bench.lod", error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        std::exit(1);
+    }
+    std::ifstream file("bench.lod", std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), {}};
+}
+
+// One reply in twenty starts about 140 ms after the time-out: each costs its
+// attempt and the quiet waits, and no value may land in the wrong parameter.
+void BenchLateReplies(const Speed& speed)
+{
+    double prompt = 0, late = 0;
+    const auto expected = ReadIntoFile(speed, Meter(), prompt);
+    const auto got = ReadIntoFile(speed, Meter({"--fault-rate", "0.05:delay=330", "--seed", "5"}), late);
+    if (got != expected) {
+        std::fprintf(stderr, "Read with late replies brought wrong values\n");
+        std::exit(1);
+    }
+    Report("whole Read, 5 % late", speed.bitsPerSecond, late, kFullRead.LimitSeconds(speed.bitsPerSecond),
+           "(file right)");
+}
+
 void BenchSpeed(const Speed& speed, int records)
 {
-    SimulatorProcess sim({"--wire-time", "--turnaround", "5", "--log-records", std::to_string(records)});
+    SimulatorProcess sim(Meter({"--log-records", std::to_string(records)}));
     int waitedMs = 0;
     Cglt30_loaderDoc doc("bench", "1", DocumentClock{[&](int ms) { waitedMs += ms; }, [] { return std::time(nullptr); }});
     doc.PortSettings.speedIndex = speed.speedIndex;
@@ -127,7 +169,9 @@ int main(int argc, char** argv)
     PrivateWorkingDirectory workingDirectory;  // the trace and the log CSV land here
     std::printf("wire-time emulation, turnaround %.0f ms, %d bits per character\n", kTurnaroundSeconds * 1000,
                 kBitsPerCharacter);
-    for (const Speed& speed : {Speed{9600, 4}, Speed{115200, 0}})
+    for (const Speed& speed : {Speed{9600, 4}, Speed{115200, 0}}) {
         BenchSpeed(speed, records);
+        BenchLateReplies(speed);
+    }
     return 0;
 }

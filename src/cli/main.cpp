@@ -1,5 +1,6 @@
 // vmr24ctl: the loader's transfers from the command line, for unattended jobs
 // and for looking at a line by hand.
+#include <csignal>
 #include <iostream>
 #include <map>
 #include <string>
@@ -9,6 +10,10 @@
 
 int main(int argc, char** argv)
 {
+    // Under a file-size limit a write then fails with its own error, which the
+    // file code reports and tidies up after, instead of the process being killed
+    // with a truncated file left behind.
+    std::signal(SIGXFSZ, SIG_IGN);
     using Command = int (*)(const std::vector<std::string>&, std::ostream&, std::ostream&);
     static const std::map<std::string, Command> commands{
         {"get", cli::Get},   {"set", cli::Set},   {"read", cli::Read},

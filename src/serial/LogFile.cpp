@@ -8,9 +8,10 @@ std::string ToHex2(std::uint8_t byte)
     return {digits[byte >> 4], digits[byte & 0x0F]};
 }
 
+// Non-blocking, so that a FIFO in the place of the trace cannot hold up the operation.
 void LogFile::OpenTrace()
 {
-    file_.Reset(::open(kFileName, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666));
+    file_.Reset(::open(kFileName, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666));
 }
 
 void LogFile::CloseTrace() { file_.Reset(); }

@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -43,6 +45,18 @@ TEST(LogFile, NeverFollowsALinkInThePlaceOfTheTrace)
     }
     EXPECT_EQ(Contents("kept.txt"), "kept");
     EXPECT_FALSE(fs::exists("absent.txt"));
+}
+
+// Nobody reads the FIFO: a blocking open would wait for ever.
+TEST(LogFile, AFifoInThePlaceOfTheTraceDoesNotHoldUpTheOperation)
+{
+    PrivateWorkingDirectory directory;
+    ASSERT_EQ(::mkfifo(LogFile::kFileName, 0600), 0);
+    LogFile trace;
+    trace.OpenTrace();
+    trace.TraceLine("Port Open OK!!");
+    trace.CloseTrace();
+    EXPECT_TRUE(fs::is_fifo(LogFile::kFileName));
 }
 
 }  // namespace

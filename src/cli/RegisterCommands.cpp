@@ -63,7 +63,7 @@ int Get(const std::vector<std::string>& words, std::ostream& out, std::ostream& 
         return doc.ReadWithRetry(static_cast<std::uint16_t>(*reg), values.data(), static_cast<std::uint16_t>(*count - 1));
     });
     if (result == kSuccess)
-        for (int i = 0; i < *count; ++i)
+        for (std::size_t i = 0; i < static_cast<std::size_t>(*count); ++i)
             out << values[i] << "\n";
     return result;
 }

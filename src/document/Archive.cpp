@@ -38,7 +38,7 @@ std::uint32_t Archive::ReadLittleEndian(int size)
     if (!Take(static_cast<std::size_t>(size)))
         return 0;
     std::uint32_t value = 0;
-    for (int i = 0; i < size; ++i)
+    for (std::size_t i = 0; i < static_cast<std::size_t>(size); ++i)
         value |= static_cast<std::uint32_t>(data_[start + i]) << (8 * i);
     return value;
 }

@@ -11,7 +11,7 @@ constexpr DisplayDecimals kRaw{};
 constexpr DisplayDecimals Fixed(std::int16_t count) { return {Kind::Count, count, 0}; }
 constexpr DisplayDecimals kScaling = Fixed(99);
 
-std::string Indexed(const std::string& name, int index) { return name + "[" + std::to_string(index) + "]"; }
+std::string Indexed(const std::string& name, std::size_t index) { return name + "[" + std::to_string(index) + "]"; }
 
 class ListBuilder {
 public:
@@ -22,9 +22,9 @@ public:
 
     void Triple(const char* name, std::array<std::int32_t, Doc::kOutputs> Doc::*member, DisplayDecimals decimals = kRaw)
     {
-        for (int k = 0; k < Doc::kOutputs; ++k) {
+        for (std::size_t k = 0; k < Doc::kOutputs; ++k) {
             DisplayDecimals forOutput = decimals;
-            forOutput.output = k;
+            forOutput.output = static_cast<int>(k);
             list_.push_back({Indexed(name, k), [member, k](Doc& doc) -> std::int32_t& { return (doc.*member)[k]; },
                              forOutput, true});
         }
@@ -33,8 +33,8 @@ public:
     // Time signal major, sub-signal minor.
     void PerSubSignal(const char* name, Doc::SubSignalValues Doc::*member)
     {
-        for (int t = 0; t < Doc::kTimeSignals; ++t)
-            for (int s = 0; s < Doc::kSubSignals; ++s)
+        for (std::size_t t = 0; t < Doc::kTimeSignals; ++t)
+            for (std::size_t s = 0; s < Doc::kSubSignals; ++s)
                 list_.push_back({Indexed(Indexed(name, t), s),
                                  [member, t, s](Doc& doc) -> std::int32_t& { return (doc.*member)[t][s]; }, kRaw,
                                  true});
@@ -97,7 +97,7 @@ std::optional<std::int16_t> Parameter::DecimalsIn(const Cglt30_loaderDoc& doc) c
         return decimals.count;
     case Kind::AlarmLimits:
         return static_cast<std::int16_t>(
-            doc.GetAlarmLimits(static_cast<std::int16_t>(doc.doMode[decimals.output])).decimals);
+            doc.GetAlarmLimits(static_cast<std::int16_t>(doc.doMode.at(static_cast<std::size_t>(decimals.output)))).decimals);
     case Kind::None:
         break;
     }

@@ -203,7 +203,7 @@ AlarmLimits Cglt30_loaderDoc::GetAlarmLimits(std::int16_t mode) const
 
 void Cglt30_loaderDoc::RefreshAlarmSetValues()
 {
-    for (int k = 0; k < kOutputs; ++k) {
+    for (std::size_t k = 0; k < kOutputs; ++k) {
         const auto mode = static_cast<std::int16_t>(doMode[k]);
         doSetValue[k] = SetValueFor(GetAlarmLimits(mode), mode);
     }
@@ -211,9 +211,10 @@ void Cglt30_loaderDoc::RefreshAlarmSetValues()
 
 void Cglt30_loaderDoc::ResetAlarmOutput(int output)
 {
-    const auto mode = static_cast<std::int16_t>(doMode[output]);
-    doLatching[output] = 0;
-    doSetValue[output] = SetValueFor(GetAlarmLimits(mode), mode);
+    const auto k = static_cast<std::size_t>(output);
+    const auto mode = static_cast<std::int16_t>(doMode[k]);
+    doLatching[k] = 0;
+    doSetValue[k] = SetValueFor(GetAlarmLimits(mode), mode);
 }
 
 int Cglt30_loaderDoc::OnCurrentRangeChanged()

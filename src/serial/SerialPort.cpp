@@ -65,7 +65,7 @@ bool SerialPort::Configure(const LineSettings& settings)
         tio.c_cflag |= CSTOPB;
     // Parity checking stays on even without parity, as the meter's own tools do.
     tio.c_iflag |= INPCK;
-    tio.c_iflag &= ~(IXON | IXOFF | IXANY | PARMRK);
+    tio.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY | PARMRK);
     tio.c_cc[VMIN] = 0;
     tio.c_cc[VTIME] = 0;
     if (::tcsetattr(fd_, TCSANOW, &tio) != 0)

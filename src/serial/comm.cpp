@@ -41,7 +41,7 @@ bool InRange(const Table& table, int index)
 template <typename Table>
 auto Lookup(const Table& table, int index, typename Table::value_type fallback)
 {
-    return InRange(table, index) ? table[index] : fallback;
+    return InRange(table, index) ? table[static_cast<std::size_t>(index)] : fallback;
 }
 
 LineSettings currentLine;  // framing of the shared port, for the silence rule
@@ -81,8 +81,9 @@ bool comm::OpenPort(int portIndex, int speedIndex, int parityIndex, int stopBits
     if (!InRange(kSpeeds, speedIndex) || !InRange(kParities, parityIndex) || !InRange(kStopBits, stopBitsIndex) ||
         !InRange(kDataBits, byteSizeIndex))
         return false;  // the port stays open; the caller's close tidies up
-    currentLine = LineSettings{kSpeeds[speedIndex], kDataBits[byteSizeIndex], kParities[parityIndex],
-                               kStopBits[stopBitsIndex]};
+    currentLine = LineSettings{Lookup(kSpeeds, speedIndex, 0), Lookup(kDataBits, byteSizeIndex, 0),
+                               Lookup(kParities, parityIndex, LineSettings::Parity::None),
+                               Lookup(kStopBits, stopBitsIndex, 0)};
     return port.Configure(currentLine);
 }
 

@@ -20,6 +20,9 @@ const char* const kWiringCaptions[] = {"単相２線式", "単相３線式", "�
 constexpr int kMinAddress = 1;
 constexpr int kMaxAddress = 255;
 
+// The wiring system shown by the i-th button: systems count from 1.
+int WiringValue(std::size_t i) { return static_cast<int>(i) + 1; }
+
 }  // namespace
 
 Cglt30_loaderView::Cglt30_loaderView(Cglt30_loaderDoc* document, QWidget* parent)
@@ -29,12 +32,13 @@ Cglt30_loaderView::Cglt30_loaderView(Cglt30_loaderDoc* document, QWidget* parent
     auto* wiringBox = new QGroupBox(QStringLiteral("配線方式"), product);
     auto* wiringColumn = new QVBoxLayout(wiringBox);
     m_wiringGroup = new QButtonGroup(this);
-    for (int value = 1; value <= int(m_wiring.size()); ++value) {
-        auto* button = new QRadioButton(QString::fromUtf8(kWiringCaptions[value - 1]), wiringBox);
+    for (std::size_t i = 0; i < m_wiring.size(); ++i) {
+        const int value = WiringValue(i);
+        auto* button = new QRadioButton(QString::fromUtf8(kWiringCaptions[i]), wiringBox);
         button->setObjectName("wiring" + QString::number(value));
         m_wiringGroup->addButton(button, value);
         wiringColumn->addWidget(button);
-        m_wiring[value - 1] = button;
+        m_wiring[i] = button;
     }
 
     m_addressLabel = new QLabel(QStringLiteral("通信アドレス"), product);
@@ -68,8 +72,8 @@ void Cglt30_loaderView::ShowFromDocument()
     const int wiring = GetDocument()->wiringSystem;
     // An exclusive group cannot clear its checked button; lift that while showing.
     m_wiringGroup->setExclusive(false);
-    for (int value = 1; value <= int(m_wiring.size()); ++value)
-        m_wiring[value - 1]->setChecked(value == wiring);
+    for (std::size_t i = 0; i < m_wiring.size(); ++i)
+        m_wiring[i]->setChecked(WiringValue(i) == wiring);
     m_wiringGroup->setExclusive(true);
 
     m_address->setText(QString::number(GetDocument()->commAddress));
@@ -83,9 +87,9 @@ void Cglt30_loaderView::StoreToDocument()
 
 void Cglt30_loaderView::OnWiringClicked()
 {
-    for (int value = 1; value <= int(m_wiring.size()); ++value) {
-        if (m_wiring[value - 1]->isChecked()) {
-            GetDocument()->wiringSystem = value;
+    for (std::size_t i = 0; i < m_wiring.size(); ++i) {
+        if (m_wiring[i]->isChecked()) {
+            GetDocument()->wiringSystem = WiringValue(i);
             return;
         }
     }

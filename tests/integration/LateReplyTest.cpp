@@ -132,6 +132,6 @@ INSTANTIATE_TEST_SUITE_P(
         LateCase{"LogsWithLateHeader", Operation::Logs, {"--fault", "0x0901:delay=250:1"}, transfer::kSuccess},
         LateCase{"LogsFromAMeterWithJitterAroundTheTimeOut", Operation::Logs,
                  {"--fault-rate", "1:delay=100-260", "--seed", "3"}, std::nullopt}),
-    [](const testing::TestParamInfo<LateCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<LateCase>& test) { return std::string(test.param.name); });
 
 }  // namespace

@@ -107,9 +107,9 @@ TEST_F(SimulatorTest, DoDiLoggingAndLiveAreasAnswer)
     EXPECT_GE(live[10], 12345);                      // energy never runs backwards
     EXPECT_EQ(live[11], 1);                          // 1 decimal, kWh
     EXPECT_EQ(ReadValue(0x1999), 0x0203);            // powers 2, currents 3 decimals
-    for (std::uint16_t base : {0x0500, 0x0508, 0x0510})
-        for (std::uint16_t offset : {0, 1, 3, 4, 5})
-            EXPECT_EQ(ReadValue(base + offset), 0);
+    for (int base : {0x0500, 0x0508, 0x0510})
+        for (int offset : {0, 1, 3, 4, 5})
+            EXPECT_EQ(ReadValue(static_cast<std::uint16_t>(base + offset)), 0);
     std::array<std::int32_t, 11> logging{};
     ASSERT_EQ(port_.ReadRegisters(kSlave, 0x0640, logging.data(), 10), 0u);
     EXPECT_EQ(logging, (std::array<std::int32_t, 11>{0, 0, 0, 2011, 257, 0, 2011, 257, 0, 0, 2000}));
@@ -166,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusalCase{"sub-signal 0", true, 0x0801, 0, 0x00030801},
                     RefusalCase{"sub-signal 17", true, 0x0801, 17, 0x00030801},
                     RefusalCase{"record 11 of 10", true, 0x0903, 11, 0x00030903}),
-    [](const testing::TestParamInfo<RefusalCase>& info) { return TestName(info.param.what); });
+    [](const testing::TestParamInfo<RefusalCase>& test) { return TestName(test.param.what); });
 
 TEST_F(SimulatorTest, ReadOfFourteenRegistersIsRefused)
 {
@@ -309,8 +309,8 @@ INSTANTIATE_TEST_SUITE_P(
                     FaultCase{"oversize", false, 0xFFFF0611}, FaultCase{"oversize", true, 0xFFFF0611},
                     FaultCase{"delay=400", false, 0xFFFFFFFF}, FaultCase{"delay=20", false, 0},
                     FaultCase{"delay=20", true, 0}),
-    [](const testing::TestParamInfo<FaultCase>& info) {
-        return TestName(std::string(info.param.fault) + (info.param.write ? " write" : " read"));
+    [](const testing::TestParamInfo<FaultCase>& test) {
+        return TestName(std::string(test.param.fault) + (test.param.write ? " write" : " read"));
     });
 
 TEST_F(SimulatorTest, FaultWithCountStrikesOnlyTheFirstRequests)

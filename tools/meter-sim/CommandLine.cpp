@@ -154,7 +154,8 @@ std::chrono::sys_seconds ParseLogStart(const std::string& text)
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, consumed = 0;
     const bool parsed = std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d%n", &year, &month, &day, &hour, &minute,
                                     &consumed) == 5 && consumed == static_cast<int>(text.size());
-    const std::chrono::year_month_day date{std::chrono::year{year}, std::chrono::month(month), std::chrono::day(day)};
+    const std::chrono::year_month_day date{std::chrono::year{year}, std::chrono::month(static_cast<unsigned>(month)),
+                                           std::chrono::day(static_cast<unsigned>(day))};
     if (!parsed || !date.ok() || hour > 23 || minute > 59 || hour < 0 || minute < 0)
         Refuse("--log-start: expected YYYY-MM-DDTHH:MM, got \"" + text + "\"");
     return std::chrono::sys_days{date} + std::chrono::hours{hour} + std::chrono::minutes{minute};

@@ -6,7 +6,7 @@ using namespace std::chrono;
 
 std::int32_t DateWord(const year_month_day& date)
 {
-    return static_cast<std::int32_t>(int(date.year()) * 0x10000 + unsigned(date.month()) * 256 + unsigned(date.day()));
+    return static_cast<std::int32_t>(int(date.year()) * 0x10000 + int(unsigned(date.month())) * 256 + int(unsigned(date.day())));
 }
 
 std::int32_t TimeOfDay(sys_seconds moment)
@@ -47,8 +47,8 @@ std::array<std::int32_t, 4> LogStore::Measurement(int number) const
     constexpr std::array kBase{200, 10, 2};
     const int base = kBase[static_cast<std::size_t>(shape_.kind) % kBase.size()];
     std::array<std::int32_t, 4> x{};
-    for (int phase = 0; phase < 3; ++phase)
-        x[phase] = (base + phase) * scale + number;
+    for (std::size_t phase = 0; phase < 3; ++phase)
+        x[phase] = (base + static_cast<int>(phase)) * scale + number;
     if (shape_.kind == 2)
         x[3] = x[0] + x[1] + x[2];
     return x;

@@ -85,7 +85,9 @@ template <typename Windows>
 auto& RegisterBank::WindowSlot(Windows& windows, std::uint16_t reg, int timeSignal, int subSignal)
 {
     const int sub = reg == meter::kTimeSignalEnable ? 1 : subSignal;
-    return windows[timeSignal - 1][sub - 1][reg - meter::kTimeSignalEnable];
+    return windows.at(static_cast<std::size_t>(timeSignal - 1))
+        .at(static_cast<std::size_t>(sub - 1))
+        .at(static_cast<std::size_t>(reg - meter::kTimeSignalEnable));
 }
 
 std::uint8_t RegisterBank::Read(std::uint16_t reg, std::int32_t& value) const

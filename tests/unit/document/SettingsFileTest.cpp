@@ -282,9 +282,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadFileCase{"unpaired surrogate", Concat({0xFF, 0xFE, 0xFF, 0x01, 0x00, 0xD8}, DefaultValues()), kBadName},
         BadFileCase{"marker twice", Concat({0xFF, 0xFE, 0xFF, 0xFF, 0xFE, 0xFF, 0x00}, DefaultValues()),
                     kBadName}),
-    [](const testing::TestParamInfo<BadFileCase>& info) {
+    [](const testing::TestParamInfo<BadFileCase>& test) {
         std::string name;
-        for (const char c : std::string(info.param.what))
+        for (const char c : std::string(test.param.what))
             name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
         return name;
     });

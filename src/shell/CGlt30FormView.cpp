@@ -1,5 +1,6 @@
 #include "shell/CGlt30FormView.h"
 
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <algorithm>
 
@@ -30,6 +31,24 @@ void CGlt30FormView::SetInputError(std::uint32_t bits, bool error, QWidget* capt
         m_errorFlags &= ~bits;
     if (caption)
         ShowCaptionError(caption, (m_errorFlags & bits) != 0);
+}
+
+void CGlt30FormView::BindCheck(QLineEdit* edit, QWidget* caption, std::uint32_t bit, TextCheck isValid)
+{
+    m_checks.push_back({edit, caption, bit, std::move(isValid)});
+    const std::size_t index = m_checks.size() - 1;
+    connect(edit, &QLineEdit::textChanged, this, [this, index] { Run(m_checks[index]); });
+}
+
+void CGlt30FormView::RunChecks()
+{
+    for (const BoundCheck& check : m_checks)
+        Run(check);
+}
+
+void CGlt30FormView::Run(const BoundCheck& check)
+{
+    SetInputError(check.bit, !check.isValid(check.edit->text()), check.caption);
 }
 
 void CGlt30FormView::ResizeParentToFit()

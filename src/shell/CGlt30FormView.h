@@ -1,8 +1,11 @@
 #pragma once
 #include <QWidget>
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 class Cglt30_loaderDoc;
+class QLineEdit;
 
 // Base of every view shown in the right-hand pane of a document's frame. A view
 // keeps no parameters of its own: it shows the document's values and stores
@@ -40,8 +43,25 @@ protected:
     // while any of them is set.
     void SetInputError(std::uint32_t bits, bool error, QWidget* caption);
 
+    // Checks the edit's text on every change: the error bit follows the check and
+    // the caption is red while it fails. `isValid` may look at other fields too.
+    using TextCheck = std::function<bool(const QString& text)>;
+    void BindCheck(QLineEdit* edit, QWidget* caption, std::uint32_t bit, TextCheck isValid);
+    // Runs every bound check again: after showing the document, or when a value
+    // that other checks depend on has changed.
+    void RunChecks();
+
     std::uint32_t m_errorFlags = 0;
 
 private:
+    struct BoundCheck {
+        QLineEdit* edit;
+        QWidget* caption;
+        std::uint32_t bit;
+        TextCheck isValid;
+    };
+    void Run(const BoundCheck& check);
+
     Cglt30_loaderDoc* m_document;
+    std::vector<BoundCheck> m_checks;
 };

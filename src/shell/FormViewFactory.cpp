@@ -1,6 +1,16 @@
 #include "shell/FormViewFactory.h"
 
-#include "views/Cglt30_loaderView.h"
+#include <map>
+
+namespace {
+
+std::map<ViewKind, FormViewCreator>& Creators()
+{
+    static std::map<ViewKind, FormViewCreator> creators;
+    return creators;
+}
+
+}  // namespace
 
 QString ChildItemText(ViewKind kind)
 {
@@ -15,10 +25,10 @@ QString ChildItemText(ViewKind kind)
     return {};
 }
 
+void RegisterFormView(ViewKind kind, FormViewCreator creator) { Creators()[kind] = std::move(creator); }
+
 CGlt30FormView* CreateFormView(ViewKind kind, Cglt30_loaderDoc* document, QWidget* parent)
 {
-    switch (kind) {
-    case ViewKind::Product: return new Cglt30_loaderView(document, parent);
-    default: return nullptr;
-    }
+    const auto creator = Creators().find(kind);
+    return creator == Creators().end() ? nullptr : creator->second(document, parent);
 }

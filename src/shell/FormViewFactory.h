@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <functional>
 
 class CGlt30FormView;
 class Cglt30_loaderDoc;
@@ -15,5 +16,10 @@ inline constexpr ViewKind kChildViewKinds[] = {ViewKind::Initial, ViewKind::DoDi
 // is shown under the document's device name instead.
 QString ChildItemText(ViewKind kind);
 
-// A new view of the group, or nullptr while the group has no view yet.
+// The views live in a library above the shell; each group's view is registered
+// from there at start-up (see RegisterSettingsViews).
+using FormViewCreator = std::function<CGlt30FormView*(Cglt30_loaderDoc* document, QWidget* parent)>;
+void RegisterFormView(ViewKind kind, FormViewCreator creator);
+
+// A new view of the group, or nullptr while the group has no view registered.
 CGlt30FormView* CreateFormView(ViewKind kind, Cglt30_loaderDoc* document, QWidget* parent);

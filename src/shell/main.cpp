@@ -6,6 +6,7 @@
 #include "shell/Cglt30_loaderApp.h"
 #include "shell/CommSettings.h"
 #include "shell/SingleInstance.h"
+#include "views/SettingsViews.h"
 
 int main(int argc, char* argv[])
 {
@@ -21,6 +22,7 @@ int main(int argc, char* argv[])
     if (qtTexts.load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTexts);
 
+    RegisterSettingsViews();
     Cglt30_loaderApp app(SingleInstance::DefaultSocketPath());
     switch (app.InitInstance(QApplication::arguments())) {
     case Cglt30_loaderApp::StartResult::HandedOver: return 0;

@@ -62,7 +62,9 @@ Cglt30_loaderView::Cglt30_loaderView(Cglt30_loaderDoc* document, QWidget* parent
     layout->addStretch();
 
     connect(m_wiringGroup, &QButtonGroup::idClicked, this, &Cglt30_loaderView::OnWiringClicked);
-    connect(m_address, &QLineEdit::textChanged, this, &Cglt30_loaderView::CheckAddress);
+    BindCheck(m_address, m_addressLabel, kAddressError, [this](const QString& text) {
+        return !GetDocument()->CheckValueText(text.toStdString(), kMinAddress, kMaxAddress, 0);
+    });
 }
 
 Cglt30_loaderView::~Cglt30_loaderView() { StoreToDocument(); }
@@ -77,7 +79,7 @@ void Cglt30_loaderView::ShowFromDocument()
     m_wiringGroup->setExclusive(true);
 
     m_address->setText(QString::number(GetDocument()->commAddress));
-    CheckAddress();
+    RunChecks();
 }
 
 void Cglt30_loaderView::StoreToDocument()
@@ -93,10 +95,4 @@ void Cglt30_loaderView::OnWiringClicked()
             return;
         }
     }
-}
-
-void Cglt30_loaderView::CheckAddress()
-{
-    const bool error = GetDocument()->CheckValueText(m_address->text().toStdString(), kMinAddress, kMaxAddress, 0);
-    SetInputError(kAddressError, error, m_addressLabel);
 }

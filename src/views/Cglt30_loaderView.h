@@ -23,7 +23,6 @@ public:
 
 private:
     void OnWiringClicked();
-    void CheckAddress();
 
     // Wiring systems 1..4 in the order of their values.
     std::array<QRadioButton*, 4> m_wiring{};

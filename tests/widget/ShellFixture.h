@@ -6,6 +6,7 @@
 #include "PrivateProfile.h"
 #include "shell/Cglt30_loaderApp.h"
 #include "shell/MessageBoxes.h"
+#include "views/SettingsViews.h"
 
 // Answers every message box without showing it and keeps what it was asked.
 class MessageRecorder {
@@ -37,6 +38,7 @@ public:
 struct RunningApp {
     explicit RunningApp(bool freshProfile = true) : app(std::make_unique<Cglt30_loaderApp>())
     {
+        RegisterSettingsViews();
         if (freshProfile)
             PrivateProfile::Clear();
         app->InitInstance({QStringLiteral("vmr24-loader")});

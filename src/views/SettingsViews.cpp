@@ -1,0 +1,19 @@
+#include "views/SettingsViews.h"
+
+#include "shell/FormViewFactory.h"
+#include "views/Cglt30_loaderView.h"
+
+namespace {
+
+template <typename View>
+void Register(ViewKind kind)
+{
+    RegisterFormView(kind, [](Cglt30_loaderDoc* document, QWidget* parent) { return new View(document, parent); });
+}
+
+}  // namespace
+
+void RegisterSettingsViews()
+{
+    Register<Cglt30_loaderView>(ViewKind::Product);
+}

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QMdiArea>
 #include <QMenu>
 #include <QFile>
 #include <QStackedLayout>
@@ -46,16 +47,16 @@ CChildFrame::CChildFrame(CMainFrame* mainFrame, std::unique_ptr<Cglt30_loaderDoc
     setWindowIcon(QIcon(QStringLiteral(":/shell/tree-device.xpm")));
 
     // While an operation runs, a blank layer above the panes takes the mouse and
-    // shows the wait cursor.
+    // the keyboard focus and shows the wait cursor.
     auto* client = new QWidget;
     auto* layers = new QStackedLayout(client);
     layers->setStackingMode(QStackedLayout::StackAll);
-    auto* busyLayer = new QWidget;
-    busyLayer->setCursor(Qt::WaitCursor);
+    m_busyLayer = new QWidget;
+    m_busyLayer->setCursor(Qt::WaitCursor);
     layers->addWidget(m_wndSplitter);
-    layers->addWidget(busyLayer);
+    layers->addWidget(m_busyLayer);
     layers->setCurrentWidget(m_wndSplitter);
-    busyLayer->hide();
+    m_busyLayer->hide();
     setWidget(client);
 
     m_wndSplitter->addWidget(m_leftView);
@@ -182,7 +183,7 @@ void CChildFrame::StartOperation(const Operation& operation)
         return;
     }
     m_bRunning = true;
-    ShowBusy(true);
+    BlockClientArea();
     m_mainFrame->ShowProgress();
     m_mainFrame->SetProgress(ProgressPosition());
     m_progressTimer.start();
@@ -209,17 +210,35 @@ void CChildFrame::EndOperation()
     m_progressTimer.stop();
     m_mainFrame->HideProgress();
     m_mainFrame->SetProgress(0);
-    ShowBusy(false);
+    UnblockClientArea();
     emit OperationStateChanged();
 }
 
-void CChildFrame::ShowBusy(bool busy)
+// The busy layer takes the focus before the panes are disabled: a focus left in
+// them would be dropped, and the main window, active again after the question,
+// would hand it to the first control of another document.
+void CChildFrame::BlockClientArea()
+{
+    QWidget* focus = window()->focusWidget();
+    m_focusBeforeBusy = isAncestorOf(focus) ? focus : nullptr;
+    auto* layers = static_cast<QStackedLayout*>(widget()->layout());
+    m_busyLayer->show();
+    layers->setCurrentWidget(m_busyLayer);
+    m_busyLayer->setFocus();
+    m_wndSplitter->setEnabled(false);
+}
+
+// The document that ran the operation is the one its result is about: it is
+// active again, with the focus where it was before.
+void CChildFrame::UnblockClientArea()
 {
     auto* layers = static_cast<QStackedLayout*>(widget()->layout());
-    QWidget* busyLayer = layers->widget(1);
-    m_wndSplitter->setEnabled(!busy);
-    busyLayer->setVisible(busy);
-    layers->setCurrentWidget(busy ? busyLayer : static_cast<QWidget*>(m_wndSplitter));
+    m_wndSplitter->setEnabled(true);
+    layers->setCurrentWidget(m_wndSplitter);
+    m_mainFrame->MdiArea()->setActiveSubWindow(this);
+    QWidget* focus = m_focusBeforeBusy ? m_focusBeforeBusy.data() : m_leftView;
+    focus->setFocus();
+    m_busyLayer->hide();
 }
 
 int CChildFrame::ProgressPosition() const

@@ -1,5 +1,6 @@
 #pragma once
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QTimer>
 #include <memory>
 
@@ -64,7 +65,8 @@ private:
     void StartOperation(const Operation& operation);
     void OnProgressTimer();
     void EndOperation();
-    void ShowBusy(bool busy);
+    void BlockClientArea();
+    void UnblockClientArea();
     void ReplaceRightPane(QWidget* pane);
     int ProgressPosition() const;
 
@@ -83,4 +85,6 @@ private:
     bool m_bRunning = false;
     QTimer m_progressTimer;
     QString m_operationTitle;
+    QWidget* m_busyLayer = nullptr;
+    QPointer<QWidget> m_focusBeforeBusy;
 };

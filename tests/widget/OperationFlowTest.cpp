@@ -1,9 +1,13 @@
+#include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 
 #include "PrivateWorkingDirectory.h"
 #include "ShellFixture.h"
@@ -177,6 +181,32 @@ private slots:
         const std::vector<RecordedRequest> requests = sim.Requests();
         QVERIFY(!requests.empty());
         QCOMPARE(requests.back().reg, std::uint16_t{0x0801});
+    }
+
+    // The real boxes, answered with OK; the main window gets the activation back
+    // afterwards, as a window manager hands it back when a box closes.
+    void theFrameThatRanStaysActiveWithItsFocus()
+    {
+        SimulatorProcess sim;
+        NewDocument();
+        CChildFrame* frame = NewDocument();
+        Main()->activateWindow();
+        QLineEdit* field = frame->CurrentFormView()->findChild<QLineEdit*>(QStringLiteral("address"));
+        field->setFocus();
+        QTRY_VERIFY(field->hasFocus());
+        m_messages.reset();
+        QTimer okClicker;
+        okClicker.callOnTimeout([] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                box->button(QMessageBox::Ok)->click();
+        });
+        okClicker.start(50);
+        Main()->Action(command::Read)->trigger();
+        WaitForEnd(frame);
+        Main()->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), Main());
+        QCOMPARE(Main()->ActiveChildFrame(), frame);
+        QCOMPARE(QApplication::focusWidget(), field);
     }
 
     void aMissingPortEndsAbnormally()

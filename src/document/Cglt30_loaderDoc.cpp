@@ -1,8 +1,9 @@
 #include "document/Cglt30_loaderDoc.h"
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
-#include <thread>
+#include <mutex>
 
 namespace {
 
@@ -24,10 +25,20 @@ TransferStatus WithRetry(Exchange exchange)
 
 }  // namespace
 
+DocumentClock::DocumentClock(ScriptedSleep sleep, Now now)
+    : DocumentClock(Sleep([sleep = std::move(sleep)](int ms, std::stop_token) { sleep(ms); }), std::move(now))
+{
+}
+
 DocumentClock DocumentClock::Real()
 {
-    return {[](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); },
-            [] { return std::time(nullptr); }};
+    const Sleep sleep = [](int ms, std::stop_token stop) {
+        std::mutex mutex;
+        std::condition_variable_any wake;
+        std::unique_lock lock(mutex);
+        wake.wait_for(lock, stop, std::chrono::milliseconds(ms), [] { return false; });
+    };
+    return {sleep, [] { return std::time(nullptr); }};
 }
 
 Cglt30_loaderDoc::Cglt30_loaderDoc(std::string name, const std::string& addressText, DocumentClock clock)

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <stop_token>
 #include <string>
 
 #include "document/LogCsvFile.h"
@@ -37,8 +38,17 @@ struct AlarmLimits {
 
 // How the document waits and tells the time: real in the program, scripted in tests.
 struct DocumentClock {
-    std::function<void(int milliseconds)> sleep;
-    std::function<std::time_t()> now;
+    using Sleep = std::function<void(int milliseconds, std::stop_token stop)>;
+    using ScriptedSleep = std::function<void(int milliseconds)>;
+    using Now = std::function<std::time_t()>;
+
+    DocumentClock(Sleep sleep, Now now) : sleep(std::move(sleep)), now(std::move(now)) {}
+    // A scripted wait need not wake early: the document checks the stop request around every wait.
+    DocumentClock(ScriptedSleep sleep, Now now);
+
+    // Waits the given time, or less once stop is requested.
+    Sleep sleep;
+    Now now;
 
     static DocumentClock Real();
 };
@@ -62,6 +72,14 @@ public:
     bool IsConnected() const;
     TransferStatus ReadWithRetry(std::uint16_t reg, std::int32_t* dest, std::uint16_t lastIndex);
     TransferStatus WriteWithRetry(std::uint16_t reg, std::int32_t value);
+
+    // --- stop request of the operation running on the document ---
+    // Sequences start no transfer once it is set and wake from their waits; what
+    // a worker sends to leave the meter in order still goes out.
+    void SetStopToken(std::stop_token stop) { stop_ = std::move(stop); }
+    bool StopRequested() const { return stop_.stop_requested(); }
+    // A stopped sequence ends like one that failed: as an abnormal end.
+    static constexpr TransferStatus kStopped = transfer::kNoReply;
 
     // --- transfer sequences ---
     TransferStatus ReadProductGroup();
@@ -160,7 +178,9 @@ private:
     // Each time signal's enable register, then each of its sub-signal windows.
     TransferStatus TransferTimeSignalGroup(bool write);
     void AppendLogRecordLine(const std::int32_t record[4], int kind, int decimals);
+    void Wait(int milliseconds) { clock_.sleep(milliseconds, stop_); }
 
     DocumentClock clock_;
+    std::stop_token stop_;
     comm connection_;
 };

@@ -36,6 +36,8 @@ void RegisterBinding::Store(std::int32_t raw) const
 TransferStatus Cglt30_loaderDoc::ReadTable(std::span<const RegisterBinding> table)
 {
     for (const RegisterBinding& entry : table) {
+        if (StopRequested())
+            return kStopped;
         std::int32_t raw = 0;
         if (const TransferStatus status = ReadWithRetry(entry.reg, &raw, 0))
             return status;
@@ -47,13 +49,15 @@ TransferStatus Cglt30_loaderDoc::ReadTable(std::span<const RegisterBinding> tabl
 TransferStatus Cglt30_loaderDoc::WriteTable(std::span<const RegisterBinding> table, int waitMs)
 {
     for (const RegisterBinding& entry : table) {
+        if (StopRequested())
+            return kStopped;
         if (entry.skip) {
             progressCount += 1;
             continue;
         }
         if (const TransferStatus status = WriteWithRetry(entry.reg, entry.Packed()))
             return status;
-        clock_.sleep(waitMs);
+        Wait(waitMs);
     }
     return transfer::kSuccess;
 }
@@ -157,10 +161,12 @@ TransferStatus Cglt30_loaderDoc::ReadLoggingGroup() { return ReadTable(LoggingTa
 TransferStatus Cglt30_loaderDoc::WriteDiModes()
 {
     // Clearing the DI functions first keeps inputs from acting on half-written settings.
-    // A meter that ignores this is no reason to stop.
+    // A meter that ignores this is no reason to stop; a stop request is.
     for (int k = 0; k < kOutputs; ++k) {
+        if (StopRequested())
+            return kStopped;
         WriteWithRetry(static_cast<std::uint16_t>(meter::kDiModeFirst + k), 0);
-        clock_.sleep(kDiModeClearWaitMs);
+        Wait(kDiModeClearWaitMs);
     }
     return transfer::kSuccess;
 }
@@ -177,12 +183,16 @@ TransferStatus Cglt30_loaderDoc::WriteLoggingGroup() { return WriteTable(Logging
 TransferStatus Cglt30_loaderDoc::TransferTimeSignalGroup(bool write)
 {
     for (int t = 0; t < kTimeSignals; ++t) {
+        if (StopRequested())
+            return kStopped;
         if (const TransferStatus status = WriteWithRetry(meter::kTimeSignalSelector, t + 1))
             return status;
         const std::array<RegisterBinding, 1> enable{{{meter::kTimeSignalEnable, &tsEnable[t]}}};
         if (const TransferStatus status = write ? WriteTable(enable) : ReadTable(enable))
             return status;
         for (int s = 0; s < kSubSignals; ++s) {
+            if (StopRequested())
+                return kStopped;
             if (const TransferStatus status = WriteWithRetry(meter::kSubSignalSelector, s + 1))
                 return status;
             const auto window = SubSignalTable(*this, t, s);

@@ -20,7 +20,9 @@ TransferStatus OpenIdleMeter(Cglt30_loaderDoc& doc)
     std::int32_t meterStatus = 0;
     if (const TransferStatus status = doc.ReadWithRetry(meter::kStatus, &meterStatus, 0))
         return status;
-    return (meterStatus & meter::kStatusLoggingBit) ? transfer::kMeterLogging : transfer::kSuccess;
+    if (meterStatus & meter::kStatusLoggingBit)
+        return transfer::kMeterLogging;
+    return doc.StopRequested() ? Cglt30_loaderDoc::kStopped : transfer::kSuccess;
 }
 
 // Leave the time-signal windows on their first signal, whatever happened before.

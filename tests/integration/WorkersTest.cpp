@@ -1,5 +1,7 @@
 // The Read and Write operations and their group transfers, against the simulator.
 #include <numeric>
+#include <stop_token>
+#include <thread>
 
 #include "DocumentOnSimulator.h"
 #include "document/ParameterList.h"
@@ -241,6 +243,69 @@ INSTANTIATE_TEST_SUITE_P(
         WriteExit{"logging fails", {"--fault", "0x0645:exception=3"}, 0x00030645, true, 0x0999},
         WriteExit{"time signal fails", {"--fault", "0x0805:exception=2"}, 0x00020805, true, 0x0999},
         WriteExit{"loggingEnd fails", {"--fault", "0x0640:exception=3"}, 0x00030640, true, 0x0640}));
+
+// A Write asked to stop after so many of its waits: by then it is in the setting mode.
+struct WriteStop {
+    const char* what;
+    int waitsBeforeStop;
+};
+
+void PrintTo(const WriteStop& c, std::ostream* os) { *os << c.what; }
+
+class StoppedWrites : public DocumentOnSimulator, public testing::WithParamInterface<WriteStop> {};
+
+TEST_P(StoppedWrites, OnlyLeaveTheSettingModeAndCloseThePort)
+{
+    const WriteStop& c = GetParam();
+    Start();
+    std::stop_source stop;
+    std::size_t sentBeforeStop = 0;
+    int waits = 0;
+    const auto sleep = [&](int) {
+        if (++waits == c.waitsBeforeStop) {
+            sentBeforeStop = Requests().size();
+            stop.request_stop();
+        }
+    };
+    Cglt30_loaderDoc doc("VMR24", "1", DocumentClock{sleep, [] { return std::time_t{}; }});
+    doc.SetStopToken(stop.get_token());
+    EXPECT_EQ(WriteWorker(doc), Cglt30_loaderDoc::kStopped);
+    EXPECT_FALSE(doc.IsConnected());
+    const RequestList sent = Requests();
+    ASSERT_GT(sentBeforeStop, 0u);
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.back(), WriteOf(0x0999, 0));
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), WriteOf(0x0999, 0)), 1);
+    for (auto r = sent.begin() + static_cast<std::ptrdiff_t>(sentBeforeStop); r != sent.end(); ++r)
+        EXPECT_TRUE(*r == WriteOf(0x0800, 1) || *r == WriteOf(0x0801, 1) || *r == WriteOf(0x0999, 0)) << *r;
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, StoppedWrites,
+                         testing::Values(WriteStop{"clearing the DI functions", 1}, WriteStop{"product group", 6},
+                                         WriteStop{"DO/DI group", 20}, WriteStop{"logging group", 36},
+                                         WriteStop{"time signals", 100}));
+
+TEST_F(Operations, StoppedBeforeTheFirstSettingTouchNothing)
+{
+    Start();
+    for (auto worker : {ReadWorker, WriteWorker}) {
+        sim_->ClearRequests();
+        std::stop_source stop;
+        doc_->SetStopToken(stop.get_token());
+        stop.request_stop();
+        EXPECT_EQ(worker(*doc_), Cglt30_loaderDoc::kStopped);
+        EXPECT_FALSE(doc_->IsConnected());
+        EXPECT_EQ(Requests(), RequestList{ReadOf(0x0110)});
+    }
+}
+
+// The join returns at once instead of after an hour.
+TEST(RealClock, WakesWhenAskedToStop)
+{
+    std::jthread sleeper([](std::stop_token stop) { DocumentClock::Real().sleep(3'600'000, stop); });
+    sleeper.request_stop();
+    sleeper.join();
+}
 
 TEST_F(Operations, ReadOfALoggingMeterChangesNothing)
 {

@@ -161,14 +161,13 @@ void CChildFrame::StartOperation(const Operation& operation)
     if (m_formView) {
         if (m_formView->HasInputError()) {
             messagebox::Show(this, messagebox::Text(strings::InputValueError),
-                             messagebox::Text(strings::InputRangeErrorCaption));
+                             messagebox::Text(strings::InputRangeErrorCaption), messagebox::Kind::Warning);
             return;
         }
         m_formView->StoreToDocument();
     }
     m_operationTitle = messagebox::Text(operation.titleId);
-    if (!messagebox::Show(this, messagebox::Text(operation.questionId), m_operationTitle,
-                          messagebox::Buttons::OkCancel))
+    if (!messagebox::Show(this, messagebox::Text(operation.questionId), m_operationTitle, messagebox::Kind::Question))
         return;
 
     Cglt30_loaderDoc& doc = *m_document;
@@ -179,7 +178,7 @@ void CChildFrame::StartOperation(const Operation& operation)
     try {
         m_pWorker = std::make_unique<WorkerThread>([&doc, worker = operation.worker] { return worker(doc); });
     } catch (const std::system_error&) {
-        messagebox::Show(this, messagebox::Text(strings::EndedAbnormally), m_operationTitle);
+        messagebox::Show(this, messagebox::Text(strings::EndedAbnormally), m_operationTitle, messagebox::Kind::Warning);
         return;
     }
     m_bRunning = true;
@@ -197,8 +196,9 @@ void CChildFrame::OnProgressTimer()
         return;
     }
     EndOperation();
-    messagebox::Show(this, QString::fromStdString(TransferStatusMessage(m_document->transferStatus)),
-                     m_operationTitle);
+    const TransferStatus status = m_document->transferStatus;
+    messagebox::Show(this, QString::fromStdString(TransferStatusMessage(status)), m_operationTitle,
+                     status == transfer::kSuccess ? messagebox::Kind::Information : messagebox::Kind::Warning);
     if (m_formView)
         m_formView->ShowFromDocument();
 }

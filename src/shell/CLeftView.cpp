@@ -80,7 +80,7 @@ void CLeftView::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton && itemAt(event->position().toPoint()) && m_frame->RightViewHasInputError()) {
         messagebox::Show(this, messagebox::Text(strings::InputValueError),
-                         messagebox::Text(strings::InputRangeErrorCaption));
+                         messagebox::Text(strings::InputRangeErrorCaption), messagebox::Kind::Warning);
         event->accept();
         return;
     }

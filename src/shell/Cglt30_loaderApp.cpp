@@ -180,7 +180,7 @@ CChildFrame* Cglt30_loaderApp::OpenDocumentFile(const QString& path)
     std::string error;
     if (!LoadDocumentFile(*document, FileSystemPath(absolute), error)) {
         RemoveRecentFile(absolute);
-        messagebox::Show(m_mainFrame.get(), FileFailure(strings::OpenFileFailed, absolute, error), AppTitle());
+        ShowFailure(FileFailure(strings::OpenFileFailed, absolute, error));
         return nullptr;
     }
     auto* frame = new CChildFrame(m_mainFrame.get(), std::move(document));
@@ -209,7 +209,7 @@ bool Cglt30_loaderApp::SaveDocument(CChildFrame* frame, bool askForName)
     frame->PrepareDocumentForSaving();
     std::string error;
     if (!SaveDocumentFile(*frame->GetDocument(), FileSystemPath(path), error)) {
-        messagebox::Show(m_mainFrame.get(), FileFailure(strings::SaveFileFailed, path, error), AppTitle());
+        ShowFailure(FileFailure(strings::SaveFileFailed, path, error));
         return false;
     }
     frame->SetFilePath(path);
@@ -227,6 +227,11 @@ void Cglt30_loaderApp::TitleWithDeviceName(CChildFrame* frame)
     frame->SetTitle(title);
 }
 
+void Cglt30_loaderApp::ShowFailure(const QString& text) const
+{
+    messagebox::Show(m_mainFrame.get(), text, AppTitle(), messagebox::Kind::Warning);
+}
+
 QString Cglt30_loaderApp::ManualPath()
 {
     return QCoreApplication::applicationDirPath() + u'/' + messagebox::Text(strings::ManualFileName);
@@ -236,11 +241,11 @@ void Cglt30_loaderApp::OnHelpManual()
 {
     const QString path = ManualPath();
     if (!QFileInfo(path).isFile()) {
-        messagebox::Show(m_mainFrame.get(), messagebox::Text(strings::ManualNotFound) + u'\n' + path, AppTitle());
+        ShowFailure(messagebox::Text(strings::ManualNotFound) + u'\n' + path);
         return;
     }
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
-        messagebox::Show(m_mainFrame.get(), messagebox::Text(strings::OpenFileFailed) + u'\n' + path, AppTitle());
+        ShowFailure(messagebox::Text(strings::OpenFileFailed) + u'\n' + path);
 }
 
 void Cglt30_loaderApp::OnAppAbout()

@@ -1,7 +1,10 @@
 #include "shell/MessageBoxes.h"
 
 #include <QAbstractButton>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
+#include <QStyle>
 
 #include "resources/StringTable.h"
 
@@ -9,28 +12,61 @@ namespace messagebox {
 
 namespace {
 
+// Room the window's title bar takes beside its caption: the icon and three buttons.
+constexpr int kTitleBarControls = 4;
+
+struct Appearance {
+    QMessageBox::Icon icon;
+    QMessageBox::StandardButton confirm;
+    QMessageBox::StandardButton refuse;  // NoButton for a box with one button
+    const char* confirmText;
+    const char* refuseText;
+};
+
+// Indexed by Kind.
+const Appearance kAppearances[] = {
+    {QMessageBox::Information, QMessageBox::Ok, QMessageBox::NoButton, "OK", ""},
+    {QMessageBox::Warning, QMessageBox::Ok, QMessageBox::NoButton, "OK", ""},
+    {QMessageBox::Question, QMessageBox::Ok, QMessageBox::Cancel, "OK", "キャンセル"},
+};
+
 Handler& CurrentHandler()
 {
     static Handler handler;
     return handler;
 }
 
+// A box is as wide as its text; a short text under a long caption would cut the
+// caption off in the title bar.
+void WidenForCaption(QMessageBox& box)
+{
+    auto* layout = qobject_cast<QGridLayout*>(box.layout());
+    if (!layout)
+        return;
+    QFont titleFont = box.font();
+    titleFont.setBold(true);
+    const int width = QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) +
+                      kTitleBarControls * box.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &box);
+    layout->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), layout->rowCount(), 0, 1,
+                    layout->columnCount());
+}
+
 bool ShowInteractive(QWidget* parent, const Request& request)
 {
-    const bool question = request.buttons == Buttons::OkCancel;
-    QMessageBox box(question ? QMessageBox::Question : QMessageBox::Information, request.caption, request.text,
-                    question ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok, parent);
-    box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
-    if (question)
-        box.button(QMessageBox::Cancel)->setText(QStringLiteral("キャンセル"));
-    return box.exec() == QMessageBox::Ok;
+    const Appearance& look = kAppearances[static_cast<int>(request.kind)];
+    QMessageBox box(look.icon, request.caption, request.text, look.confirm | look.refuse, parent);
+    box.button(look.confirm)->setText(QString::fromUtf8(look.confirmText));
+    if (look.refuse != QMessageBox::NoButton)
+        box.button(look.refuse)->setText(QString::fromUtf8(look.refuseText));
+    WidenForCaption(box);
+    return box.exec() == look.confirm;
 }
 
 }  // namespace
 
-bool Show(QWidget* parent, const QString& text, const QString& caption, Buttons buttons)
+bool Show(QWidget* parent, const QString& text, const QString& caption, Kind kind)
 {
-    const Request request{text, caption, buttons};
+    const Request request{text, caption, kind};
     if (const Handler& handler = CurrentHandler())
         return handler(request);
     return ShowInteractive(parent, request);

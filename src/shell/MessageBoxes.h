@@ -8,18 +8,23 @@ class QWidget;
 // answer them without a modal loop.
 namespace messagebox {
 
-enum class Buttons { Ok, OkCancel };
+// What a box says chooses its icon and its buttons.
+enum class Kind {
+    Information,    // OK
+    Warning,        // OK: a failure or a refusal
+    Question,       // OK and キャンセル
+};
 
 struct Request {
     QString text;
     QString caption;
-    Buttons buttons;
+    Kind kind;
 };
 
 // Returns true when the user confirmed with OK.
 using Handler = std::function<bool(const Request&)>;
 
-bool Show(QWidget* parent, const QString& text, const QString& caption, Buttons buttons = Buttons::Ok);
+bool Show(QWidget* parent, const QString& text, const QString& caption, Kind kind = Kind::Information);
 
 // A text or caption from the string table.
 QString Text(int stringId);

@@ -112,6 +112,7 @@ private slots:
         QVERIFY(m_messages->requests[0].text.startsWith(QString::fromUtf8("ファイルを開けませんでした。")));
         QVERIFY(m_messages->requests[0].text.contains(path));
         QCOMPARE(m_messages->requests[0].caption, QStringLiteral("VMR24_Loader"));
+        QCOMPARE(m_messages->requests[0].kind, messagebox::Kind::Warning);
         QVERIFY(App()->MainFrame()->ChildFrames().isEmpty());
         QVERIFY(App()->RecentFiles().isEmpty());
     }

@@ -72,6 +72,7 @@ private slots:
         WaitForEnd(frame);
         QCOMPARE(m_messages->requests.size(), 2);
         QCOMPARE(m_messages->requests[1].text, QString::fromUtf8(" 正常終了しました"));
+        QCOMPARE(m_messages->requests[1].kind, messagebox::Kind::Information);
         QCOMPARE(m_messages->requests[1].caption, QString::fromUtf8("読み込み処理"));
         QCOMPARE(frame->GetDocument()->wiringSystem, 3);
         QVERIFY(frame->CurrentFormView()->findChild<QRadioButton*>(QStringLiteral("wiring3"))->isChecked());
@@ -102,6 +103,7 @@ private slots:
         Main()->Action(command::Write)->trigger();
         QCOMPARE(m_messages->Texts(), QStringList{QString::fromUtf8("入力値が異常のパラメタがあります")});
         QCOMPARE(m_messages->requests[0].caption, QString::fromUtf8("入力範囲エラー"));
+        QCOMPARE(m_messages->requests[0].kind, messagebox::Kind::Warning);
         QVERIFY(!frame->IsRunning());
         QVERIFY(sim.Requests().empty());
     }
@@ -150,6 +152,7 @@ private slots:
         QCOMPARE(m_messages->requests.size(), 2);
         QCOMPARE(m_messages->requests[1].caption, caption);
         QCOMPARE(m_messages->requests[1].text, message);
+        QCOMPARE(m_messages->requests[1].kind, messagebox::Kind::Warning);
     }
 
     void acquireLogsWritesIntoTheLogFolder()
@@ -216,6 +219,7 @@ private slots:
         Main()->Action(command::Read)->trigger();
         WaitForEnd(frame);
         QCOMPARE(m_messages->requests.last().text, QString::fromUtf8("異常終了しました"));
+        QCOMPARE(m_messages->requests.last().kind, messagebox::Kind::Warning);
         QVERIFY(frame->Splitter()->isEnabled());
     }
 };

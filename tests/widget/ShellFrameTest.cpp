@@ -1,3 +1,4 @@
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -5,9 +6,12 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QStatusTipEvent>
+#include <QStyle>
 #include <QTest>
+#include <QTimer>
 
 #include "ShellFixture.h"
 #include "document/Cglt30_loaderDoc.h"
@@ -208,6 +212,56 @@ private slots:
         QTest::mouseMove(handle, QPoint(60, 10));
         QTest::mouseRelease(handle, Qt::LeftButton, {}, QPoint(60, 10));
         QCOMPARE(splitter->sizes(), before);
+    }
+
+    void boxesShowTheirKindAndTheWholeCaption_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("icon");
+        QTest::addColumn<QStringList>("buttons");
+        using messagebox::Kind;
+        QTest::newRow("information") << int(Kind::Information) << int(QMessageBox::Information) << QStringList{"OK"};
+        QTest::newRow("warning") << int(Kind::Warning) << int(QMessageBox::Warning) << QStringList{"OK"};
+        QTest::newRow("question") << int(Kind::Question) << int(QMessageBox::Question)
+                                  << QStringList{"OK", QString::fromUtf8("キャンセル")};
+    }
+
+    void boxesShowTheirKindAndTheWholeCaption()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, icon);
+        QFETCH(QStringList, buttons);
+        const QString caption = QString::fromUtf8("ロギング取得処理");
+        bool shown = false;
+        int shownIcon = 0;
+        QStringList shownButtons;
+        int width = 0;
+        int captionRoom = 0;
+        QTimer inspector;
+        inspector.callOnTimeout([&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || shown)
+                return;
+            shown = true;
+            shownIcon = box->icon();
+            for (QAbstractButton* button : box->buttons())
+                shownButtons.append(button->text());
+            width = box->width();
+            // The caption in a bold face beside the title bar's icon and three buttons.
+            QFont titleFont = box->font();
+            titleFont.setBold(true);
+            captionRoom = QFontMetrics(titleFont).horizontalAdvance(caption) +
+                          4 * box->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, box);
+            box->done(0);
+        });
+        inspector.start(20);
+        messagebox::Show(Main(), QString::fromUtf8("異常終了しました"), caption, static_cast<messagebox::Kind>(kind));
+        QVERIFY(shown);
+        QCOMPARE(shownIcon, icon);
+        shownButtons.sort();
+        buttons.sort();
+        QCOMPARE(shownButtons, buttons);
+        QVERIFY2(width >= captionRoom, qPrintable(QStringLiteral("%1 < %2").arg(width).arg(captionRoom)));
     }
 
     void tabInTheTreeMovesIntoTheForm()

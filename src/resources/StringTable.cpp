@@ -49,6 +49,7 @@ const std::map<int, const char*>& Table()
         {OpenFileFailed, "ファイルを開けませんでした。"},
         {ManualNotFound, "取扱説明書が見つかりません。"},
         {LogFileCannotBeCreated, "ログファイルを作成できません。"},
+        {ExitDuringOperation, "通信中です。中断して終了しますか？"},
     };
     return table;
 }

@@ -49,6 +49,7 @@ enum Id : int {
     OpenFileFailed = 61700,
     ManualNotFound = 61701,
     LogFileCannotBeCreated = 61702,
+    ExitDuringOperation = 61703,
 };
 
 // The text of a string id (UTF-8); an unknown id gives the empty text.

@@ -86,8 +86,8 @@ void CChildFrame::FreeWriteKey()
 
 CChildFrame::~CChildFrame()
 {
-    // Only the end of the application gets here with a worker running; it ends
-    // within seconds, and the document and the views must outlive it.
+    // Only the end of the application gets here with a worker running; it is
+    // stopped and waited for, since the document and the views must outlive it.
     m_progressTimer.stop();
     m_pWorker.reset();
     delete widget();
@@ -176,7 +176,10 @@ void CChildFrame::StartOperation(const Operation& operation)
     if (operation.writesLogFiles)
         doc.m_logFolder = QFile::encodeName(m_mainFrame->Settings().logpath).toStdString();
     try {
-        m_pWorker = std::make_unique<WorkerThread>([&doc, worker = operation.worker] { return worker(doc); });
+        m_pWorker = std::make_unique<WorkerThread>([&doc, worker = operation.worker](std::stop_token stop) {
+            doc.SetStopToken(std::move(stop));
+            return worker(doc);
+        });
     } catch (const std::system_error&) {
         messagebox::Show(this, messagebox::Text(strings::EndedAbnormally), m_operationTitle, messagebox::Kind::Warning);
         return;
@@ -212,6 +215,13 @@ void CChildFrame::EndOperation()
     m_mainFrame->SetProgress(0);
     UnblockClientArea();
     emit OperationStateChanged();
+}
+
+void CChildFrame::StopOperation()
+{
+    m_progressTimer.stop();
+    if (m_pWorker)
+        m_pWorker->RequestStop();
 }
 
 // The busy layer takes the focus before the panes are disabled: a focus left in

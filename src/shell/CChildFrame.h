@@ -46,6 +46,9 @@ public:
     // True from an operation's start until the timer has seen its worker end;
     // meanwhile the frame is busy: no closing, saving, New or Open through it.
     bool IsRunning() const { return m_bRunning; }
+    // Leaving the application: the running worker winds down without a result
+    // box; a Write still leaves the setting mode, and the port is closed.
+    void StopOperation();
 
     // Moves what the view shows into the document before it is written.
     void PrepareDocumentForSaving();

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QDir>
 #include <QMdiArea>
 #include <QMenu>
@@ -20,6 +21,7 @@
 #include "shell/CommandIds.h"
 #include "shell/CommandTable.h"
 #include "shell/EditCommands.h"
+#include "shell/MessageBoxes.h"
 
 namespace {
 
@@ -342,6 +344,28 @@ void CMainFrame::UpdateTitle()
     const QString application = QString::fromUtf8(strings::LoadString(strings::AppTitle));
     const CChildFrame* frame = ActiveChildFrame();
     setWindowTitle(frame ? application + QStringLiteral(" - ") + frame->Title() : application);
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event)
+{
+    if (!AgreeToEndOperations()) {
+        event->ignore();
+        return;
+    }
+    for (CChildFrame* frame : ChildFrames())
+        frame->StopOperation();
+    emit Ending();
+    QMainWindow::closeEvent(event);
+}
+
+// Leaving mid-operation stops it; the user is asked first.
+bool CMainFrame::AgreeToEndOperations()
+{
+    const QList<CChildFrame*> frames = ChildFrames();
+    if (std::none_of(frames.begin(), frames.end(), [](const CChildFrame* f) { return f->IsRunning(); }))
+        return true;
+    return messagebox::Show(this, messagebox::Text(strings::ExitDuringOperation), messagebox::Text(strings::AppTitle),
+                            messagebox::Kind::YesNoQuestion);
 }
 
 void CMainFrame::OnCommSettings()

@@ -56,9 +56,12 @@ public:
 
 signals:
     void RecentFileChosen(const QString& path);
+    // The window has agreed to close: the application ends once the workers have stopped.
+    void Ending();
 
 protected:
     bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void CreateActions();
@@ -69,6 +72,7 @@ private:
     void CentreOnScreen();
     void OnActiveFrameChanged();
     void UpdateTitle();
+    bool AgreeToEndOperations();
     void OnCommSettings();
     void OnNextPane();
     void ArrangeIcons();

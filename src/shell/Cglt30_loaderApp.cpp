@@ -130,6 +130,11 @@ void Cglt30_loaderApp::ConnectCommands()
     connect(frame->Action(Manual), &QAction::triggered, this, &Cglt30_loaderApp::OnHelpManual);
     connect(frame->Action(AppAbout), &QAction::triggered, this, &Cglt30_loaderApp::OnAppAbout);
     connect(frame, &CMainFrame::RecentFileChosen, this, &Cglt30_loaderApp::OpenDocumentFile);
+    // A start from now on becomes the new instance instead of handing its file to this ending one.
+    connect(frame, &CMainFrame::Ending, this, [this] {
+        if (m_instance)
+            m_instance->StopListening();
+    });
 }
 
 void Cglt30_loaderApp::RaiseMainWindow()

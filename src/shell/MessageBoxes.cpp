@@ -28,6 +28,7 @@ const Appearance kAppearances[] = {
     {QMessageBox::Information, QMessageBox::Ok, QMessageBox::NoButton, "OK", ""},
     {QMessageBox::Warning, QMessageBox::Ok, QMessageBox::NoButton, "OK", ""},
     {QMessageBox::Question, QMessageBox::Ok, QMessageBox::Cancel, "OK", "キャンセル"},
+    {QMessageBox::Question, QMessageBox::Yes, QMessageBox::No, "はい", "いいえ"},
 };
 
 Handler& CurrentHandler()

@@ -13,6 +13,7 @@ enum class Kind {
     Information,    // OK
     Warning,        // OK: a failure or a refusal
     Question,       // OK and キャンセル
+    YesNoQuestion,  // はい and いいえ
 };
 
 struct Request {
@@ -21,7 +22,7 @@ struct Request {
     Kind kind;
 };
 
-// Returns true when the user confirmed with OK.
+// Returns true when the user confirmed with OK or はい.
 using Handler = std::function<bool(const Request&)>;
 
 bool Show(QWidget* parent, const QString& text, const QString& caption, Kind kind = Kind::Information);

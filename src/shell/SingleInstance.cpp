@@ -74,6 +74,12 @@ bool SingleInstance::Listen()
     return true;
 }
 
+void SingleInstance::StopListening()
+{
+    if (m_server)
+        m_server->close();
+}
+
 void SingleInstance::OnNewConnection()
 {
     // A request is complete when its sender hangs up.

@@ -21,6 +21,8 @@ public:
     bool HandToRunningInstance(const QString& filePath);
     // Starts answering later starts; false when the socket cannot be created.
     bool Listen();
+    // An ending loader stops answering, so that a later start runs on its own.
+    void StopListening();
 
     // Parses one request; false for anything that is not a well-formed request.
     static bool ParseRequest(const QByteArray& message, QString& filePath);

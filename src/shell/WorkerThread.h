@@ -1,6 +1,7 @@
 #pragma once
 #include <atomic>
 #include <functional>
+#include <stop_token>
 #include <thread>
 
 #include "serial/TransferStatus.h"
@@ -9,17 +10,18 @@
 // IsRunning; joining once it reports false never blocks.
 class WorkerThread {
 public:
-    using Procedure = std::function<TransferStatus()>;
+    using Procedure = std::function<TransferStatus(std::stop_token)>;
 
     explicit WorkerThread(Procedure procedure);
-    // Waits for a worker still running: the document it works on must outlive it.
-    ~WorkerThread();
+    // Asks a worker still running to stop and waits for it: the document it works on must outlive it.
+    ~WorkerThread() = default;
     WorkerThread(const WorkerThread&) = delete;
     WorkerThread& operator=(const WorkerThread&) = delete;
 
     bool IsRunning() const { return !m_finished.load(std::memory_order_acquire); }
+    void RequestStop() { m_thread.request_stop(); }
 
 private:
     std::atomic<bool> m_finished{false};
-    std::thread m_thread;
+    std::jthread m_thread;
 };

@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -33,6 +34,8 @@ class DocumentCommandsTest : public QObject {
     }
 
 private slots:
+    // Closing a main window must not end the test program.
+    void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
     void init()
     {
         m_run = std::make_unique<RunningApp>();
@@ -195,6 +198,16 @@ private slots:
         QVERIFY(second.HandToRunningInstance(file));
         QTRY_COMPARE(opened.size(), 1);
         QCOMPARE(opened[0][0].toString(), file);
+    }
+
+    void aStartAfterTheLoaderClosedRunsOnItsOwn()
+    {
+        const QString socket = PathOf(QStringLiteral("instance"));
+        Cglt30_loaderApp ending(socket);
+        QCOMPARE(ending.InitInstance({QStringLiteral("vmr24-loader")}), Cglt30_loaderApp::StartResult::Started);
+        QVERIFY(ending.MainFrame()->close());
+        Cglt30_loaderApp next(socket);
+        QCOMPARE(next.InitInstance({QStringLiteral("vmr24-loader")}), Cglt30_loaderApp::StartResult::Started);
     }
 
     void theRunningLoaderOpensAHandedFile()

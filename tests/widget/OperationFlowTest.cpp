@@ -8,6 +8,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 
 #include "PrivateWorkingDirectory.h"
 #include "ShellFixture.h"
@@ -40,6 +41,8 @@ class OperationFlowTest : public QObject {
     void WaitForEnd(CChildFrame* frame) { QTRY_VERIFY_WITH_TIMEOUT(!frame->IsRunning(), 30000); }
 
 private slots:
+    // Closing the main window must not end the test program.
+    void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
     void init()
     {
         m_run = std::make_unique<RunningApp>();
@@ -172,18 +175,30 @@ private slots:
         QCOMPARE(QDir(folder.filePath(dated[0])).entryList({QStringLiteral("*_log.csv")}).size(), 1);
     }
 
-    void leavingTheApplicationWaitsForTheWorker()
+    void leavingMidWriteAsksThenStopsIt()
     {
         SimulatorProcess sim;
         CChildFrame* frame = NewDocument();
-        Main()->Action(command::Read)->trigger();
+        Main()->Action(command::Write)->trigger();
+        const RecordedRequest enterSettingMode{1, 6, 0x0999, 1, true};
+        QTRY_VERIFY_WITH_TIMEOUT(std::ranges::count(sim.Requests(), enterSettingMode) == 1, 10000);
+
+        m_messages->answer = false;
+        QVERIFY(!Main()->close());
+        QCOMPARE(m_messages->requests.last().text, QString::fromUtf8("通信中です。中断して終了しますか？"));
+        QCOMPARE(m_messages->requests.last().caption, QStringLiteral("VMR24_Loader"));
+        QCOMPARE(m_messages->requests.last().kind, messagebox::Kind::YesNoQuestion);
         QVERIFY(frame->IsRunning());
+
+        m_messages->answer = true;
+        QVERIFY(Main()->close());
+        const qsizetype asked = m_messages->requests.size();
         m_run.reset();
-        // The worker ran to its end and closed the port: the whole read reached the meter.
+        QCOMPARE(m_messages->requests.size(), asked);  // no result box on the way out
         QVERIFY(!comm().IsPortOpen());
         const std::vector<RecordedRequest> requests = sim.Requests();
-        QVERIFY(!requests.empty());
-        QCOMPARE(requests.back().reg, std::uint16_t{0x0801});
+        QCOMPARE(requests.back(), (RecordedRequest{1, 6, 0x0999, 0, true}));
+        QVERIFY(std::ranges::none_of(requests, [](const RecordedRequest& r) { return r.reg == 0x0640; }));
     }
 
     // The real boxes, answered with OK; the main window gets the activation back

@@ -224,6 +224,8 @@ private slots:
         QTest::newRow("warning") << int(Kind::Warning) << int(QMessageBox::Warning) << QStringList{"OK"};
         QTest::newRow("question") << int(Kind::Question) << int(QMessageBox::Question)
                                   << QStringList{"OK", QString::fromUtf8("キャンセル")};
+        QTest::newRow("yes or no") << int(Kind::YesNoQuestion) << int(QMessageBox::Question)
+                                   << QStringList{QString::fromUtf8("はい"), QString::fromUtf8("いいえ")};
     }
 
     void boxesShowTheirKindAndTheWholeCaption()

@@ -43,7 +43,7 @@ CChildFrame::CChildFrame(CMainFrame* mainFrame, std::unique_ptr<Cglt30_loaderDoc
       m_leftView(new CLeftView(this))
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    FreeWriteKey();
+    SetCloseKey();
     setWindowIcon(QIcon(QStringLiteral(":/shell/tree-device.xpm")));
 
     // While an operation runs, a blank layer above the panes takes the mouse and
@@ -73,14 +73,15 @@ CChildFrame::CChildFrame(CMainFrame* mainFrame, std::unique_ptr<Cglt30_loaderDoc
     connect(&m_progressTimer, &QTimer::timeout, this, &CChildFrame::OnProgressTimer);
 }
 
-// The window menu's Close may carry Ctrl+W, which belongs to Write here; Ctrl+F4 stays.
-void CChildFrame::FreeWriteKey()
+// The window menu's Close carries the platform's close keys, on X11 Ctrl+W alone,
+// which belongs to Write here. A document window closes with Ctrl+F4 everywhere.
+void CChildFrame::SetCloseKey()
 {
-    const QKeySequence writeKey(Qt::CTRL | Qt::Key_W);
+    const QList<QKeySequence> closeKeys = QKeySequence::keyBindings(QKeySequence::Close);
     for (QAction* action : systemMenu()->actions()) {
-        QList<QKeySequence> keys = action->shortcuts();
-        if (keys.removeAll(writeKey) > 0)
-            action->setShortcuts(keys);
+        const QList<QKeySequence> keys = action->shortcuts();
+        if (std::any_of(keys.begin(), keys.end(), [&](const QKeySequence& key) { return closeKeys.contains(key); }))
+            action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F4));
     }
 }
 
@@ -257,6 +258,14 @@ int CChildFrame::ProgressPosition() const
     if (total == 0)
         return 0;
     return static_cast<int>(static_cast<double>(m_document->progressCount) / total * 1000.0);
+}
+
+// A maximised frame's title moves into the main window's title.
+void CChildFrame::changeEvent(QEvent* event)
+{
+    QMdiSubWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        emit TitleChanged();
 }
 
 void CChildFrame::closeEvent(QCloseEvent* event)

@@ -61,10 +61,11 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     struct Operation;
-    void FreeWriteKey();
+    void SetCloseKey();
     void StartOperation(const Operation& operation);
     void OnProgressTimer();
     void EndOperation();

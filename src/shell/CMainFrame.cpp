@@ -339,11 +339,14 @@ void CMainFrame::OnActiveFrameChanged()
     UpdateCommandStates();
 }
 
+// A maximised frame whose buttons sit in the menu bar adds " - [its title]" to
+// the main title itself.
 void CMainFrame::UpdateTitle()
 {
     const QString application = QString::fromUtf8(strings::LoadString(strings::AppTitle));
     const CChildFrame* frame = ActiveChildFrame();
-    setWindowTitle(frame ? application + QStringLiteral(" - ") + frame->Title() : application);
+    const bool titledByFrame = frame && frame->isMaximized() && frame->maximizedButtonsWidget();
+    setWindowTitle(frame && !titledByFrame ? application + QStringLiteral(" - ") + frame->Title() : application);
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event)

@@ -165,7 +165,7 @@ CChildFrame* Cglt30_loaderApp::CreateDocument(const QString& deviceName, const Q
 
 void Cglt30_loaderApp::OnFileOpen()
 {
-    const QString path = m_chooseOpenFile(m_mainFrame.get(), QStringLiteral("開く"), QDir::currentPath());
+    const QString path = m_chooseOpenFile(m_mainFrame.get(), QStringLiteral("開く"), LastFolderUsed());
     if (!path.isEmpty())
         OpenDocumentFile(path);
 }
@@ -202,8 +202,7 @@ bool Cglt30_loaderApp::SaveDocument(CChildFrame* frame, bool askForName)
         return false;
     QString path = frame->FilePath();
     if (askForName || path.isEmpty()) {
-        const QString folder = path.isEmpty() ? QDir::currentPath() : QFileInfo(path).absolutePath();
-        const QString proposal = folder + u'/' + FileNameFromTitle(frame->Title()) + DocumentTypeField(4);
+        const QString proposal = LastFolderUsed() + u'/' + FileNameFromTitle(frame->Title()) + DocumentTypeField(4);
         path = m_chooseSaveFile(m_mainFrame.get(), QStringLiteral("名前を付けて保存"), proposal);
         if (path.isEmpty())
             return false;
@@ -235,6 +234,13 @@ void Cglt30_loaderApp::TitleWithDeviceName(CChildFrame* frame)
 void Cglt30_loaderApp::ShowFailure(const QString& text) const
 {
     messagebox::Show(m_mainFrame.get(), text, AppTitle(), messagebox::Kind::Warning);
+}
+
+// The newest recent file is the last one opened or saved.
+QString Cglt30_loaderApp::LastFolderUsed() const
+{
+    const QString folder = m_recentFiles.isEmpty() ? QString() : QFileInfo(m_recentFiles.first()).absolutePath();
+    return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QDir::currentPath();
 }
 
 QString Cglt30_loaderApp::ManualPath()

@@ -58,6 +58,7 @@ private:
     void ConnectCommands();
     void RaiseMainWindow();
     void TitleWithDeviceName(CChildFrame* frame);
+    QString LastFolderUsed() const;
     void ShowFailure(const QString& text) const;
     void AddRecentFile(const QString& path);
     void RemoveRecentFile(const QString& path);

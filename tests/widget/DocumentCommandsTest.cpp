@@ -148,6 +148,26 @@ private slots:
         QCOMPARE(App()->RecentFiles(), saved.mid(0, 4));
     }
 
+    void openAndSaveAsStartInTheLastFolderUsed()
+    {
+        QString offered;
+        const auto answering = [&offered](const QString& answer) {
+            return [&offered, answer](QWidget*, const QString&, const QString& start) {
+                offered = start;
+                return answer;
+            };
+        };
+        App()->SetSaveFileChooser(answering(PathOf(QStringLiteral("first.lod"))));
+        QVERIFY(App()->SaveDocument(App()->CreateDocument(QStringLiteral("ABC"), QStringLiteral("1")), true));
+
+        App()->SetOpenFileChooser(answering({}));
+        App()->MainFrame()->Action(command::FileOpen)->trigger();
+        QCOMPARE(offered, m_folder->path());
+        App()->SetSaveFileChooser(answering({}));
+        App()->SaveDocument(App()->CreateDocument(QStringLiteral("DEF"), QStringLiteral("2")), true);
+        QCOMPARE(offered, PathOf(QStringLiteral("DEF.lod")));
+    }
+
     void missingManualIsReported()
     {
         App()->MainFrame()->Action(command::Manual)->trigger();

@@ -7,6 +7,7 @@
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProgressBar>
 #include <QStatusTipEvent>
 #include <QStyle>
@@ -212,6 +213,28 @@ private slots:
         QTest::mouseMove(handle, QPoint(60, 10));
         QTest::mouseRelease(handle, Qt::LeftButton, {}, QPoint(60, 10));
         QCOMPARE(splitter->sizes(), before);
+    }
+
+    void documentWindowsCloseWithCtrlF4()
+    {
+        CChildFrame* frame = m_run->app->CreateDocument(QStringLiteral("A"), QStringLiteral("1"));
+        QPointer<CChildFrame> alive(frame);
+        Main()->activateWindow();
+        frame->LeftView()->setFocus();
+        QTRY_VERIFY(frame->LeftView()->hasFocus());
+        QTest::keyClick(frame->LeftView(), Qt::Key_F4, Qt::ControlModifier);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!alive);
+    }
+
+    void maximisedFrameShowsItsTitleOnce()
+    {
+        CChildFrame* frame = m_run->app->CreateDocument(QStringLiteral("Meter A"), QStringLiteral("1"));
+        frame->showMaximized();
+        QCOMPARE(Main()->windowTitle().count(QStringLiteral("Meter A")), 1);
+        QVERIFY(Main()->windowTitle().startsWith(QStringLiteral("VMR24_Loader - ")));
+        frame->showNormal();
+        QCOMPARE(Main()->windowTitle(), QStringLiteral("VMR24_Loader - Meter A"));
     }
 
     void boxesShowTheirKindAndTheWholeCaption_data()

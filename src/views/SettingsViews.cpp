@@ -1,6 +1,7 @@
 #include "views/SettingsViews.h"
 
 #include "shell/FormViewFactory.h"
+#include "views/CInitialView.h"
 #include "views/Cglt30_loaderView.h"
 
 namespace {
@@ -16,4 +17,5 @@ void Register(ViewKind kind)
 void RegisterSettingsViews()
 {
     Register<Cglt30_loaderView>(ViewKind::Product);
+    Register<CInitialView>(ViewKind::Initial);
 }

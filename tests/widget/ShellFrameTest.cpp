@@ -142,7 +142,6 @@ private slots:
         AddressField(frame)->setText(QStringLiteral("42"));
         tree->setCurrentItem(tree->ItemOf(ViewKind::Initial));
         QCOMPARE(frame->CurrentViewKind(), ViewKind::Initial);
-        QCOMPARE(frame->CurrentFormView(), nullptr);
         QCOMPARE(frame->GetDocument()->commAddress, 42);
         tree->setCurrentItem(tree->ItemOf(ViewKind::Product));
         QCOMPARE(AddressField(frame)->text(), QStringLiteral("42"));

@@ -1,0 +1,356 @@
+#include "views/CInitialView.h"
+
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <limits>
+#include <span>
+
+#include "document/Cglt30_loaderDoc.h"
+#include "views/ListField.h"
+#include "views/RawValueEdit.h"
+
+namespace {
+
+struct ListItem {
+    const char* text;
+    std::int32_t value;
+};
+
+constexpr ListItem kCurrentRanges[] = {{"  5A", 0}, {" 50A", 1}, {"100A", 2}, {"200A", 3}, {"400A", 4}, {"600A", 5}};
+constexpr ListItem kVoltageRanges[] = {{"100V", 0}, {"200V", 1}, {"400V", 2}};
+// The value is the number of decimals of the current scaling.
+constexpr ListItem kDecimalPoints[] = {{"00000.", 0}, {"0000.0", 1}, {"000.00", 2}, {"00.000", 3}, {"0.0000", 4}};
+constexpr ListItem kKeyLocks[] = {{"OFF", 0}, {" ON", 1}};
+constexpr ListItem kMovingAverages[] = {{"OFF", 0}, {"  2", 2}, {"  4", 4}, {"  8", 8}};
+
+// Only the 5 A range has a scaling of its own; the others follow the range table.
+constexpr int kOwnScalingRangeIndex = 0;
+
+// The scaling is counted in the document's decimal point.
+constexpr std::int16_t kScalingDecimals = 99;
+constexpr int kScalingLength = 8;
+constexpr std::int32_t kScaleLowMax = 99989;
+constexpr std::int32_t kScaleHighMax = 99999;
+// The high value lies at least this many counts above the low one, and while
+// the low value is typed at most kMaxScaleSpan above it.
+constexpr std::int32_t kMinScaleSpan = 10;
+constexpr std::int32_t kMaxScaleSpan = 10000;
+
+constexpr std::int16_t kLimiterDecimals = 2;
+constexpr std::int32_t kLimiterMin = 1;
+constexpr std::int32_t kLimiterMax = 2000;
+
+constexpr std::int16_t kAngleDecimals = 1;
+constexpr std::int32_t kAngleLimit = 100;
+constexpr int kNumberLength = 5;
+
+struct AnglePhase {
+    const char* caption;
+    const char* name;
+    std::int32_t leastWiring;  // the wiring system from which the phase has an angle
+};
+
+constexpr AnglePhase kAnglePhases[] = {
+    {"R相 力率補正角度", "angleR", std::numeric_limits<std::int32_t>::min()},
+    {"S相 力率補正角度", "angleS", 2},
+    {"T相 力率補正角度", "angleT", 3},
+};
+
+std::int32_t SaturatingAdd(std::int32_t value, std::int32_t addend)
+{
+    const std::int64_t sum = std::int64_t{value} + addend;
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, std::numeric_limits<std::int32_t>::min(),
+                                                               std::numeric_limits<std::int32_t>::max()));
+}
+
+QComboBox* NewList(std::span<const ListItem> items, const char* name, QWidget* parent)
+{
+    auto* list = new QComboBox(parent);
+    list->setObjectName(QString::fromLatin1(name));
+    for (const ListItem& item : items)
+        list->addItem(QString::fromUtf8(item.text), item.value);
+    return list;
+}
+
+QLabel* NewCaption(const char* text, const QString& name, QWidget* parent)
+{
+    auto* caption = new QLabel(QString::fromUtf8(text), parent);
+    caption->setObjectName(name + QStringLiteral("Label"));
+    return caption;
+}
+
+RawValueEdit* NewEdit(int length, const char* name, QWidget* parent)
+{
+    auto* edit = new RawValueEdit(length, parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    return edit;
+}
+
+// A caption and its field in the next row of a two-column grid.
+void AddRow(QGridLayout* grid, QWidget* caption, QWidget* field)
+{
+    const int row = grid->rowCount();
+    grid->addWidget(caption, row, 0);
+    grid->addWidget(field, row, 1, Qt::AlignLeft);
+}
+
+QGridLayout* NewFieldGrid(QWidget* box)
+{
+    auto* grid = new QGridLayout(box);
+    grid->setColumnStretch(2, 1);
+    return grid;
+}
+
+}  // namespace
+
+CInitialView::CInitialView(Cglt30_loaderDoc* document, QWidget* parent) : CGlt30FormView(document, parent)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(CreateInputBox());
+    layout->addStretch();
+    BindChecks();
+    // Leaving a scaling edit takes the pair into the document.
+    m_scaleLow->installEventFilter(this);
+    m_scaleHigh->installEventFilter(this);
+}
+
+CInitialView::~CInitialView()
+{
+    // Tearing the edits down moves the focus; their focus handlers must not run any more.
+    m_scaleLow->removeEventFilter(this);
+    m_scaleHigh->removeEventFilter(this);
+    StoreToDocument();
+}
+
+QWidget* CInitialView::CreateInputBox()
+{
+    auto* box = new QGroupBox(QStringLiteral("入力設定"), this);
+    QGridLayout* grid = NewFieldGrid(box);
+
+    m_currentRange = NewList(kCurrentRanges, "currentRange", box);
+    auto* currentRangeLabel = NewCaption("電流レンジ", m_currentRange->objectName(), box);
+    AddRow(grid, currentRangeLabel, m_currentRange);
+    m_voltageRange = NewList(kVoltageRanges, "voltageRange", box);
+    auto* voltageRangeLabel = NewCaption("電圧レンジ", m_voltageRange->objectName(), box);
+    AddRow(grid, voltageRangeLabel, m_voltageRange);
+    m_scaleLow = NewEdit(kScalingLength, "currentScaleLow", box);
+    m_scaleLowLabel = NewCaption("電流スケーリング下限値", m_scaleLow->objectName(), box);
+    AddRow(grid, m_scaleLowLabel, m_scaleLow);
+    m_scaleHigh = NewEdit(kScalingLength, "currentScaleHigh", box);
+    m_scaleHighLabel = NewCaption("電流スケーリング上限値", m_scaleHigh->objectName(), box);
+    AddRow(grid, m_scaleHighLabel, m_scaleHigh);
+    m_decimalPoint = NewList(kDecimalPoints, "decimalPoint", box);
+    auto* decimalPointLabel = NewCaption("少数点位置", m_decimalPoint->objectName(), box);
+    AddRow(grid, decimalPointLabel, m_decimalPoint);
+
+    grid->addWidget(CreateKeyLockBox(box), grid->rowCount(), 0, 1, 3);
+
+    m_movingAverage = NewList(kMovingAverages, "movingAverage", box);
+    auto* movingAverageLabel = NewCaption("移動平均", m_movingAverage->objectName(), box);
+    AddRow(grid, movingAverageLabel, m_movingAverage);
+    m_limiter = NewEdit(kNumberLength, "lightLoadLimiter", box);
+    m_limiterLabel = NewCaption("軽負荷リミッタ", m_limiter->objectName(), box);
+    AddRow(grid, m_limiterLabel, m_limiter);
+
+    grid->addWidget(CreateAngleBox(box), grid->rowCount(), 0, 1, 3);
+
+    BindListCaption(m_currentRange, currentRangeLabel);
+    BindListCaption(m_voltageRange, voltageRangeLabel);
+    BindListCaption(m_decimalPoint, decimalPointLabel);
+    BindListCaption(m_movingAverage, movingAverageLabel);
+    connect(m_currentRange, &QComboBox::activated, this, &CInitialView::OnCurrentRangePicked);
+    connect(m_decimalPoint, &QComboBox::activated, this, &CInitialView::OnDecimalPointPicked);
+    return box;
+}
+
+QWidget* CInitialView::CreateKeyLockBox(QWidget* parent)
+{
+    auto* box = new QGroupBox(QStringLiteral("キーロック"), parent);
+    QGridLayout* grid = NewFieldGrid(box);
+    m_keyLock = NewList(kKeyLocks, "keyLock", box);
+    auto* keyLockLabel = NewCaption("キーロック", m_keyLock->objectName(), box);
+    AddRow(grid, keyLockLabel, m_keyLock);
+    BindListCaption(m_keyLock, keyLockLabel);
+    return box;
+}
+
+QWidget* CInitialView::CreateAngleBox(QWidget* parent)
+{
+    auto* box = new QGroupBox(QStringLiteral("力率補正角度"), parent);
+    QGridLayout* grid = NewFieldGrid(box);
+    for (std::size_t k = 0; k < m_angles.size(); ++k) {
+        m_angles[k] = NewEdit(kNumberLength, kAnglePhases[k].name, box);
+        m_angleLabels[k] = NewCaption(kAnglePhases[k].caption, m_angles[k]->objectName(), box);
+        AddRow(grid, m_angleLabels[k], m_angles[k]);
+    }
+    return box;
+}
+
+void CInitialView::BindChecks()
+{
+    BindCheck(m_scaleLow, m_scaleLowLabel, kScaleLowError, [this](const QString& text) {
+        return !GetDocument()->CheckValueText(text.toStdString(), 0, kScaleLowMax, kScalingDecimals);
+    });
+    // Runs after the low value's own check, which it depends on.
+    connect(m_scaleLow, &QLineEdit::textChanged, this, &CInitialView::OnScaleLowEdited);
+    BindCheck(m_scaleHigh, m_scaleHighLabel, kScaleHighError, [this](const QString& text) {
+        const Cglt30_loaderDoc& doc = *GetDocument();
+        const std::int32_t least = SaturatingAdd(m_scaleLow->Raw(doc, kScalingDecimals), kMinScaleSpan);
+        return !doc.CheckValueText(text.toStdString(), least, kScaleHighMax, kScalingDecimals);
+    });
+    BindCheck(m_limiter, m_limiterLabel, kLimiterError, [this](const QString& text) {
+        return !GetDocument()->CheckValueText(text.toStdString(), kLimiterMin, kLimiterMax, kLimiterDecimals);
+    });
+    for (std::size_t k = 0; k < m_angles.size(); ++k) {
+        BindCheck(m_angles[k], m_angleLabels[k], kAngleErrors[k], [this](const QString& text) {
+            return !GetDocument()->CheckValueText(text.toStdString(), -kAngleLimit, kAngleLimit, kAngleDecimals);
+        });
+    }
+}
+
+void CInitialView::ShowFromDocument()
+{
+    const Cglt30_loaderDoc& doc = *GetDocument();
+    ShowListValue(m_currentRange, doc.currentRange);
+    ShowScaling();
+    ShowListValue(m_voltageRange, doc.voltageRange);
+    ShowListValue(m_keyLock, doc.keyLock);
+    ShowListValue(m_movingAverage, doc.movingAverage);
+    m_limiter->ShowRaw(doc, doc.lightLoadLimiter, kLimiterDecimals);
+    ShowAngles();
+    RunChecks();
+}
+
+void CInitialView::StoreToDocument()
+{
+    Cglt30_loaderDoc& doc = *GetDocument();
+    StoreListValue(m_currentRange, doc.currentRange);
+    // Converted before the decimal point is taken over: the texts show the document's count.
+    doc.currentScaleLow = m_scaleLow->Raw(doc, kScalingDecimals);
+    doc.currentScaleHigh = m_scaleHigh->Raw(doc, kScalingDecimals);
+    StoreListValue(m_decimalPoint, doc.decimalPoint);
+    StoreListValue(m_voltageRange, doc.voltageRange);
+    StoreListValue(m_keyLock, doc.keyLock);
+    StoreListValue(m_movingAverage, doc.movingAverage);
+    doc.lightLoadLimiter = m_limiter->Raw(doc, kLimiterDecimals);
+    for (std::size_t k = 0; k < m_angles.size(); ++k)
+        doc.pfCorrectionAngle[k] = m_angles[k]->Raw(doc, kAngleDecimals);
+}
+
+bool CInitialView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusOut) {
+        // A context menu or the menu bar takes the focus only for a moment.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::PopupFocusReason && reason != Qt::MenuBarFocusReason) {
+            if (watched == m_scaleLow)
+                OnScaleLowLeft();
+            else if (watched == m_scaleHigh)
+                OnScaleHighLeft();
+        }
+    }
+    return CGlt30FormView::eventFilter(watched, event);
+}
+
+void CInitialView::ShowScaling()
+{
+    const Cglt30_loaderDoc& doc = *GetDocument();
+    m_scaleLow->ShowRaw(doc, doc.currentScaleLow, kScalingDecimals);
+    m_scaleHigh->ShowRaw(doc, doc.currentScaleHigh, kScalingDecimals);
+    ShowListValue(m_decimalPoint, doc.decimalPoint);
+    const bool ownScaling = m_currentRange->currentIndex() == kOwnScalingRangeIndex;
+    for (QWidget* field : {static_cast<QWidget*>(m_scaleLow), static_cast<QWidget*>(m_scaleHigh),
+                           static_cast<QWidget*>(m_decimalPoint)})
+        field->setEnabled(ownScaling);
+}
+
+void CInitialView::ShowAngles()
+{
+    const Cglt30_loaderDoc& doc = *GetDocument();
+    for (std::size_t k = 0; k < m_angles.size(); ++k) {
+        m_angles[k]->ShowRaw(doc, doc.pfCorrectionAngle[k], kAngleDecimals);
+        m_angles[k]->setEnabled(doc.wiringSystem >= kAnglePhases[k].leastWiring);
+    }
+}
+
+void CInitialView::OnCurrentRangePicked(int index)
+{
+    Cglt30_loaderDoc& doc = *GetDocument();
+    const std::int32_t range = m_currentRange->itemData(index).toInt();
+    if (range == doc.currentRange)
+        return;
+    doc.currentRange = range;
+    doc.OnCurrentRangeChanged();
+    // Only what the range decides is shown again; other entries not yet stored stay.
+    ShowScaling();
+    ShowAngles();
+    RunChecks();
+}
+
+void CInitialView::OnDecimalPointPicked(int index)
+{
+    Cglt30_loaderDoc& doc = *GetDocument();
+    const std::int32_t decimals = m_decimalPoint->itemData(index).toInt();
+    if (decimals == doc.decimalPoint)
+        return;
+    // The point moves, the raw values stay: the texts are read with the old count.
+    if ((m_errorFlags & kScaleLowError) == 0)
+        doc.currentScaleLow = m_scaleLow->Raw(doc, kScalingDecimals);
+    if ((m_errorFlags & kScaleHighError) == 0)
+        doc.currentScaleHigh = m_scaleHigh->Raw(doc, kScalingDecimals);
+    doc.decimalPoint = decimals;
+    ShowScaling();
+    RunChecks();
+}
+
+void CInitialView::OnScaleLowEdited()
+{
+    if (m_errorFlags & kScaleLowError)
+        return;  // the high value keeps its mark
+    const Cglt30_loaderDoc& doc = *GetDocument();
+    const std::int32_t low = m_scaleLow->Raw(doc, kScalingDecimals);
+    const bool error = doc.CheckValueText(m_scaleHigh->text().toStdString(), SaturatingAdd(low, kMinScaleSpan),
+                                          SaturatingAdd(low, kMaxScaleSpan), kScalingDecimals);
+    SetInputError(kScaleHighError, error, m_scaleHighLabel);
+}
+
+void CInitialView::OnScaleLowLeft()
+{
+    const bool highMarked = (m_errorFlags & kScaleHighError) != 0;
+    if ((m_errorFlags & kScaleLowError) || !(m_scaleLow->isModified() || highMarked))
+        return;
+    const Cglt30_loaderDoc& doc = *GetDocument();
+    if (highMarked) {
+        // A high value too close to the new low one is raised to the least allowed.
+        const std::int32_t least = SaturatingAdd(m_scaleLow->Raw(doc, kScalingDecimals), kMinScaleSpan);
+        if (m_scaleHigh->Raw(doc, kScalingDecimals) < least)
+            m_scaleHigh->ShowRaw(doc, least, kScalingDecimals);
+    }
+    // The span limit applies only while the low value is typed.
+    RunChecks();
+    StoreScaling();
+}
+
+void CInitialView::OnScaleHighLeft()
+{
+    if (m_scaleHigh->isModified())
+        StoreScaling();
+}
+
+void CInitialView::StoreScaling()
+{
+    if (m_errorFlags & (kScaleLowError | kScaleHighError))
+        return;
+    Cglt30_loaderDoc& doc = *GetDocument();
+    doc.currentScaleLow = m_scaleLow->Raw(doc, kScalingDecimals);
+    doc.currentScaleHigh = m_scaleHigh->Raw(doc, kScalingDecimals);
+    // The current alarms of the outputs are derived from the scaling.
+    doc.RefreshAlarmSetValues();
+    ShowScaling();
+    RunChecks();
+}

@@ -99,6 +99,35 @@ void AddRow(QGridLayout* grid, QWidget* caption, QWidget* field)
     grid->addWidget(field, row, 1, Qt::AlignLeft);
 }
 
+// The widest caption of a grid's first column; fields span from the second.
+int CaptionColumnWidth(const QGridLayout* grid)
+{
+    int width = 0;
+    for (int i = 0; i < grid->count(); ++i) {
+        int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+        grid->getItemPosition(i, &row, &column, &rowSpan, &columnSpan);
+        if (column == 0 && columnSpan == 1)
+            width = std::max(width, grid->itemAt(i)->sizeHint().width());
+    }
+    return width;
+}
+
+// Widens the caption column of the outer grid and of the boxes inside it so
+// that every field starts at the same distance from the outer box's edge.
+void AlignFieldColumns(QGridLayout* outer, std::initializer_list<const QWidget*> innerBoxes)
+{
+    const auto gridOf = [](const QWidget* box) { return qobject_cast<QGridLayout*>(box->layout()); };
+    const auto inset = [](const QWidget* box) {
+        return box->contentsMargins().left() + box->layout()->contentsMargins().left();
+    };
+    int width = CaptionColumnWidth(outer);
+    for (const QWidget* box : innerBoxes)
+        width = std::max(width, CaptionColumnWidth(gridOf(box)) + inset(box));
+    outer->setColumnMinimumWidth(0, width);
+    for (const QWidget* box : innerBoxes)
+        gridOf(box)->setColumnMinimumWidth(0, width - inset(box));
+}
+
 QGridLayout* NewFieldGrid(QWidget* box)
 {
     auto* grid = new QGridLayout(box);
@@ -119,13 +148,7 @@ CInitialView::CInitialView(Cglt30_loaderDoc* document, QWidget* parent) : CGlt30
     m_scaleHigh->installEventFilter(this);
 }
 
-CInitialView::~CInitialView()
-{
-    // Tearing the edits down moves the focus; their focus handlers must not run any more.
-    m_scaleLow->removeEventFilter(this);
-    m_scaleHigh->removeEventFilter(this);
-    StoreToDocument();
-}
+CInitialView::~CInitialView() { StoreToDocument(); }
 
 QWidget* CInitialView::CreateInputBox()
 {
@@ -148,7 +171,8 @@ QWidget* CInitialView::CreateInputBox()
     auto* decimalPointLabel = NewCaption("少数点位置", m_decimalPoint->objectName(), box);
     AddRow(grid, decimalPointLabel, m_decimalPoint);
 
-    grid->addWidget(CreateKeyLockBox(box), grid->rowCount(), 0, 1, 3);
+    QWidget* keyLockBox = CreateKeyLockBox(box);
+    grid->addWidget(keyLockBox, grid->rowCount(), 0, 1, 2);
 
     m_movingAverage = NewList(kMovingAverages, "movingAverage", box);
     auto* movingAverageLabel = NewCaption("移動平均", m_movingAverage->objectName(), box);
@@ -157,7 +181,9 @@ QWidget* CInitialView::CreateInputBox()
     m_limiterLabel = NewCaption("軽負荷リミッタ", m_limiter->objectName(), box);
     AddRow(grid, m_limiterLabel, m_limiter);
 
-    grid->addWidget(CreateAngleBox(box), grid->rowCount(), 0, 1, 3);
+    QWidget* angleBox = CreateAngleBox(box);
+    grid->addWidget(angleBox, grid->rowCount(), 0, 1, 2);
+    AlignFieldColumns(grid, {keyLockBox, angleBox});
 
     BindListCaption(m_currentRange, currentRangeLabel);
     BindListCaption(m_voltageRange, voltageRangeLabel);

@@ -468,6 +468,27 @@ private slots:
         QCOMPARE(Edit("angleS")->text(), QString("2.5"));
     }
 
+    // The frame moves the focus away before it replaces the view: a scaling being typed is taken in.
+    void switchingViewsWhileTypingAScaling()
+    {
+        PrivateProfile profile;
+        RunningApp run;
+        CChildFrame* frame = run.app->CreateDocument(QStringLiteral("A"), QStringLiteral("1"));
+        CLeftView* tree = frame->LeftView();
+        tree->setCurrentItem(tree->ItemOf(ViewKind::Initial));
+        auto* view = qobject_cast<CInitialView*>(frame->CurrentFormView());
+        view->window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(view->window()));
+        auto* low = view->findChild<QLineEdit*>("currentScaleLow");
+        low->setFocus();
+        QVERIFY(low->hasFocus());
+        frame->GetDocument()->doMode[0] = 4;  // a low current alarm: its set value is the scaling's low
+        Type(low, "1.000");
+        tree->setCurrentItem(tree->ItemOf(ViewKind::Product));
+        QCOMPARE(frame->GetDocument()->currentScaleLow, 1000);
+        QCOMPARE(frame->GetDocument()->doSetValue[0], 1000);
+    }
+
     void inputErrorKeepsTheNavigationOnTheView()
     {
         PrivateProfile profile;

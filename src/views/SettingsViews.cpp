@@ -1,6 +1,7 @@
 #include "views/SettingsViews.h"
 
 #include "shell/FormViewFactory.h"
+#include "views/CEventView.h"
 #include "views/CInitialView.h"
 #include "views/Cglt30_loaderView.h"
 
@@ -18,4 +19,5 @@ void RegisterSettingsViews()
 {
     Register<Cglt30_loaderView>(ViewKind::Product);
     Register<CInitialView>(ViewKind::Initial);
+    Register<CEventView>(ViewKind::DoDi);
 }

@@ -68,27 +68,11 @@ std::int32_t SaturatingAdd(std::int32_t value, std::int32_t addend)
                                                                std::numeric_limits<std::int32_t>::max()));
 }
 
-QComboBox* NewList(std::span<const ListItem> items, const char* name, QWidget* parent)
-{
-    auto* list = new QComboBox(parent);
-    list->setObjectName(QString::fromLatin1(name));
-    for (const ListItem& item : items)
-        list->addItem(QString::fromUtf8(item.text), item.value);
-    return list;
-}
-
-QLabel* NewCaption(const char* text, const QString& name, QWidget* parent)
+QLabel* NewCaption(const char* text, const QWidget* field, QWidget* parent)
 {
     auto* caption = new QLabel(QString::fromUtf8(text), parent);
-    caption->setObjectName(name + QStringLiteral("Label"));
+    caption->setObjectName(field->objectName() + QStringLiteral("Label"));
     return caption;
-}
-
-RawValueEdit* NewEdit(int length, const char* name, QWidget* parent)
-{
-    auto* edit = new RawValueEdit(length, parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    return edit;
 }
 
 // A caption and its field in the next row of a two-column grid.
@@ -97,6 +81,31 @@ void AddRow(QGridLayout* grid, QWidget* caption, QWidget* field)
     const int row = grid->rowCount();
     grid->addWidget(caption, row, 0);
     grid->addWidget(field, row, 1, Qt::AlignLeft);
+}
+
+// A list with its caption, which is red while the list shows no item.
+QComboBox* AddListRow(QGridLayout* grid, const char* caption, const char* name, std::span<const ListItem> items)
+{
+    QWidget* box = grid->parentWidget();
+    auto* list = new QComboBox(box);
+    list->setObjectName(QString::fromLatin1(name));
+    for (const ListItem& item : items)
+        list->addItem(QString::fromUtf8(item.text), item.value);
+    QLabel* label = NewCaption(caption, list, box);
+    AddRow(grid, label, list);
+    BindListCaption(list, label);
+    return list;
+}
+
+// A number edit with its caption, which its check colours.
+RawValueEdit* AddEditRow(QGridLayout* grid, const char* caption, const char* name, int length, QLabel*& label)
+{
+    QWidget* box = grid->parentWidget();
+    auto* edit = new RawValueEdit(length, box);
+    edit->setObjectName(QString::fromLatin1(name));
+    label = NewCaption(caption, edit, box);
+    AddRow(grid, label, edit);
+    return edit;
 }
 
 // The widest caption of a grid's first column; fields span from the second.
@@ -154,41 +163,19 @@ QWidget* CInitialView::CreateInputBox()
 {
     auto* box = new QGroupBox(QStringLiteral("入力設定"), this);
     QGridLayout* grid = NewFieldGrid(box);
-
-    m_currentRange = NewList(kCurrentRanges, "currentRange", box);
-    auto* currentRangeLabel = NewCaption("電流レンジ", m_currentRange->objectName(), box);
-    AddRow(grid, currentRangeLabel, m_currentRange);
-    m_voltageRange = NewList(kVoltageRanges, "voltageRange", box);
-    auto* voltageRangeLabel = NewCaption("電圧レンジ", m_voltageRange->objectName(), box);
-    AddRow(grid, voltageRangeLabel, m_voltageRange);
-    m_scaleLow = NewEdit(kScalingLength, "currentScaleLow", box);
-    m_scaleLowLabel = NewCaption("電流スケーリング下限値", m_scaleLow->objectName(), box);
-    AddRow(grid, m_scaleLowLabel, m_scaleLow);
-    m_scaleHigh = NewEdit(kScalingLength, "currentScaleHigh", box);
-    m_scaleHighLabel = NewCaption("電流スケーリング上限値", m_scaleHigh->objectName(), box);
-    AddRow(grid, m_scaleHighLabel, m_scaleHigh);
-    m_decimalPoint = NewList(kDecimalPoints, "decimalPoint", box);
-    auto* decimalPointLabel = NewCaption("少数点位置", m_decimalPoint->objectName(), box);
-    AddRow(grid, decimalPointLabel, m_decimalPoint);
-
+    m_currentRange = AddListRow(grid, "電流レンジ", "currentRange", kCurrentRanges);
+    m_voltageRange = AddListRow(grid, "電圧レンジ", "voltageRange", kVoltageRanges);
+    m_scaleLow = AddEditRow(grid, "電流スケーリング下限値", "currentScaleLow", kScalingLength, m_scaleLowLabel);
+    m_scaleHigh = AddEditRow(grid, "電流スケーリング上限値", "currentScaleHigh", kScalingLength, m_scaleHighLabel);
+    m_decimalPoint = AddListRow(grid, "少数点位置", "decimalPoint", kDecimalPoints);
     QWidget* keyLockBox = CreateKeyLockBox(box);
     grid->addWidget(keyLockBox, grid->rowCount(), 0, 1, 2);
-
-    m_movingAverage = NewList(kMovingAverages, "movingAverage", box);
-    auto* movingAverageLabel = NewCaption("移動平均", m_movingAverage->objectName(), box);
-    AddRow(grid, movingAverageLabel, m_movingAverage);
-    m_limiter = NewEdit(kNumberLength, "lightLoadLimiter", box);
-    m_limiterLabel = NewCaption("軽負荷リミッタ", m_limiter->objectName(), box);
-    AddRow(grid, m_limiterLabel, m_limiter);
-
+    m_movingAverage = AddListRow(grid, "移動平均", "movingAverage", kMovingAverages);
+    m_limiter = AddEditRow(grid, "軽負荷リミッタ", "lightLoadLimiter", kNumberLength, m_limiterLabel);
     QWidget* angleBox = CreateAngleBox(box);
     grid->addWidget(angleBox, grid->rowCount(), 0, 1, 2);
     AlignFieldColumns(grid, {keyLockBox, angleBox});
 
-    BindListCaption(m_currentRange, currentRangeLabel);
-    BindListCaption(m_voltageRange, voltageRangeLabel);
-    BindListCaption(m_decimalPoint, decimalPointLabel);
-    BindListCaption(m_movingAverage, movingAverageLabel);
     connect(m_currentRange, &QComboBox::activated, this, &CInitialView::OnCurrentRangePicked);
     connect(m_decimalPoint, &QComboBox::activated, this, &CInitialView::OnDecimalPointPicked);
     return box;
@@ -197,11 +184,7 @@ QWidget* CInitialView::CreateInputBox()
 QWidget* CInitialView::CreateKeyLockBox(QWidget* parent)
 {
     auto* box = new QGroupBox(QStringLiteral("キーロック"), parent);
-    QGridLayout* grid = NewFieldGrid(box);
-    m_keyLock = NewList(kKeyLocks, "keyLock", box);
-    auto* keyLockLabel = NewCaption("キーロック", m_keyLock->objectName(), box);
-    AddRow(grid, keyLockLabel, m_keyLock);
-    BindListCaption(m_keyLock, keyLockLabel);
+    m_keyLock = AddListRow(NewFieldGrid(box), "キーロック", "keyLock", kKeyLocks);
     return box;
 }
 
@@ -209,11 +192,8 @@ QWidget* CInitialView::CreateAngleBox(QWidget* parent)
 {
     auto* box = new QGroupBox(QStringLiteral("力率補正角度"), parent);
     QGridLayout* grid = NewFieldGrid(box);
-    for (std::size_t k = 0; k < m_angles.size(); ++k) {
-        m_angles[k] = NewEdit(kNumberLength, kAnglePhases[k].name, box);
-        m_angleLabels[k] = NewCaption(kAnglePhases[k].caption, m_angles[k]->objectName(), box);
-        AddRow(grid, m_angleLabels[k], m_angles[k]);
-    }
+    for (std::size_t k = 0; k < m_angles.size(); ++k)
+        m_angles[k] = AddEditRow(grid, kAnglePhases[k].caption, kAnglePhases[k].name, kNumberLength, m_angleLabels[k]);
     return box;
 }
 

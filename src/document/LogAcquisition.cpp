@@ -80,11 +80,11 @@ TransferStatus Cglt30_loaderDoc::AcquireLogs()
                                LowByte(startHourMinute), kind + 1, records));
     m_logFile.WriteLine(kind >= 0 && kind <= 3 ? kTitles[kind] : kUnknownKindTitle);
 
-    // A failed transfer keeps the lines read so far; a failed write leaves no
-    // file, since a truncated log would pass for a whole one.
+    // A failed transfer or a stop keeps the lines read so far; a failed write
+    // leaves no file, since a truncated log would pass for a whole one.
     for (int r = 1; r <= records && m_logFile.Good(); ++r) {
         std::int32_t record[4] = {};
-        TransferStatus status = WriteWithRetry(meter::kLogRecordSelector, r);
+        TransferStatus status = StopRequested() ? kStopped : WriteWithRetry(meter::kLogRecordSelector, r);
         if (!status)
             status = ReadWithRetry(meter::kLogRecord, record, 3);
         if (status) {

@@ -299,6 +299,18 @@ TEST_F(Operations, StoppedBeforeTheFirstSettingTouchNothing)
     }
 }
 
+TEST_F(Operations, StoppedAcquisitionReadsNoRecord)
+{
+    Start();
+    std::stop_source stop;
+    doc_->SetStopToken(stop.get_token());
+    stop.request_stop();
+    EXPECT_EQ(LogWorker(*doc_), Cglt30_loaderDoc::kStopped);
+    EXPECT_FALSE(doc_->IsConnected());
+    for (const RecordedRequest& request : Requests())
+        EXPECT_NE(request.reg, 0x0903) << "a record was selected after the stop";
+}
+
 // The join returns at once instead of after an hour.
 TEST(RealClock, WakesWhenAskedToStop)
 {

@@ -3,6 +3,7 @@
 #include "shell/FormViewFactory.h"
 #include "views/CEventView.h"
 #include "views/CInitialView.h"
+#include "views/CLOGView.h"
 #include "views/CTSFormView.h"
 #include "views/Cglt30_loaderView.h"
 
@@ -21,5 +22,6 @@ void RegisterSettingsViews()
     Register<Cglt30_loaderView>(ViewKind::Product);
     Register<CInitialView>(ViewKind::Initial);
     Register<CEventView>(ViewKind::DoDi);
+    Register<CLOGView>(ViewKind::Logging);
     Register<CTSFormView>(ViewKind::TimeSignal);
 }

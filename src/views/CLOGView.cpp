@@ -1,0 +1,307 @@
+#include "views/CLOGView.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+#include <array>
+#include <iterator>
+#include <optional>
+#include <span>
+
+#include "document/Cglt30_loaderDoc.h"
+#include "shell/FieldAppearance.h"
+#include "views/ClockTimeText.h"
+#include "views/ListField.h"
+#include "views/TextInteger.h"
+
+namespace {
+
+using Doc = Cglt30_loaderDoc;
+using Parameter = std::int32_t Doc::*;
+
+struct ListSpec {
+    const char* name;
+    const char* caption;
+    Parameter parameter;
+    // Item i carries the value i.
+    std::span<const char* const> options;
+};
+
+const char* const kEndOptions[] = {"off", " on"};
+const char* const kKindOptions[] = {"LOG1", "LOG2", "LOG3", "LOG4"};
+const char* const kTriggerOptions[] = {"DI", "TIME", "E_LES"};
+const char* const kIntervalOptions[] = {"10 Sec",  " 1 Min", "10 Min", " 1 Hour",
+                                        "10 Hour", " 1 Day", "10 Day", " 1 Month"};
+
+const ListSpec kLists[] = {
+    {"loggingEnd", "ロギング終了", &Doc::loggingEnd, kEndOptions},
+    {"logKind", "ログ記録種類", &Doc::logKind, kKindOptions},
+    {"logTrigger", "開始／終了トリガ", &Doc::logTrigger, kTriggerOptions},
+    {"logInterval", "インターバル時間", &Doc::logInterval, kIntervalOptions},
+};
+enum ListIndex : std::size_t { kEndList, kKindList, kTriggerList, kIntervalList };
+
+// The start or the end of logging.
+struct BlockSpec {
+    const char* name;
+    const char* caption;
+    Parameter year;
+    Parameter date;  // month x 256 + day
+    Parameter time;  // hour x 256 + minute
+    // Error bits of the year, month, day and time.
+    std::array<std::uint32_t, 4> bits;
+};
+
+const BlockSpec kBlocks[] = {
+    {"start", "ログ開始", &Doc::logStartYear, &Doc::logStartDate, &Doc::logStartTime,
+     {CLOGView::kStartYearError, CLOGView::kStartMonthError, CLOGView::kStartDayError, CLOGView::kStartTimeError}},
+    {"end", "ログ終了", &Doc::logEndYear, &Doc::logEndDate, &Doc::logEndTime,
+     {CLOGView::kEndYearError, CLOGView::kEndMonthError, CLOGView::kEndDayError, CLOGView::kEndTimeError}},
+};
+enum BlockIndex : std::size_t { kStartBlock, kEndBlock };
+
+// The year, month, day and time edits of a block, each with its caption: the
+// unit after the date fields, the label before the time. Typing stops at
+// `characters`.
+struct DateTimeField {
+    const char* name;
+    int characters;
+    const char* caption;
+    bool captionFirst;
+};
+constexpr DateTimeField kDateTimeFields[] = {
+    {"Year", 4, "年", false}, {"Month", 2, "月", false}, {"Day", 2, "日", false}, {"Time", 5, " 時刻", true}};
+
+constexpr std::int32_t kLog4 = 3;
+constexpr int kLog4Capacity = 4000;
+constexpr int kOtherCapacity = 2000;
+constexpr int kMinCapacity = 1;
+constexpr int kMinYear = 2011;
+constexpr int kMaxYear = 2099;
+constexpr int kMinMonth = 1;
+constexpr int kMaxMonth = 12;
+constexpr int kMinDay = 1;
+constexpr int kMonthShift = 8;
+constexpr std::int32_t kDayMask = 0xFF;
+
+constexpr int kCapacityDigits = 5;
+
+// Which date and time edits each trigger (DI, TIME, E_LES) lets the user change.
+struct TriggerRule {
+    bool startEditable;
+    bool endEditable;
+};
+constexpr TriggerRule kTriggerRules[] = {{false, false}, {true, true}, {true, false}};
+// A trigger the list does not know (a damaged file) locks nothing, so that any
+// date can still be corrected while a trigger is being chosen.
+constexpr TriggerRule kUnknownTriggerRule = {true, true};
+
+// Grid columns: caption, then year, unit, month, unit, day, unit, time caption,
+// time; the lists and the capacity edit start in the year's column.
+constexpr int kFieldColumn = 1;
+constexpr int kFieldSpan = 8;
+
+QLabel* AddLabel(const char* text, QWidget* box, QGridLayout* grid, int row, int column)
+{
+    auto* label = new QLabel(QString::fromUtf8(text), box);
+    grid->addWidget(label, row, column);
+    return label;
+}
+
+// Centred; typing stops at `characters`, but a longer value from a file or a
+// meter is shown whole (and marked) instead of cut.
+QLineEdit* AddDateTimeEdit(const QString& name, int characters, QWidget* box, QGridLayout* grid, int row,
+                           int column)
+{
+    auto* edit = new QLineEdit(box);
+    edit->setObjectName(name);
+    edit->setAlignment(Qt::AlignCenter);
+    edit->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral(".{0,%1}").arg(characters)), edit));
+    FitFieldToDigits(edit, characters);
+    grid->addWidget(edit, row, column);
+    return edit;
+}
+
+bool InRange(const Doc& doc, const QString& text, int low, int high)
+{
+    return !doc.CheckValueText(text.toStdString(), low, high, 0);
+}
+
+}  // namespace
+
+CLOGView::CLOGView(Cglt30_loaderDoc* document, QWidget* parent) : CGlt30FormView(document, parent)
+{
+    auto* box = new QGroupBox(QStringLiteral("ログ"), this);
+    auto* grid = new QGridLayout(box);
+    int row = 0;
+    for (std::size_t list = 0; list < m_lists.size(); ++list)
+        AddListRow(list, grid, row++);
+    AddCapacityRow(grid, row++);
+    for (std::size_t block = 0; block < m_dateTimes.size(); ++block)
+        AddDateTimeRow(block, grid, row++);
+    grid->setColumnStretch(kFieldColumn + kFieldSpan, 1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(box);
+    layout->addStretch();
+
+    connect(m_lists[kTriggerList], &QComboBox::currentIndexChanged, this, &CLOGView::ApplyTriggerRule);
+    // Only the user's choice resets the capacity; showing the document does not.
+    connect(m_lists[kKindList], &QComboBox::activated, this, &CLOGView::OnKindChosen);
+}
+
+CLOGView::~CLOGView() { StoreToDocument(); }
+
+void CLOGView::AddListRow(std::size_t list, QGridLayout* grid, int row)
+{
+    const ListSpec& spec = kLists[list];
+    QWidget* box = grid->parentWidget();
+    const QString name = QString::fromUtf8(spec.name);
+    QLabel* caption = AddLabel(spec.caption, box, grid, row, 0);
+    caption->setObjectName(name + "Caption");
+    auto* combo = new QComboBox(box);
+    combo->setObjectName(name);
+    for (std::size_t i = 0; i < spec.options.size(); ++i)
+        combo->addItem(QString::fromUtf8(spec.options[i]), static_cast<int>(i));
+    grid->addWidget(combo, row, kFieldColumn, 1, kFieldSpan, Qt::AlignLeft);
+    BindListCaption(combo, caption);
+    m_lists[list] = combo;
+}
+
+void CLOGView::AddCapacityRow(QGridLayout* grid, int row)
+{
+    QWidget* box = grid->parentWidget();
+    QLabel* caption = AddLabel("ロギング容量警告値", box, grid, row, 0);
+    caption->setObjectName(QStringLiteral("capacityCaption"));
+    m_capacity = new QLineEdit(box);
+    m_capacity->setObjectName(QStringLiteral("capacity"));
+    m_capacity->setAlignment(Qt::AlignRight);
+    // Digits only; the blanks of the "%4d" display may stay in front.
+    m_capacity->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral(" *[0-9]*")), m_capacity));
+    FitFieldToDigits(m_capacity, kCapacityDigits);
+    grid->addWidget(m_capacity, row, kFieldColumn, 1, kFieldSpan, Qt::AlignLeft);
+    BindCheck(m_capacity, caption, kCapacityError, [this](const QString& text) {
+        const int value = AtoiValue(text);
+        return value >= kMinCapacity && value <= CapacityLimit();
+    });
+}
+
+void CLOGView::AddDateTimeRow(std::size_t block, QGridLayout* grid, int row)
+{
+    QWidget* box = grid->parentWidget();
+    const QString name = QString::fromUtf8(kBlocks[block].name);
+    AddLabel(kBlocks[block].caption, box, grid, row, 0);
+    std::array<QLineEdit*, 4> edits{};
+    std::array<QLabel*, 4> captions{};
+    int column = kFieldColumn;
+    for (std::size_t i = 0; i < std::size(kDateTimeFields); ++i) {
+        const DateTimeField& field = kDateTimeFields[i];
+        if (field.captionFirst)
+            captions[i] = AddLabel(field.caption, box, grid, row, column++);
+        edits[i] = AddDateTimeEdit(name + field.name, field.characters, box, grid, row, column++);
+        if (!field.captionFirst)
+            captions[i] = AddLabel(field.caption, box, grid, row, column++);
+        captions[i]->setObjectName(name + field.name + "Caption");
+    }
+    m_dateTimes[block] = {edits[0], edits[1], edits[2], edits[3]};
+    BindDateTimeChecks(block, captions);
+}
+
+void CLOGView::BindDateTimeChecks(std::size_t block, const std::array<QLabel*, 4>& captions)
+{
+    const DateTimeEdits edits = m_dateTimes[block];
+    const Doc& doc = *GetDocument();
+    const TextCheck checks[] = {
+        [&doc](const QString& text) { return InRange(doc, text, kMinYear, kMaxYear); },
+        [&doc](const QString& text) { return InRange(doc, text, kMinMonth, kMaxMonth); },
+        [&doc, edits](const QString& text) {
+            const int days = Doc::DaysInMonth(AtoiValue(edits.year->text()), AtoiValue(edits.month->text()));
+            return InRange(doc, text, kMinDay, days);
+        },
+        IsClockTimeText,
+    };
+    const std::array<QLineEdit*, 4> fields = edits.All();
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        BindCheck(fields[i], captions[i], kBlocks[block].bits[i], checks[i]);
+    // The day's limit follows the year and the month: a day that no longer
+    // exists is marked at once instead of reaching the meter.
+    connect(edits.year, &QLineEdit::textChanged, this, &CLOGView::RunChecks);
+    connect(edits.month, &QLineEdit::textChanged, this, &CLOGView::RunChecks);
+}
+
+void CLOGView::ShowFromDocument()
+{
+    const Doc& doc = *GetDocument();
+    for (std::size_t list = 0; list < m_lists.size(); ++list)
+        ShowListValue(m_lists[list], doc.*kLists[list].parameter);
+    m_capacity->setText(QString::asprintf("%4d", doc.logCapacityWarning));
+    for (std::size_t block = 0; block < m_dateTimes.size(); ++block)
+        ShowDateTime(block);
+    ApplyTriggerRule();
+    RunChecks();
+}
+
+void CLOGView::ShowDateTime(std::size_t block)
+{
+    const BlockSpec& spec = kBlocks[block];
+    const DateTimeEdits& edits = m_dateTimes[block];
+    const Doc& doc = *GetDocument();
+    const std::int32_t date = doc.*spec.date;
+    edits.year->setText(QString::asprintf("%4d", doc.*spec.year));
+    edits.month->setText(QString::asprintf("%02d", date >> kMonthShift));
+    edits.day->setText(QString::asprintf("%02d", date & kDayMask));
+    edits.time->setText(ClockTimeToText(doc.*spec.time));
+}
+
+void CLOGView::StoreToDocument()
+{
+    Doc& doc = *GetDocument();
+    for (std::size_t list = 0; list < m_lists.size(); ++list)
+        StoreListValue(m_lists[list], doc.*kLists[list].parameter);
+    doc.logCapacityWarning = AtoiValue(m_capacity->text());
+    for (std::size_t block = 0; block < m_dateTimes.size(); ++block)
+        StoreDateTime(block);
+}
+
+void CLOGView::StoreDateTime(std::size_t block)
+{
+    const BlockSpec& spec = kBlocks[block];
+    const DateTimeEdits& edits = m_dateTimes[block];
+    Doc& doc = *GetDocument();
+    doc.*spec.year = AtoiValue(edits.year->text());
+    // Wide arithmetic: a damaged month shown whole packs back to the value it came from.
+    const std::int64_t date =
+        std::int64_t{AtoiValue(edits.month->text())} * (kDayMask + 1) + AtoiValue(edits.day->text());
+    doc.*spec.date = static_cast<std::int32_t>(date);
+    // A text that is not a time is marked; the document keeps its time then.
+    if (const std::optional<std::int32_t> time = ClockTimeFromText(edits.time->text()))
+        doc.*spec.time = *time;
+}
+
+void CLOGView::ApplyTriggerRule()
+{
+    const QComboBox* trigger = m_lists[kTriggerList];
+    const TriggerRule rule = trigger->currentIndex() < 0
+                                 ? kUnknownTriggerRule
+                                 : kTriggerRules[static_cast<std::size_t>(trigger->currentIndex())];
+    for (QLineEdit* edit : m_dateTimes[kStartBlock].All())
+        edit->setEnabled(rule.startEditable);
+    for (QLineEdit* edit : m_dateTimes[kEndBlock].All())
+        edit->setEnabled(rule.endEditable);
+}
+
+void CLOGView::OnKindChosen()
+{
+    m_capacity->setText(QString::number(CapacityLimit()));
+    RunChecks();
+}
+
+int CLOGView::CapacityLimit() const
+{
+    return m_lists[kKindList]->currentData().toInt() == kLog4 ? kLog4Capacity : kOtherCapacity;
+}

@@ -199,22 +199,22 @@ QWidget* CInitialView::CreateAngleBox(QWidget* parent)
 
 void CInitialView::BindChecks()
 {
-    BindCheck(m_scaleLow, m_scaleLowLabel, kScaleLowError, [this](const QString& text) {
-        return !GetDocument()->CheckValueText(text.toStdString(), 0, kScaleLowMax, kScalingDecimals);
+    BindCheck(m_scaleLow, m_scaleLowLabel, kScaleLowError, [this](const QString&) {
+        return !m_scaleLow->OutOfRange(*GetDocument(), 0, kScaleLowMax, kScalingDecimals);
     });
     // Runs after the low value's own check, which it depends on.
     connect(m_scaleLow, &QLineEdit::textChanged, this, &CInitialView::OnScaleLowEdited);
-    BindCheck(m_scaleHigh, m_scaleHighLabel, kScaleHighError, [this](const QString& text) {
+    BindCheck(m_scaleHigh, m_scaleHighLabel, kScaleHighError, [this](const QString&) {
         const Cglt30_loaderDoc& doc = *GetDocument();
         const std::int32_t least = SaturatingAdd(m_scaleLow->Raw(doc, kScalingDecimals), kMinScaleSpan);
-        return !doc.CheckValueText(text.toStdString(), least, kScaleHighMax, kScalingDecimals);
+        return !m_scaleHigh->OutOfRange(doc, least, kScaleHighMax, kScalingDecimals);
     });
-    BindCheck(m_limiter, m_limiterLabel, kLimiterError, [this](const QString& text) {
-        return !GetDocument()->CheckValueText(text.toStdString(), kLimiterMin, kLimiterMax, kLimiterDecimals);
+    BindCheck(m_limiter, m_limiterLabel, kLimiterError, [this](const QString&) {
+        return !m_limiter->OutOfRange(*GetDocument(), kLimiterMin, kLimiterMax, kLimiterDecimals);
     });
     for (std::size_t k = 0; k < m_angles.size(); ++k) {
-        BindCheck(m_angles[k], m_angleLabels[k], kAngleErrors[k], [this](const QString& text) {
-            return !GetDocument()->CheckValueText(text.toStdString(), -kAngleLimit, kAngleLimit, kAngleDecimals);
+        BindCheck(m_angles[k], m_angleLabels[k], kAngleErrors[k], [this, k](const QString&) {
+            return !m_angles[k]->OutOfRange(*GetDocument(), -kAngleLimit, kAngleLimit, kAngleDecimals);
         });
     }
 }
@@ -320,8 +320,8 @@ void CInitialView::OnScaleLowEdited()
         return;  // the high value keeps its mark
     const Cglt30_loaderDoc& doc = *GetDocument();
     const std::int32_t low = m_scaleLow->Raw(doc, kScalingDecimals);
-    const bool error = doc.CheckValueText(m_scaleHigh->text().toStdString(), SaturatingAdd(low, kMinScaleSpan),
-                                          SaturatingAdd(low, kMaxScaleSpan), kScalingDecimals);
+    const bool error = m_scaleHigh->OutOfRange(doc, SaturatingAdd(low, kMinScaleSpan),
+                                               SaturatingAdd(low, kMaxScaleSpan), kScalingDecimals);
     SetInputError(kScaleHighError, error, m_scaleHighLabel);
 }
 

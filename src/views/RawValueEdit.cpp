@@ -1,6 +1,7 @@
 #include "views/RawValueEdit.h"
 
 #include <QRegularExpressionValidator>
+#include <limits>
 #include <string>
 
 #include "document/Cglt30_loaderDoc.h"
@@ -16,8 +17,7 @@ RawValueEdit::RawValueEdit(int maxTyped, QWidget* parent) : QLineEdit(parent)
 
 void RawValueEdit::ShowRaw(const Cglt30_loaderDoc& document, std::int32_t raw, std::int16_t decimals)
 {
-    const std::string format = document.ValueFormat(decimals);
-    m_shownText = QString::asprintf(format.c_str(), static_cast<double>(document.FromRaw(raw, decimals)));
+    m_shownText = QString::fromStdString(document.ValueText(raw, decimals));
     m_shownRaw = raw;
     m_shownDecimals = decimals;
     setText(m_shownText);
@@ -28,4 +28,15 @@ std::int32_t RawValueEdit::Raw(const Cglt30_loaderDoc& document, std::int16_t de
     if (text() == m_shownText && decimals == m_shownDecimals)
         return m_shownRaw;
     return document.ToRaw(TypedNumber(text()), decimals);
+}
+
+bool RawValueEdit::OutOfRange(const Cglt30_loaderDoc& document, std::int32_t low, std::int32_t high,
+                              std::int16_t decimals) const
+{
+    constexpr std::int32_t least = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int32_t most = std::numeric_limits<std::int32_t>::max();
+    if (document.CheckValueText(text().toStdString(), least, most, decimals))
+        return true;
+    const std::int32_t raw = Raw(document, decimals);
+    return raw < low || raw > high;
 }

@@ -321,6 +321,30 @@ private slots:
         QVERIFY(!m_view->HasInputError());
     }
 
+    // Single precision reads 0.251 back as 250; a pair the document holds is judged by its own raw values.
+    void leastScalingSpanFromTheDocumentIsNotMarked_data()
+    {
+        QTest::addColumn<int>("point");
+        QTest::addColumn<int>("low");
+        QTest::newRow("0.43 to 0.53") << 2 << 43;
+        QTest::newRow("0.241 to 0.251") << 3 << 241;
+        QTest::newRow("0.0004 to 0.0014") << 4 << 4;
+    }
+
+    void leastScalingSpanFromTheDocumentIsNotMarked()
+    {
+        QFETCH(int, point);
+        QFETCH(int, low);
+        m_doc->decimalPoint = point;
+        m_doc->currentScaleLow = low;
+        m_doc->currentScaleHigh = low + 10;
+        m_view->ShowFromDocument();
+        QVERIFY(!m_view->HasInputError());
+        // Retyped, the low value may lose a unit, which only widens the span.
+        Type(Low(), Low()->text());
+        QVERIFY(!m_view->HasInputError());
+    }
+
     void wiringSystemEnablesAngles_data()
     {
         QTest::addColumn<int>("wiring");

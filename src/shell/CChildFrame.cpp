@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMenu>
+#include <QScrollArea>
 #include <QFile>
 #include <QStackedLayout>
 #include <algorithm>
@@ -62,7 +63,7 @@ CChildFrame::CChildFrame(CMainFrame* mainFrame, std::unique_ptr<Cglt30_loaderDoc
     m_wndSplitter->addWidget(m_leftView);
     m_wndSplitter->WatchLeftPane(m_leftView);
     m_formView = CreateFormView(ViewKind::Product, m_document.get(), nullptr);
-    m_wndSplitter->addWidget(m_formView);
+    m_wndSplitter->addWidget(Scrollable(m_formView));
     m_leftView->OnInitialUpdate(QString::fromStdString(m_document->deviceName));
     m_formView->OnInitialUpdate();
     m_wndSplitter->setStretchFactor(0, 0);
@@ -111,7 +112,7 @@ void CChildFrame::SwitchView(ViewKind kind)
         return;
     }
     CGlt30FormView* view = CreateFormView(kind, m_document.get(), nullptr);
-    ReplaceRightPane(view ? static_cast<QWidget*>(view) : new QWidget);
+    ReplaceRightPane(Scrollable(view ? static_cast<QWidget*>(view) : new QWidget));
     m_formView = view;
     m_viewKind = kind;
     if (view)
@@ -119,6 +120,18 @@ void CChildFrame::SwitchView(ViewKind kind)
 }
 
 // The old view stores its values into the document as it is destroyed.
+// A pane smaller than its view scrolls, as a form view does, instead of squeezing
+// the view until its fields are clipped.
+QWidget* CChildFrame::Scrollable(QWidget* view)
+{
+    auto* area = new QScrollArea;
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setFocusPolicy(Qt::NoFocus);  // Tab from the tree goes to the first field
+    area->setWidget(view);
+    return area;
+}
+
 void CChildFrame::ReplaceRightPane(QWidget* pane)
 {
     const QList<int> sizes = m_wndSplitter->sizes();

@@ -71,6 +71,7 @@ private:
     void EndOperation();
     void BlockClientArea();
     void UnblockClientArea();
+    static QWidget* Scrollable(QWidget* view);
     void ReplaceRightPane(QWidget* pane);
     int ProgressPosition() const;
 

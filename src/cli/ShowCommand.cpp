@@ -57,10 +57,7 @@ std::optional<std::string> ScaledText(const Cglt30_loaderDoc& doc, const Paramet
     const std::optional<std::int16_t> decimals = parameter.DecimalsIn(doc);
     if (!decimals)
         return std::nullopt;
-    char text[64];
-    std::snprintf(text, sizeof text, doc.ValueFormat(*decimals).c_str(),
-                  static_cast<double>(doc.FromRaw(raw, *decimals)));
-    return text;
+    return doc.ValueText(raw, *decimals);
 }
 
 void PrintText(Cglt30_loaderDoc& doc, std::ostream& out)

@@ -25,8 +25,8 @@ TransferStatus WithRetry(Exchange exchange)
 
 }  // namespace
 
-DocumentClock::DocumentClock(ScriptedSleep sleep, Now now)
-    : DocumentClock(Sleep([sleep = std::move(sleep)](int ms, std::stop_token) { sleep(ms); }), std::move(now))
+DocumentClock::DocumentClock(ScriptedSleep wait, Now clock)
+    : DocumentClock(Sleep([wait = std::move(wait)](int ms, std::stop_token) { wait(ms); }), std::move(clock))
 {
 }
 

@@ -42,9 +42,9 @@ struct DocumentClock {
     using ScriptedSleep = std::function<void(int milliseconds)>;
     using Now = std::function<std::time_t()>;
 
-    DocumentClock(Sleep sleep, Now now) : sleep(std::move(sleep)), now(std::move(now)) {}
+    DocumentClock(Sleep wait, Now clock) : sleep(std::move(wait)), now(std::move(clock)) {}
     // A scripted wait need not wake early: the document checks the stop request around every wait.
-    DocumentClock(ScriptedSleep sleep, Now now);
+    DocumentClock(ScriptedSleep wait, Now clock);
 
     // Waits the given time, or less once stop is requested.
     Sleep sleep;
@@ -102,6 +102,8 @@ public:
     std::int32_t ToRaw(float number, std::int16_t decimals) const;
     float FromRaw(std::int32_t raw, std::int16_t decimals) const;
     std::string ValueFormat(std::int16_t decimals) const;
+    // The raw value as ValueFormat prints it.
+    std::string ValueText(std::int32_t raw, std::int16_t decimals) const;
     bool CheckValueText(const std::string& text, std::int32_t low, std::int32_t high, std::int16_t decimals) const;
     AlarmLimits GetAlarmLimits(std::int16_t mode) const;
     void RefreshAlarmSetValues();
@@ -172,6 +174,8 @@ public:
     SubSignalValues tsEndTime{};
 
 private:
+    // The digits after the point that ValueFormat prints for a decimal count.
+    int ShownDecimals(std::int16_t decimals) const;
     // Each entry is one single-register transfer; writes wait waitMs after each write made.
     TransferStatus ReadTable(std::span<const RegisterBinding> table);
     TransferStatus WriteTable(std::span<const RegisterBinding> table, int waitMs = 200);

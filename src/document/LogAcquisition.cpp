@@ -1,5 +1,6 @@
 // Reading the meter's stored log into a CSV file.
 #include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <filesystem>
 
@@ -21,10 +22,13 @@ std::int32_t LowHalf(std::int32_t v) { return v & 0xFFFF; }
 int HighByte(std::int32_t half) { return (half >> 8) & 0xFF; }
 int LowByte(std::int32_t half) { return half & 0xFF; }
 
-std::string Format(const char* format, auto... args)
+[[gnu::format(printf, 1, 2)]] std::string Format(const char* format, ...)
 {
     char text[128];
-    std::snprintf(text, sizeof text, format, args...);
+    std::va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(text, sizeof text, format, arguments);
+    va_end(arguments);
     return text;
 }
 
@@ -103,10 +107,7 @@ TransferStatus Cglt30_loaderDoc::AcquireLogs()
 
 void Cglt30_loaderDoc::AppendLogRecordLine(const std::int32_t record[4], int kind, int decimals)
 {
-    const auto value = [this](std::int32_t raw, int d) {
-        const auto count = static_cast<std::int16_t>(d);
-        return Format(ValueFormat(count).c_str(), static_cast<double>(FromRaw(raw, count)));
-    };
+    const auto value = [this](std::int32_t raw, int d) { return ValueText(raw, static_cast<std::int16_t>(d)); };
     std::string line;
     if (record[0] == kRestorationMarker) {
         const std::int32_t hourMinute = HighHalf(record[2]);

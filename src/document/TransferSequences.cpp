@@ -87,14 +87,14 @@ constexpr std::array<std::uint16_t, 3> kAngleReadRegisters{0x0118, 0x0119, 0x011
 constexpr std::array<std::uint16_t, 3> kAngleWriteRegisters{0x070A, 0x070B, 0x070C};
 
 // Order of writing: the ranges first, so the meter accepts the scaling that follows.
-constexpr std::array<int, 9> kProductWriteOrder{2, 4, 5, 6, 7, 8, 0, 1, 3};
+constexpr std::array<std::size_t, 9> kProductWriteOrder{2, 4, 5, 6, 7, 8, 0, 1, 3};
 
 std::vector<RegisterBinding> ProductReadTable(Cglt30_loaderDoc& doc)
 {
     std::vector<RegisterBinding> table;
     for (const ProductEntry& e : kProductScalars)
         table.push_back({e.readRegister, &(doc.*e.parameter)});
-    for (int phase = 0; phase < 3; ++phase)
+    for (std::size_t phase = 0; phase < 3; ++phase)
         table.push_back({kAngleReadRegisters[phase], &doc.pfCorrectionAngle[phase]});
     return table;
 }
@@ -102,11 +102,11 @@ std::vector<RegisterBinding> ProductReadTable(Cglt30_loaderDoc& doc)
 std::vector<RegisterBinding> ProductWriteTable(Cglt30_loaderDoc& doc)
 {
     std::vector<RegisterBinding> table;
-    for (int index : kProductWriteOrder) {
+    for (std::size_t index : kProductWriteOrder) {
         const ProductEntry& e = kProductScalars[index];
         table.push_back({e.writeRegister, &(doc.*e.parameter), nullptr, e.onlyAtRange0 && doc.currentRange != 0});
     }
-    for (int phase = 0; phase < 3; ++phase)
+    for (std::size_t phase = 0; phase < 3; ++phase)
         table.push_back({kAngleWriteRegisters[phase], &doc.pfCorrectionAngle[phase]});
     return table;
 }
@@ -114,7 +114,7 @@ std::vector<RegisterBinding> ProductWriteTable(Cglt30_loaderDoc& doc)
 std::vector<RegisterBinding> DoDiTable(Cglt30_loaderDoc& doc)
 {
     std::vector<RegisterBinding> table;
-    for (int k = 0; k < Cglt30_loaderDoc::kOutputs; ++k) {
+    for (std::size_t k = 0; k < Cglt30_loaderDoc::kOutputs; ++k) {
         const std::uint16_t base = kDoBase[k];
         table.push_back({base, &doc.doMode[k]});
         table.push_back({static_cast<std::uint16_t>(base + 1), &doc.doSetValue[k]});
@@ -122,7 +122,7 @@ std::vector<RegisterBinding> DoDiTable(Cglt30_loaderDoc& doc)
         table.push_back({static_cast<std::uint16_t>(base + 4), &doc.doDelay[k]});
         table.push_back({static_cast<std::uint16_t>(base + 5), &doc.doLatching[k], &doc.doOutputType[k]});
     }
-    for (int k = 0; k < Cglt30_loaderDoc::kOutputs; ++k)
+    for (std::size_t k = 0; k < Cglt30_loaderDoc::kOutputs; ++k)
         table.push_back({static_cast<std::uint16_t>(meter::kDiModeFirst + k), &doc.diMode[k]});
     return table;
 }
@@ -142,13 +142,16 @@ std::vector<RegisterBinding> LoggingTable(Cglt30_loaderDoc& doc, bool withLoggin
     return table;
 }
 
-std::array<RegisterBinding, 4> SubSignalTable(Cglt30_loaderDoc& doc, int t, int s)
+std::array<RegisterBinding, 4> SubSignalTable(Cglt30_loaderDoc& doc, std::size_t t, std::size_t s)
 {
     return {{{0x0803, &doc.tsStartWeekday[t][s]},
              {0x0804, &doc.tsStartTime[t][s]},
              {0x0805, &doc.tsEndWeekday[t][s]},
              {0x0806, &doc.tsEndTime[t][s]}}};
 }
+
+// The meter counts time signals and sub-signals from 1.
+std::int32_t SelectorValue(std::size_t index) { return static_cast<std::int32_t>(index) + 1; }
 
 }  // namespace
 
@@ -182,18 +185,18 @@ TransferStatus Cglt30_loaderDoc::WriteLoggingGroup() { return WriteTable(Logging
 
 TransferStatus Cglt30_loaderDoc::TransferTimeSignalGroup(bool write)
 {
-    for (int t = 0; t < kTimeSignals; ++t) {
+    for (std::size_t t = 0; t < kTimeSignals; ++t) {
         if (StopRequested())
             return kStopped;
-        if (const TransferStatus status = WriteWithRetry(meter::kTimeSignalSelector, t + 1))
+        if (const TransferStatus status = WriteWithRetry(meter::kTimeSignalSelector, SelectorValue(t)))
             return status;
         const std::array<RegisterBinding, 1> enable{{{meter::kTimeSignalEnable, &tsEnable[t]}}};
         if (const TransferStatus status = write ? WriteTable(enable) : ReadTable(enable))
             return status;
-        for (int s = 0; s < kSubSignals; ++s) {
+        for (std::size_t s = 0; s < kSubSignals; ++s) {
             if (StopRequested())
                 return kStopped;
-            if (const TransferStatus status = WriteWithRetry(meter::kSubSignalSelector, s + 1))
+            if (const TransferStatus status = WriteWithRetry(meter::kSubSignalSelector, SelectorValue(s)))
                 return status;
             const auto window = SubSignalTable(*this, t, s);
             if (const TransferStatus status = write ? WriteTable(window) : ReadTable(window))

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 namespace {
@@ -152,15 +153,27 @@ float Cglt30_loaderDoc::FromRaw(std::int32_t raw, std::int16_t decimals) const
     return static_cast<float>(static_cast<double>(raw) / PowerOfTenSingle(count));
 }
 
-std::string Cglt30_loaderDoc::ValueFormat(std::int16_t decimals) const
+int Cglt30_loaderDoc::ShownDecimals(std::int16_t decimals) const
 {
     std::int32_t count = std::max<std::int16_t>(decimals, 0);
     if (count > kMaxDecimals && count != kDecimalPointCount)
         count = kMaxDecimals;
     if (count == kDecimalPointCount)
         count = decimalPoint;
-    // The format reaches printf: a loaded decimalPoint must still give one digit.
-    return "%." + std::to_string(std::clamp(count, 0, 9)) + "f";
+    // A loaded decimalPoint must still give one digit.
+    return std::clamp(count, 0, 9);
+}
+
+std::string Cglt30_loaderDoc::ValueFormat(std::int16_t decimals) const
+{
+    return "%." + std::to_string(ShownDecimals(decimals)) + "f";
+}
+
+std::string Cglt30_loaderDoc::ValueText(std::int32_t raw, std::int16_t decimals) const
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", ShownDecimals(decimals), static_cast<double>(FromRaw(raw, decimals)));
+    return text;
 }
 
 bool Cglt30_loaderDoc::CheckValueText(const std::string& text, std::int32_t low, std::int32_t high,

@@ -23,7 +23,7 @@ public:
 
     void SetPaneText(int pane, const QString& text);
     QString PaneText(int pane) const;
-    int PaneCount() const { return m_panes.size(); }
+    int PaneCount() const { return static_cast<int>(m_panes.size()); }
 
     QProgressBar* ProgressBar() const { return m_progress; }
     int ProgressPane() const { return m_nPane; }

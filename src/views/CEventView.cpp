@@ -281,8 +281,7 @@ QString CEventView::DelayText(std::size_t k) const
     const Cglt30_loaderDoc& doc = *GetDocument();
     if (doc.doDelay[k] == 0)
         return kDelayOff;
-    return QString::asprintf(doc.ValueFormat(kDelayDecimals).c_str(),
-                             static_cast<double>(doc.FromRaw(doc.doDelay[k], kDelayDecimals)));
+    return QString::fromStdString(doc.ValueText(doc.doDelay[k], kDelayDecimals));
 }
 
 void CEventView::ShowInputs(InputValues values)

@@ -22,12 +22,15 @@ RequestList TimeSignalTransfers(bool write, const Cglt30_loaderDoc& doc)
     const auto transfer = [&](std::uint16_t reg, std::int32_t value) {
         return write ? RecordedRequest{1, 6, reg, value, true} : RecordedRequest{1, 3, reg, 1, true};
     };
+    const auto selector = [](std::uint16_t reg, std::size_t index) {
+        return RecordedRequest{1, 6, reg, static_cast<std::int32_t>(index) + 1, true};
+    };
     RequestList r;
-    for (int t = 0; t < 3; ++t) {
-        r.push_back({1, 6, 0x0800, t + 1, true});
+    for (std::size_t t = 0; t < 3; ++t) {
+        r.push_back(selector(0x0800, t));
         r.push_back(transfer(0x0802, doc.tsEnable[t]));
-        for (int s = 0; s < 16; ++s) {
-            r.push_back({1, 6, 0x0801, s + 1, true});
+        for (std::size_t s = 0; s < 16; ++s) {
+            r.push_back(selector(0x0801, s));
             r.push_back(transfer(0x0803, doc.tsStartWeekday[t][s]));
             r.push_back(transfer(0x0804, doc.tsStartTime[t][s]));
             r.push_back(transfer(0x0805, doc.tsEndWeekday[t][s]));
@@ -59,7 +62,9 @@ RequestList ExpectedRead(const Cglt30_loaderDoc& doc)
 // What a whole Write of doc sends, in order.
 RequestList ExpectedWrite(const Cglt30_loaderDoc& d)
 {
-    const auto write = [](std::uint16_t reg, std::int32_t value) { return RecordedRequest{1, 6, reg, value, true}; };
+    const auto write = [](int reg, std::int32_t value) {
+        return RecordedRequest{1, 6, static_cast<std::uint16_t>(reg), value, true};
+    };
     RequestList r{{1, 3, 0x0110, 1, true}, write(0x0999, 1), write(0x0580, 0), write(0x0581, 0), write(0x0582, 0),
                write(0x0701, d.wiringSystem), write(0x0705, d.voltageRange), write(0x0706, d.currentRange)};
     if (d.currentRange == 0)
@@ -67,13 +72,13 @@ RequestList ExpectedWrite(const Cglt30_loaderDoc& d)
     Append(r, {write(0x0611, d.keyLock), write(0x0700, d.movingAverage), write(0x0702, d.lightLoadLimiter),
                write(0x070A, d.pfCorrectionAngle[0]), write(0x070B, d.pfCorrectionAngle[1]),
                write(0x070C, d.pfCorrectionAngle[2])});
-    for (int k = 0; k < 3; ++k) {
-        const std::uint16_t base = kDoBases[k];
+    for (std::size_t k = 0; k < 3; ++k) {
+        const int base = kDoBases[k];
         Append(r, {write(base, d.doMode[k]), write(base + 1, d.doSetValue[k]), write(base + 3, d.doPulseKind[k]),
                    write(base + 4, d.doDelay[k]), write(base + 5, d.doLatching[k] * 0x10000 + d.doOutputType[k])});
     }
-    for (int k = 0; k < 3; ++k)
-        r.push_back(write(0x0580 + k, d.diMode[k]));
+    for (std::size_t k = 0; k < 3; ++k)
+        r.push_back(write(0x0580 + static_cast<int>(k), d.diMode[k]));
     const std::int32_t logging[] = {d.logKind,    d.logTrigger, d.logStartYear, d.logStartDate, d.logStartTime,
                                     d.logEndYear, d.logEndDate, d.logEndTime,   d.logInterval,  d.logCapacityWarning};
     for (int i = 0; i < 10; ++i)

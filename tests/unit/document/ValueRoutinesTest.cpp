@@ -62,6 +62,16 @@ TEST(ValueFormatTest, BuildsOneDigitFormats)
     EXPECT_EQ(doc.ValueFormat(99), "%.9f");
 }
 
+TEST(ValueFormatTest, ValueTextPrintsAsTheFormatSays)
+{
+    Cglt30_loaderDoc doc;
+    doc.decimalPoint = 2;
+    EXPECT_EQ(doc.ValueText(12345, 99), "123.45");
+    EXPECT_EQ(doc.ValueText(10050, 2), "100.50");
+    EXPECT_EQ(doc.ValueText(-15, 1), "-1.5");
+    EXPECT_EQ(doc.ValueText(7, 0), "7");
+}
+
 struct CheckCase {
     const char* text;
     std::int32_t low;

@@ -43,9 +43,9 @@ struct Speed {
 };
 
 struct Workload {
-    int reads = 0;       // single-register reads
-    int writes = 0;      // single-register writes
-    int fourReads = 0;   // four-register reads (log records)
+    int reads = 0;      // single-register reads
+    int writes = 0;     // single-register writes
+    int fourReads = 0;  // four-register reads (log records)
 
     double LimitSeconds(int bitsPerSecond) const
     {
@@ -124,7 +124,8 @@ void BenchSpeed(const Speed& speed, int records)
 {
     SimulatorProcess sim(Meter({"--log-records", std::to_string(records)}));
     int waitedMs = 0;
-    Cglt30_loaderDoc doc("bench", "1", DocumentClock{[&](int ms) { waitedMs += ms; }, [] { return std::time(nullptr); }});
+    Cglt30_loaderDoc doc("bench", "1",
+                         DocumentClock{[&](int ms) { waitedMs += ms; }, [] { return std::time(nullptr); }});
     doc.PortSettings.speedIndex = speed.speedIndex;
     const int bps = speed.bitsPerSecond;
 

@@ -50,7 +50,8 @@ std::optional<std::int64_t> ParseNumber(const std::string& text, std::int64_t lo
     return value;
 }
 
-const std::set<std::string> PortOptions::kValueOptions{"--port", "--address", "--speed", "--parity", "--stop", "--bits"};
+const std::set<std::string> PortOptions::kValueOptions{"--port",   "--address", "--speed",
+                                                       "--parity", "--stop",    "--bits"};
 
 namespace {
 

@@ -74,8 +74,9 @@ int Write(const std::vector<std::string>& words, std::ostream&, std::ostream& er
     port->ApplyTo(doc);  // an --address given here wins over the file's
     // Only the low byte goes on the line: 257 would reach meter 1 and 0 every meter.
     if (doc.commAddress < 1 || doc.commAddress > 255)
-        return Usage(err, "the file's meter address " + std::to_string(doc.commAddress) +
-                              " is outside 1..255; give --address N");
+        return Usage(err,
+                     "the file's meter address " + std::to_string(doc.commAddress) +
+                         " is outside 1..255; give --address N");
     return RunWorker(doc, WriteWorker, strings::WriteTitle, err);
 }
 

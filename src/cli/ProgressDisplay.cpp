@@ -38,7 +38,8 @@ void ProgressDisplay::Draw() const
     int permille = total > 0 ? static_cast<int>(doc_.progressCount * 1000.0 / total) : 0;
     permille = succeeded_ ? 1000 : std::min(permille, 1000);
     const int filled = permille * kWidth / 1000;
-    std::fprintf(stderr, "\r%s [%s%s] %3d%%", title_.c_str(), std::string(static_cast<std::size_t>(filled), '#').c_str(),
+    std::fprintf(stderr, "\r%s [%s%s] %3d%%", title_.c_str(),
+                 std::string(static_cast<std::size_t>(filled), '#').c_str(),
                  std::string(static_cast<std::size_t>(kWidth - filled), '.').c_str(), permille / 10);
     std::fflush(stderr);
 }

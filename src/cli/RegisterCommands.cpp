@@ -33,7 +33,8 @@ std::optional<RegisterCommand> ParseRegisterCommand(const std::vector<std::strin
 }
 
 // Opens the line, runs one transfer, closes it again; reports a failure on err.
-int RunTransfer(const PortOptions& port, std::ostream& err, const std::function<TransferStatus(Cglt30_loaderDoc&)>& exchange)
+int RunTransfer(const PortOptions& port, std::ostream& err,
+                const std::function<TransferStatus(Cglt30_loaderDoc&)>& exchange)
 {
     Cglt30_loaderDoc doc;
     port.ApplyTo(doc);
@@ -54,13 +55,15 @@ int Get(const std::vector<std::string>& words, std::ostream& out, std::ostream& 
         return kUsage;
     const auto& args = command->arguments;
     const auto reg = args.empty() ? std::nullopt : ParseNumber(args[0], 0, kHighestRegister);
-    const auto count = args.size() < 2 ? std::optional<std::int64_t>(1) : ParseNumber(args[1], 1, frame::kMaxRegistersPerRead);
+    const auto count =
+        args.size() < 2 ? std::optional<std::int64_t>(1) : ParseNumber(args[1], 1, frame::kMaxRegistersPerRead);
     if (args.empty() || args.size() > 2 || !reg || !count)
         return Usage(err, "get takes REGISTER (0..0x7FFF) and an optional COUNT (1..13)");
 
     std::array<std::int32_t, frame::kMaxRegistersPerRead> values{};
     const int result = RunTransfer(command->port, err, [&](Cglt30_loaderDoc& doc) {
-        return doc.ReadWithRetry(static_cast<std::uint16_t>(*reg), values.data(), static_cast<std::uint16_t>(*count - 1));
+        return doc.ReadWithRetry(static_cast<std::uint16_t>(*reg), values.data(),
+                                 static_cast<std::uint16_t>(*count - 1));
     });
     if (result == kSuccess)
         for (std::size_t i = 0; i < static_cast<std::size_t>(*count); ++i)
@@ -80,7 +83,8 @@ int Set(const std::vector<std::string>& words, std::ostream&, std::ostream& err)
     if (!reg || !value)
         return Usage(err, "set takes REGISTER (0..0x7FFF) and a 32-bit VALUE");
     return RunTransfer(command->port, err, [&](Cglt30_loaderDoc& doc) {
-        return doc.WriteWithRetry(static_cast<std::uint16_t>(*reg), static_cast<std::int32_t>(static_cast<std::uint32_t>(*value)));
+        return doc.WriteWithRetry(static_cast<std::uint16_t>(*reg),
+                                  static_cast<std::int32_t>(static_cast<std::uint32_t>(*value)));
     });
 }
 

@@ -8,9 +8,9 @@
 // Why a settings-file archive failed; the file code turns it into the user's text.
 enum class ArchiveFault {
     None,
-    Truncated,         // a read went past the end of the data
-    UndecodableName,   // the device name is not valid CP932 or UTF-16
-    UnencodableName,   // the device name is not valid UTF-8
+    Truncated,        // a read went past the end of the data
+    UndecodableName,  // the device name is not valid CP932 or UTF-16
+    UnencodableName,  // the device name is not valid UTF-8
 };
 
 // Sequential little-endian items over a byte buffer: either storing (appends)

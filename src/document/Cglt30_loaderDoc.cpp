@@ -27,8 +27,7 @@ TransferStatus WithRetry(Exchange exchange)
 
 DocumentClock::DocumentClock(ScriptedSleep wait, Now clock)
     : DocumentClock(Sleep([wait = std::move(wait)](int ms, std::stop_token) { wait(ms); }), std::move(clock))
-{
-}
+{}
 
 DocumentClock DocumentClock::Real()
 {
@@ -43,8 +42,7 @@ DocumentClock DocumentClock::Real()
 
 Cglt30_loaderDoc::Cglt30_loaderDoc(std::string name, const std::string& addressText, DocumentClock clock)
     : deviceName(std::move(name)), commAddress(std::atoi(addressText.c_str())), clock_(std::move(clock))
-{
-}
+{}
 
 // m_logFile closes itself if an acquisition left it open.
 Cglt30_loaderDoc::~Cglt30_loaderDoc() = default;
@@ -57,7 +55,10 @@ int Cglt30_loaderDoc::Connect(bool close)
         return 0;
     }
     const PortSettingIndices& p = PortSettings;
-    return connection_.OpenPort(p.portIndex, p.speedIndex, p.parityIndex, p.stopBitsIndex, p.byteSizeIndex, traceConnections) ? 0 : 1;
+    return connection_.OpenPort(p.portIndex, p.speedIndex, p.parityIndex, p.stopBitsIndex, p.byteSizeIndex,
+                                traceConnections)
+        ? 0
+        : 1;
 }
 
 bool Cglt30_loaderDoc::IsConnected() const { return connection_.IsPortOpen(); }

@@ -57,7 +57,7 @@ struct DocumentClock {
 // serial connection. Parameters are raw register values (number x 10^decimals).
 class Cglt30_loaderDoc {
 public:
-    static constexpr int kOutputs = 3;     // DO 1..3 and DI 1..3
+    static constexpr int kOutputs = 3;      // DO 1..3 and DI 1..3
     static constexpr int kTimeSignals = 3;  // TS01..TS03
     static constexpr int kSubSignals = 16;  // tabs A..P
 

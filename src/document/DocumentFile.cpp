@@ -29,16 +29,11 @@ enum class FileError { CannotOpen, CannotSave, Truncated, UndecodableName, Unenc
 std::string ErrorText(FileError error)
 {
     switch (error) {
-    case FileError::CannotOpen:
-        return "ファイルを開けません。";
-    case FileError::CannotSave:
-        return "ファイルを保存できません。";
-    case FileError::Truncated:
-        return "設定ファイルが壊れているか、途中で切れています。";
-    case FileError::UndecodableName:
-        return "設定ファイルのデバイス名を読み取れません。";
-    case FileError::UnencodableName:
-        return "デバイス名を保存できません。";
+    case FileError::CannotOpen: return "ファイルを開けません。";
+    case FileError::CannotSave: return "ファイルを保存できません。";
+    case FileError::Truncated: return "設定ファイルが壊れているか、途中で切れています。";
+    case FileError::UndecodableName: return "設定ファイルのデバイス名を読み取れません。";
+    case FileError::UnencodableName: return "デバイス名を保存できません。";
     }
     return {};
 }
@@ -54,13 +49,10 @@ std::string Describe(FileError error, const std::string& path, std::string_view 
 FileError FromArchive(ArchiveFault fault)
 {
     switch (fault) {
-    case ArchiveFault::UndecodableName:
-        return FileError::UndecodableName;
-    case ArchiveFault::UnencodableName:
-        return FileError::UnencodableName;
+    case ArchiveFault::UndecodableName: return FileError::UndecodableName;
+    case ArchiveFault::UnencodableName: return FileError::UnencodableName;
     case ArchiveFault::Truncated:
-    case ArchiveFault::None:
-        break;
+    case ArchiveFault::None: break;
     }
     return FileError::Truncated;
 }
@@ -160,7 +152,7 @@ bool WriteFileReplacing(const std::string& path, const std::vector<std::uint8_t>
     if (::stat(path.c_str(), &previous) == 0)
         ::fchmod(file.Get(), previous.st_mode & 07777);
     const bool written = file.WriteAll({reinterpret_cast<const char*>(data.data()), data.size()}) &&
-                         ::fsync(file.Get()) == 0 && file.Close() && ::rename(temporaryPath.c_str(), path.c_str()) == 0;
+        ::fsync(file.Get()) == 0 && file.Close() && ::rename(temporaryPath.c_str(), path.c_str()) == 0;
     if (!written) {
         const int error = errno;
         ::unlink(temporaryPath.c_str());

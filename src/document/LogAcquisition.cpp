@@ -41,8 +41,9 @@ TransferStatus CreateLogFile(const std::string& logFolder, const std::string& de
     localtime_r(&now, &local);
     const std::filesystem::path folder = std::filesystem::path(logFolder) /
         Format("20%02d-%02d-%02d", local.tm_year % 100, local.tm_mon + 1, local.tm_mday);
-    path = (folder / (SafeFileName(deviceName) +
-                      Format("_%02d-%02d-%02d_log.csv", local.tm_hour, local.tm_min, local.tm_sec))).string();
+    path = (folder /
+            (SafeFileName(deviceName) + Format("_%02d-%02d-%02d_log.csv", local.tm_hour, local.tm_min, local.tm_sec)))
+               .string();
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error)
@@ -111,8 +112,9 @@ void Cglt30_loaderDoc::AppendLogRecordLine(const std::int32_t record[4], int kin
     std::string line;
     if (record[0] == kRestorationMarker) {
         const std::int32_t hourMinute = HighHalf(record[2]);
-        line = "停電後再起動時間 " + Format("%04d-%02d-%02d  %02d:%02d ", HighHalf(record[1]), HighByte(record[1]),
-                                          LowByte(record[1]), HighByte(hourMinute), LowByte(hourMinute));
+        line = "停電後再起動時間 " +
+            Format("%04d-%02d-%02d  %02d:%02d ", HighHalf(record[1]), HighByte(record[1]), LowByte(record[1]),
+                   HighByte(hourMinute), LowByte(hourMinute));
     } else if (kind == 3) {
         line = value(record[0], LowHalf(record[1])) + "," + std::to_string(HighHalf(record[1]));
     } else {

@@ -93,13 +93,12 @@ std::vector<Parameter> BuildList()
 std::optional<std::int16_t> Parameter::DecimalsIn(const Cglt30_loaderDoc& doc) const
 {
     switch (decimals.kind) {
-    case Kind::Count:
-        return decimals.count;
+    case Kind::Count: return decimals.count;
     case Kind::AlarmLimits:
         return static_cast<std::int16_t>(
-            doc.GetAlarmLimits(static_cast<std::int16_t>(doc.doMode.at(static_cast<std::size_t>(decimals.output)))).decimals);
-    case Kind::None:
-        break;
+            doc.GetAlarmLimits(static_cast<std::int16_t>(doc.doMode.at(static_cast<std::size_t>(decimals.output))))
+                .decimals);
+    case Kind::None: break;
     }
     return std::nullopt;
 }

@@ -133,8 +133,8 @@ std::vector<RegisterBinding> LoggingTable(Cglt30_loaderDoc& doc, bool withLoggin
     std::vector<RegisterBinding> table;
     if (withLoggingEnd)
         table.push_back({meter::kLoggingEnd, &doc.loggingEnd});
-    std::int32_t* const parameters[] = {&doc.logKind,      &doc.logTrigger, &doc.logStartYear, &doc.logStartDate,
-                                        &doc.logStartTime, &doc.logEndYear, &doc.logEndDate,   &doc.logEndTime,
+    std::int32_t* const parameters[] = {&doc.logKind,      &doc.logTrigger,        &doc.logStartYear, &doc.logStartDate,
+                                        &doc.logStartTime, &doc.logEndYear,        &doc.logEndDate,   &doc.logEndTime,
                                         &doc.logInterval,  &doc.logCapacityWarning};
     std::uint16_t reg = meter::kLoggingEnd + 1;
     for (std::int32_t* parameter : parameters)

@@ -28,12 +28,27 @@ constexpr std::int32_t kVoltageAlarmBase[] = {100000, 200000, 400000};
 
 // [voltageRange][column by full-scale current: <=5, <=50, <=100, <=200, <=400, <=600, above]
 constexpr AlarmLimits kPowerAlarms[3][7] = {
-    {{-19999, 30000, 4}, {-19999, 30000, 3}, {-19999, 60000, 3}, {-12000, 12000, 2}, {-19999, 24000, 2},
-     {-19999, 36000, 2}, {-19999, 42000, 1}},
-    {{-19999, 60000, 4}, {-19999, 60000, 3}, {-12000, 12000, 2}, {-19999, 24000, 2}, {-19999, 48000, 2},
-     {-19999, 72000, 2}, {-19999, 84000, 1}},
-    {{-12000, 12000, 3}, {-12000, 12000, 2}, {-19999, 24000, 2}, {-12000, 48000, 2}, {-19999, 96000, 2},
-     {-14400, 14400, 1}, {-16800, 16800, 0}},
+    {{-19999, 30000, 4},
+     {-19999, 30000, 3},
+     {-19999, 60000, 3},
+     {-12000, 12000, 2},
+     {-19999, 24000, 2},
+     {-19999, 36000, 2},
+     {-19999, 42000, 1}},
+    {{-19999, 60000, 4},
+     {-19999, 60000, 3},
+     {-12000, 12000, 2},
+     {-19999, 24000, 2},
+     {-19999, 48000, 2},
+     {-19999, 72000, 2},
+     {-19999, 84000, 1}},
+    {{-12000, 12000, 3},
+     {-12000, 12000, 2},
+     {-19999, 24000, 2},
+     {-12000, 48000, 2},
+     {-19999, 96000, 2},
+     {-14400, 14400, 1},
+     {-16800, 16800, 0}},
 };
 constexpr std::int32_t kPowerColumnLimits[] = {5, 50, 100, 200, 400, 600};
 
@@ -119,14 +134,11 @@ std::int32_t SetValueFor(const AlarmLimits& limits, std::int32_t mode)
     switch (mode) {
     case 1:
     case 3:
-    case 5:
-        return limits.high;
+    case 5: return limits.high;
     case 2:
     case 4:
-    case 6:
-        return limits.low;
-    default:
-        return 0;
+    case 6: return limits.low;
+    default: return 0;
     }
 }
 
@@ -198,19 +210,17 @@ AlarmLimits Cglt30_loaderDoc::GetAlarmLimits(std::int16_t mode) const
         return {0, TruncateToInt32(base * kVoltageAlarmFactor + 0.5), 1};
     }
     case 3:
-    case 4:
-        return {currentScaleLow, TruncateToInt32(currentScaleHigh * kCurrentAlarmFactor + 0.5), decimalPoint};
+    case 4: return {currentScaleLow, TruncateToInt32(currentScaleHigh * kCurrentAlarmFactor + 0.5), decimalPoint};
     case 5:
     case 6: {
         if (!InTable(kPowerAlarms, voltageRange))
             return kNoAlarm;
         const std::int32_t fullScale = currentScaleHigh / IntPow(10, decimalPoint);
-        const auto column = std::lower_bound(std::begin(kPowerColumnLimits), std::end(kPowerColumnLimits),
-                                             fullScale) - std::begin(kPowerColumnLimits);
+        const auto column = std::lower_bound(std::begin(kPowerColumnLimits), std::end(kPowerColumnLimits), fullScale) -
+            std::begin(kPowerColumnLimits);
         return kPowerAlarms[voltageRange][column];
     }
-    default:
-        return kNoAlarm;
+    default: return kNoAlarm;
     }
 }
 
@@ -244,23 +254,17 @@ int Cglt30_loaderDoc::OnCurrentRangeChanged()
     return 0;
 }
 
-bool Cglt30_loaderDoc::IsLeapYear(unsigned year)
-{
-    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
+bool Cglt30_loaderDoc::IsLeapYear(unsigned year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
 int Cglt30_loaderDoc::DaysInMonth(int year, int month)
 {
     switch (month) {
-    case 2:
-        return IsLeapYear(static_cast<unsigned>(year)) ? 29 : 28;
+    case 2: return IsLeapYear(static_cast<unsigned>(year)) ? 29 : 28;
     case 4:
     case 6:
     case 9:
-    case 11:
-        return 30;
-    default:
-        return 31;
+    case 11: return 30;
+    default: return 31;
     }
 }
 

@@ -10,7 +10,8 @@ const std::map<int, const char*>& Table()
 {
     static const std::map<int, const char*> table{
         {AppTitle, "VMR24_Loader"},
-        {DocumentType, "\nVMR24_\nvmr24_loader\nglt30_loader File(.lod)\n.lod\nvmr24loader.Document\nvmr24_loader.Document"},
+        {DocumentType,
+         "\nVMR24_\nvmr24_loader\nglt30_loader File(.lod)\n.lod\nvmr24loader.Document\nvmr24_loader.Document"},
         {ManualFileName, "VMR24_Loader 取扱説明書.pdf"},
         {PortCannotOpen, "ポートが開けません"},
         {NoReplyAtAddress, "無応答 : アドレス = 0x"},

@@ -9,7 +9,7 @@ namespace frame {
 std::int32_t GetBigEndian32(const std::uint8_t* bytes)
 {
     const std::uint32_t u = (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) |
-                            (std::uint32_t{bytes[2]} << 8) | std::uint32_t{bytes[3]};
+        (std::uint32_t{bytes[2]} << 8) | std::uint32_t{bytes[3]};
     return static_cast<std::int32_t>(u);
 }
 
@@ -39,8 +39,8 @@ bool HasValidCrc(const std::uint8_t* frame, std::size_t size)
 
 std::array<std::uint8_t, kReadRequestSize> ReadRequest(std::uint8_t slave, std::uint16_t reg, std::uint8_t count)
 {
-    std::array<std::uint8_t, kReadRequestSize> f{slave, kReadFunction, static_cast<std::uint8_t>(reg >> 8),
-                                                 static_cast<std::uint8_t>(reg & 0xFF), 0x00, count};
+    std::array<std::uint8_t, kReadRequestSize> f{
+        slave, kReadFunction, static_cast<std::uint8_t>(reg >> 8), static_cast<std::uint8_t>(reg & 0xFF), 0x00, count};
     PutCrc(f.data(), 6);
     return f;
 }
@@ -72,8 +72,8 @@ std::size_t ExpectedReplyLength(std::uint8_t function, const std::uint8_t* bytes
 namespace {
 
 // An exception reply is usable only when it is whole and undamaged.
-TransferStatus JudgeException(std::uint8_t slave, std::uint8_t function, std::uint16_t reg,
-                              const std::uint8_t* bytes, std::size_t size)
+TransferStatus JudgeException(std::uint8_t slave, std::uint8_t function, std::uint16_t reg, const std::uint8_t* bytes,
+                              std::size_t size)
 {
     if (size != kExceptionReplySize || bytes[0] != slave || bytes[1] != (function | kExceptionBit) ||
         !HasValidCrc(bytes, size))
@@ -83,8 +83,8 @@ TransferStatus JudgeException(std::uint8_t slave, std::uint8_t function, std::ui
 
 }  // namespace
 
-TransferStatus JudgeReadReply(std::uint8_t slave, std::uint16_t reg, int count,
-                              const std::uint8_t* bytes, std::size_t size, std::int32_t* dest)
+TransferStatus JudgeReadReply(std::uint8_t slave, std::uint16_t reg, int count, const std::uint8_t* bytes,
+                              std::size_t size, std::int32_t* dest)
 {
     if (size < kExceptionReplySize)
         return transfer::kNoReply;
@@ -99,8 +99,8 @@ TransferStatus JudgeReadReply(std::uint8_t slave, std::uint16_t reg, int count,
     return transfer::kSuccess;
 }
 
-TransferStatus JudgeWriteReply(const std::array<std::uint8_t, kWriteRequestSize>& request,
-                               const std::uint8_t* bytes, std::size_t size)
+TransferStatus JudgeWriteReply(const std::array<std::uint8_t, kWriteRequestSize>& request, const std::uint8_t* bytes,
+                               std::size_t size)
 {
     const std::uint8_t slave = request[0];
     const auto reg = static_cast<std::uint16_t>(request[2] << 8 | request[3]);

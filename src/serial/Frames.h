@@ -39,11 +39,11 @@ std::array<std::uint8_t, kWriteRequestSize> WriteRequest(std::uint8_t slave, std
 std::size_t ExpectedReplyLength(std::uint8_t function, const std::uint8_t* bytes, std::size_t size);
 
 // Judge a reply. A read fills dest[0..count-1] only on success.
-TransferStatus JudgeReadReply(std::uint8_t slave, std::uint16_t reg, int count,
-                              const std::uint8_t* bytes, std::size_t size, std::int32_t* dest);
+TransferStatus JudgeReadReply(std::uint8_t slave, std::uint16_t reg, int count, const std::uint8_t* bytes,
+                              std::size_t size, std::int32_t* dest);
 // A write is confirmed only by an exact echo of its request: an echo of any other
 // request (a late one, another meter's) is no usable reply.
-TransferStatus JudgeWriteReply(const std::array<std::uint8_t, kWriteRequestSize>& request,
-                               const std::uint8_t* bytes, std::size_t size);
+TransferStatus JudgeWriteReply(const std::array<std::uint8_t, kWriteRequestSize>& request, const std::uint8_t* bytes,
+                               std::size_t size);
 
 }  // namespace frame

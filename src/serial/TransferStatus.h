@@ -9,11 +9,11 @@ using TransferStatus = std::uint32_t;
 namespace transfer {
 
 constexpr TransferStatus kSuccess = 0x00000000;
-constexpr TransferStatus kNoReply = 0xFFFFFFFF;        // fewer than 5 bytes; or the port would not open
+constexpr TransferStatus kNoReply = 0xFFFFFFFF;            // fewer than 5 bytes; or the port would not open
 constexpr TransferStatus kLogFileUnwritable = 0x08000000;  // log acquisition: the CSV cannot be made or written
-constexpr TransferStatus kNoLogData = 0x10000000;      // log acquisition: nothing to read
+constexpr TransferStatus kNoLogData = 0x10000000;          // log acquisition: nothing to read
 constexpr TransferStatus kLogInfoUnreadable = 0x20000000;
-constexpr TransferStatus kMeterLogging = 0x40000000;   // status register bit 3
+constexpr TransferStatus kMeterLogging = 0x40000000;  // status register bit 3
 
 // The register goes in as a signed 16-bit number widened to 32 bits.
 constexpr TransferStatus RegisterBits(std::uint16_t reg)

@@ -71,19 +71,19 @@ bool comm::OpenPort(int portIndex, int speedIndex, int parityIndex, int stopBits
     if (trace)
         trace_.OpenTrace();
     trace_.TraceLine(opened ? "Port Open OK!!" : "Port Open Error!!");
-    trace_.TraceLine("( COM:" + std::to_string(portIndex + 1) + " BPS:" + std::to_string(Lookup(kSpeeds, speedIndex, 0)) +
-                     " BYTE:" + std::to_string(Lookup(kDataBits, byteSizeIndex, 0)) +
-                     " PARITY:" + Lookup(kParityNames, parityIndex, "?") +
-                     " STOP:" + std::to_string(stopBitsIndex + 1) + " )");
+    trace_.TraceLine(
+        "( COM:" + std::to_string(portIndex + 1) + " BPS:" + std::to_string(Lookup(kSpeeds, speedIndex, 0)) +
+        " BYTE:" + std::to_string(Lookup(kDataBits, byteSizeIndex, 0)) +
+        " PARITY:" + Lookup(kParityNames, parityIndex, "?") + " STOP:" + std::to_string(stopBitsIndex + 1) + " )");
     trace_.TraceLine("");
     if (!opened)
         return false;
     if (!InRange(kSpeeds, speedIndex) || !InRange(kParities, parityIndex) || !InRange(kStopBits, stopBitsIndex) ||
         !InRange(kDataBits, byteSizeIndex))
         return false;  // the port stays open; the caller's close tidies up
-    currentLine = LineSettings{Lookup(kSpeeds, speedIndex, 0), Lookup(kDataBits, byteSizeIndex, 0),
-                               Lookup(kParities, parityIndex, LineSettings::Parity::None),
-                               Lookup(kStopBits, stopBitsIndex, 0)};
+    currentLine =
+        LineSettings{Lookup(kSpeeds, speedIndex, 0), Lookup(kDataBits, byteSizeIndex, 0),
+                     Lookup(kParities, parityIndex, LineSettings::Parity::None), Lookup(kStopBits, stopBitsIndex, 0)};
     return port.Configure(currentLine);
 }
 
@@ -107,7 +107,9 @@ std::size_t comm::Exchange(const std::uint8_t* request, std::size_t requestSize,
     const std::uint8_t function = request[1];
     const std::size_t received = port.ReadReply(
         reply, capacity,
-        [function](const std::uint8_t* bytes, std::size_t size) { return frame::ExpectedReplyLength(function, bytes, size); },
+        [function](const std::uint8_t* bytes, std::size_t size) {
+            return frame::ExpectedReplyLength(function, bytes, size);
+        },
         kExchangeTimeout, SilenceGap());
     trace_.TraceFrame(LogFile::Received, reply, received);
     port.Purge();

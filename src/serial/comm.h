@@ -28,7 +28,8 @@ public:
 private:
     static SerialPort& SharedPort();
     // Write the request, read the reply, trace both, purge. Returns the bytes received.
-    std::size_t Exchange(const std::uint8_t* request, std::size_t requestSize, std::uint8_t* reply, std::size_t capacity);
+    std::size_t Exchange(const std::uint8_t* request, std::size_t requestSize, std::uint8_t* reply,
+                         std::size_t capacity);
     // After an attempt without a usable reply, and after the answer that follows
     // it, waits for the line to fall quiet.
     TransferStatus SettleLine(TransferStatus status);
@@ -36,4 +37,3 @@ private:
     LogFile trace_;
     bool recovering_ = false;  // the last exchange brought no usable reply
 };
-

@@ -2,10 +2,10 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QFile>
 #include <QMdiArea>
 #include <QMenu>
 #include <QScrollArea>
-#include <QFile>
 #include <QStackedLayout>
 #include <algorithm>
 #include <system_error>
@@ -37,11 +37,8 @@ struct CChildFrame::Operation {
 };
 
 CChildFrame::CChildFrame(CMainFrame* mainFrame, std::unique_ptr<Cglt30_loaderDoc> document)
-    : m_mainFrame(mainFrame),
-      m_document(std::move(document)),
-      m_frameNumber(mainFrame->NextFrameNumber()),
-      m_wndSplitter(new CGltSplitterWnd),
-      m_leftView(new CLeftView(this))
+    : m_mainFrame(mainFrame), m_document(std::move(document)), m_frameNumber(mainFrame->NextFrameNumber()),
+      m_wndSplitter(new CGltSplitterWnd), m_leftView(new CLeftView(this))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     SetCloseKey();

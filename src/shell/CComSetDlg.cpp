@@ -28,8 +28,7 @@ constexpr int kMaxIntervalSeconds = 3600;
 
 // Port button labels until the first relabelling.
 const char* const kPortLabels[CComSetDlg::kPortButtons] = {
-    "COM 1", "COM 2", "COM 3", "COM 4", "COM 5", "COM 6",
-    "COM 7", "COM 8", "COM  9", "COM 10", "COM 11", "COM 12",
+    "COM 1", "COM 2", "COM 3", "COM 4", "COM 5", "COM 6", "COM 7", "COM 8", "COM  9", "COM 10", "COM 11", "COM 12",
 };
 
 QString Text(int id) { return QString::fromUtf8(strings::LoadString(id)); }
@@ -109,9 +108,8 @@ void CComSetDlg::Apply(CommSettings& running) const
 void CComSetDlg::BuildControls()
 {
     auto* framing = new QHBoxLayout;
-    framing->addWidget(RadioGroup(this, "Speed", "speed",
-                                  {"115200bps", "  57600bps", "  38400bps", "  19200bps", "    9600bps"},
-                                  m_speedGroup));
+    framing->addWidget(RadioGroup(
+        this, "Speed", "speed", {"115200bps", "  57600bps", "  38400bps", "  19200bps", "    9600bps"}, m_speedGroup));
     auto* byteStop = new QVBoxLayout;
     byteStop->addWidget(RadioGroup(this, "Byte Size", "byte", {"7 Bit", "8 Bit"}, m_byteGroup));
     byteStop->addWidget(RadioGroup(this, "Stop Bit", "stop", {"1 Bit", "2 Bit"}, m_stopGroup));

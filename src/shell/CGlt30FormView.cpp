@@ -6,10 +6,7 @@
 
 #include "shell/FieldAppearance.h"
 
-CGlt30FormView::CGlt30FormView(Cglt30_loaderDoc* document, QWidget* parent)
-    : QWidget(parent), m_document(document)
-{
-}
+CGlt30FormView::CGlt30FormView(Cglt30_loaderDoc* document, QWidget* parent) : QWidget(parent), m_document(document) {}
 
 CGlt30FormView::~CGlt30FormView() = default;
 

@@ -42,10 +42,7 @@ void FocusFirstIn(QWidget* pane)
 
 }  // namespace
 
-CGltSplitterWnd::CGltSplitterWnd(QWidget* parent) : QSplitter(Qt::Horizontal, parent)
-{
-    setChildrenCollapsible(false);
-}
+CGltSplitterWnd::CGltSplitterWnd(QWidget* parent) : QSplitter(Qt::Horizontal, parent) { setChildrenCollapsible(false); }
 
 void CGltSplitterWnd::WatchLeftPane(QWidget* left) { left->installEventFilter(this); }
 

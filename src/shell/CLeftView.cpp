@@ -72,7 +72,10 @@ QTreeWidgetItem* CLeftView::ItemOf(ViewKind kind) const
     return nullptr;
 }
 
-ViewKind CLeftView::KindOf(const QTreeWidgetItem* item) { return static_cast<ViewKind>(item->data(0, kKindRole).toInt()); }
+ViewKind CLeftView::KindOf(const QTreeWidgetItem* item)
+{
+    return static_cast<ViewKind>(item->data(0, kKindRole).toInt());
+}
 
 // A click while the right-hand view holds an out-of-range value is refused with
 // a message, and the selection stays where it is.

@@ -98,9 +98,10 @@ QAction* CMainFrame::MakeAction(int commandId)
 void CMainFrame::CreateActions()
 {
     using namespace command;
-    for (int id : {Write, Read, CommSettingsDialog, Manual, Monitor, AcquireLogs, FileNew, FileOpen, FileClose, FileSave,
-                   FileSaveAs, EditCopy, EditPaste, EditUndo, WindowArrange, WindowCascade, WindowTile, AppAbout,
-                   AppExit, NextPane, PreviousPane, ViewToolBar, ViewStatusBar})
+    for (int id : {Write,     Read,     CommSettingsDialog, Manual,        Monitor,      AcquireLogs,
+                   FileNew,   FileOpen, FileClose,          FileSave,      FileSaveAs,   EditCopy,
+                   EditPaste, EditUndo, WindowArrange,      WindowCascade, WindowTile,   AppAbout,
+                   AppExit,   NextPane, PreviousPane,       ViewToolBar,   ViewStatusBar})
         MakeAction(id);
 
     QAction* placeholder = MakeAction(RecentFile1);
@@ -109,7 +110,8 @@ void CMainFrame::CreateActions()
         auto* recent = new QAction(this);
         recent->setStatusTip(CommandTextOf(RecentFile1).statusPrompt);
         recent->setVisible(false);
-        connect(recent, &QAction::triggered, this, [this, recent] { emit RecentFileChosen(recent->data().toString()); });
+        connect(recent, &QAction::triggered, this,
+                [this, recent] { emit RecentFileChosen(recent->data().toString()); });
         m_recentFileActions.append(recent);
     }
 
@@ -177,8 +179,8 @@ void CMainFrame::CreateToolBar()
     for (const auto& [id, icon] : drawn)
         Action(id)->setIcon(QIcon(QString::fromLatin1(icon)));
 
-    for (int id : std::initializer_list<int>{FileNew, FileOpen, FileSave, kSeparator, Write, Read, AcquireLogs, kSeparator, Monitor, kSeparator,
-                   CommSettingsDialog}) {
+    for (int id : std::initializer_list<int>{FileNew, FileOpen, FileSave, kSeparator, Write, Read, AcquireLogs,
+                                             kSeparator, Monitor, kSeparator, CommSettingsDialog}) {
         if (id == kSeparator)
             m_toolBar->addSeparator();
         else
@@ -193,7 +195,8 @@ void CMainFrame::CreateStatusBar()
 {
     m_statusBar = new CProgressStatusBar(this);
     setStatusBar(m_statusBar);
-    m_statusBar->SetPaneText(CProgressStatusBar::kMessagePane, QString::fromUtf8(strings::LoadString(strings::IdlePrompt)));
+    m_statusBar->SetPaneText(CProgressStatusBar::kMessagePane,
+                             QString::fromUtf8(strings::LoadString(strings::IdlePrompt)));
     QAction* toggle = Action(command::ViewStatusBar);
     toggle->setChecked(true);
     connect(toggle, &QAction::toggled, m_statusBar, &QStatusBar::setVisible);

@@ -46,7 +46,7 @@ std::string FileSystemPath(const QString& path) { return QFile::encodeName(path)
 QString FileFailure(int headlineId, const QString& path, const std::string& reason)
 {
     return messagebox::Text(headlineId) + u'\n' +
-           (reason.empty() ? QDir::toNativeSeparators(path) : QString::fromStdString(reason));
+        (reason.empty() ? QDir::toNativeSeparators(path) : QString::fromStdString(reason));
 }
 
 // A device name may hold characters a file name cannot.
@@ -73,8 +73,7 @@ QString ChooseSaveFile(QWidget* parent, const QString& caption, const QString& p
 Cglt30_loaderApp::Cglt30_loaderApp(QString instanceSocket, QObject* parent)
     : QObject(parent), m_instanceSocket(std::move(instanceSocket)), m_chooseOpenFile(ChooseOpenFile),
       m_chooseSaveFile(ChooseSaveFile)
-{
-}
+{}
 
 Cglt30_loaderApp::~Cglt30_loaderApp() = default;
 
@@ -87,8 +86,8 @@ Cglt30_loaderApp::StartResult Cglt30_loaderApp::InitInstance(const QStringList& 
                                  QStringLiteral("[file]"));
     parser.process(arguments);
     const QString file = parser.positionalArguments().isEmpty()
-                             ? QString()
-                             : QFileInfo(parser.positionalArguments().constFirst()).absoluteFilePath();
+        ? QString()
+        : QFileInfo(parser.positionalArguments().constFirst()).absoluteFilePath();
 
     if (!m_instanceSocket.isEmpty()) {
         m_instance = std::make_unique<SingleInstance>(m_instanceSocket);
@@ -125,8 +124,10 @@ void Cglt30_loaderApp::ConnectCommands()
     CMainFrame* frame = m_mainFrame.get();
     connect(frame->Action(FileNew), &QAction::triggered, this, &Cglt30_loaderApp::OnFileNew);
     connect(frame->Action(FileOpen), &QAction::triggered, this, &Cglt30_loaderApp::OnFileOpen);
-    connect(frame->Action(FileSave), &QAction::triggered, this, [this] { SaveDocument(m_mainFrame->ActiveChildFrame(), false); });
-    connect(frame->Action(FileSaveAs), &QAction::triggered, this, [this] { SaveDocument(m_mainFrame->ActiveChildFrame(), true); });
+    connect(frame->Action(FileSave), &QAction::triggered, this,
+            [this] { SaveDocument(m_mainFrame->ActiveChildFrame(), false); });
+    connect(frame->Action(FileSaveAs), &QAction::triggered, this,
+            [this] { SaveDocument(m_mainFrame->ActiveChildFrame(), true); });
     connect(frame->Action(Manual), &QAction::triggered, this, &Cglt30_loaderApp::OnHelpManual);
     connect(frame->Action(AppAbout), &QAction::triggered, this, &Cglt30_loaderApp::OnAppAbout);
     connect(frame, &CMainFrame::RecentFileChosen, this, &Cglt30_loaderApp::OpenDocumentFile);

@@ -12,10 +12,9 @@ constexpr int kMissing = -1;
 
 // The integer keys in the order they are read and written.
 const std::pair<const char*, std::int32_t CommSettings::*> kIntegerKeys[] = {
-    {"bps", &CommSettings::bps},     {"port", &CommSettings::port},
-    {"party", &CommSettings::party}, {"stop", &CommSettings::stop},
-    {"byte", &CommSettings::byte},   {"bcc", &CommSettings::bcc},
-    {"str", &CommSettings::str},     {"interval", &CommSettings::interval},
+    {"bps", &CommSettings::bps},   {"port", &CommSettings::port},         {"party", &CommSettings::party},
+    {"stop", &CommSettings::stop}, {"byte", &CommSettings::byte},         {"bcc", &CommSettings::bcc},
+    {"str", &CommSettings::str},   {"interval", &CommSettings::interval},
 };
 
 const std::pair<const char*, QString CommSettings::*> kFolderKeys[] = {

@@ -6,9 +6,9 @@
 // What the menus, tool bar and accelerators show for one command.
 struct CommandText {
     int id;
-    QString menuText;             // with its "\t" shortcut column and "&" mnemonic
-    QList<QKeySequence> keys;     // accelerators; the first is shown in the menu
-    QString statusPrompt;         // message-pane text while the command is highlighted
+    QString menuText;          // with its "\t" shortcut column and "&" mnemonic
+    QList<QKeySequence> keys;  // accelerators; the first is shown in the menu
+    QString statusPrompt;      // message-pane text while the command is highlighted
     QString toolTip;
 };
 

@@ -1,9 +1,9 @@
 #include "shell/PortDevices.h"
 
-#include <algorithm>
 #include <QDir>
 #include <QFile>
 #include <QSettings>
+#include <algorithm>
 #include <map>
 
 #include "serial/PortNaming.h"

@@ -25,9 +25,9 @@ QString SingleInstance::DefaultSocketPath()
     return folder + QStringLiteral("/vmr24_loader.instance");
 }
 
-SingleInstance::SingleInstance(QString socketPath, QObject* parent) : QObject(parent), m_socketPath(std::move(socketPath))
-{
-}
+SingleInstance::SingleInstance(QString socketPath, QObject* parent)
+    : QObject(parent), m_socketPath(std::move(socketPath))
+{}
 
 QByteArray SingleInstance::MakeRequest(const QString& filePath)
 {

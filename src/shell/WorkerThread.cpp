@@ -5,5 +5,4 @@ WorkerThread::WorkerThread(Procedure procedure)
           procedure(std::move(stop));
           m_finished.store(true, std::memory_order_release);
       })
-{
-}
+{}

@@ -65,7 +65,7 @@ std::int32_t SaturatingAdd(std::int32_t value, std::int32_t addend)
 {
     const std::int64_t sum = std::int64_t{value} + addend;
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, std::numeric_limits<std::int32_t>::min(),
-                                                               std::numeric_limits<std::int32_t>::max()));
+                                                              std::numeric_limits<std::int32_t>::max()));
 }
 
 QLabel* NewCaption(const char* text, const QWidget* field, QWidget* parent)
@@ -270,8 +270,8 @@ void CInitialView::ShowScaling()
     m_scaleHigh->ShowRaw(doc, doc.currentScaleHigh, kScalingDecimals);
     ShowListValue(m_decimalPoint, doc.decimalPoint);
     const bool ownScaling = m_currentRange->currentIndex() == kOwnScalingRangeIndex;
-    for (QWidget* field : {static_cast<QWidget*>(m_scaleLow), static_cast<QWidget*>(m_scaleHigh),
-                           static_cast<QWidget*>(m_decimalPoint)})
+    for (QWidget* field :
+         {static_cast<QWidget*>(m_scaleLow), static_cast<QWidget*>(m_scaleHigh), static_cast<QWidget*>(m_decimalPoint)})
         field->setEnabled(ownScaling);
 }
 

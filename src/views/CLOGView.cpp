@@ -57,9 +57,17 @@ struct BlockSpec {
 };
 
 const BlockSpec kBlocks[] = {
-    {"start", "ログ開始", &Doc::logStartYear, &Doc::logStartDate, &Doc::logStartTime,
+    {"start",
+     "ログ開始",
+     &Doc::logStartYear,
+     &Doc::logStartDate,
+     &Doc::logStartTime,
      {CLOGView::kStartYearError, CLOGView::kStartMonthError, CLOGView::kStartDayError, CLOGView::kStartTimeError}},
-    {"end", "ログ終了", &Doc::logEndYear, &Doc::logEndDate, &Doc::logEndTime,
+    {"end",
+     "ログ終了",
+     &Doc::logEndYear,
+     &Doc::logEndDate,
+     &Doc::logEndTime,
      {CLOGView::kEndYearError, CLOGView::kEndMonthError, CLOGView::kEndDayError, CLOGView::kEndTimeError}},
 };
 enum BlockIndex : std::size_t { kStartBlock, kEndBlock };
@@ -114,8 +122,7 @@ QLabel* AddLabel(const char* text, QWidget* box, QGridLayout* grid, int row, int
 
 // Centred; typing stops at `characters`, but a longer value from a file or a
 // meter is shown whole (and marked) instead of cut.
-QLineEdit* AddDateTimeEdit(const QString& name, int characters, QWidget* box, QGridLayout* grid, int row,
-                           int column)
+QLineEdit* AddDateTimeEdit(const QString& name, int characters, QWidget* box, QGridLayout* grid, int row, int column)
 {
     auto* edit = new QLineEdit(box);
     edit->setObjectName(name);
@@ -182,7 +189,8 @@ void CLOGView::AddCapacityRow(QGridLayout* grid, int row)
     m_capacity->setObjectName(QStringLiteral("capacity"));
     m_capacity->setAlignment(Qt::AlignRight);
     // Digits only; the blanks of the "%4d" display may stay in front.
-    m_capacity->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral(" *[0-9]*")), m_capacity));
+    m_capacity->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral(" *[0-9]*")), m_capacity));
     FitFieldToDigits(m_capacity, kCapacityDigits);
     grid->addWidget(m_capacity, row, kFieldColumn, 1, kFieldSpan, Qt::AlignLeft);
     BindCheck(m_capacity, caption, kCapacityError, [this](const QString& text) {
@@ -287,8 +295,8 @@ void CLOGView::ApplyTriggerRule()
 {
     const QComboBox* trigger = m_lists[kTriggerList];
     const TriggerRule rule = trigger->currentIndex() < 0
-                                 ? kUnknownTriggerRule
-                                 : kTriggerRules[static_cast<std::size_t>(trigger->currentIndex())];
+        ? kUnknownTriggerRule
+        : kTriggerRules[static_cast<std::size_t>(trigger->currentIndex())];
     for (QLineEdit* edit : m_dateTimes[kStartBlock].All())
         edit->setEnabled(rule.startEditable);
     for (QLineEdit* edit : m_dateTimes[kEndBlock].All())

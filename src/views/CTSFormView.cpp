@@ -52,9 +52,8 @@ void ShowTime(QLineEdit* edit, std::int32_t packed)
 }  // namespace
 
 CTSFormView::CTSFormView(Cglt30_loaderDoc* document, QWidget* parent)
-    : CGlt30FormView(document, parent),
-      m_ends{{{&Cglt30_loaderDoc::tsStartWeekday, &Cglt30_loaderDoc::tsStartTime},
-              {&Cglt30_loaderDoc::tsEndWeekday, &Cglt30_loaderDoc::tsEndTime}}}
+    : CGlt30FormView(document, parent), m_ends{{{&Cglt30_loaderDoc::tsStartWeekday, &Cglt30_loaderDoc::tsStartTime},
+                                                {&Cglt30_loaderDoc::tsEndWeekday, &Cglt30_loaderDoc::tsEndTime}}}
 {
     m_timeSignalTabs = new QTabBar(this);
     m_timeSignalTabs->setObjectName("timeSignalTabs");
@@ -100,7 +99,8 @@ QWidget* CTSFormView::CreateTimeSignalPage()
         m_subSignalTabs->addTab(QChar(static_cast<char16_t>(u'A' + s)));
 
     auto* windowRow = new QHBoxLayout;
-    windowRow->addWidget(CreateWindowEnd(m_ends[0], QStringLiteral("開始指定"), QStringLiteral("start"), kStartTimeError));
+    windowRow->addWidget(
+        CreateWindowEnd(m_ends[0], QStringLiteral("開始指定"), QStringLiteral("start"), kStartTimeError));
     windowRow->addWidget(new QLabel(QStringLiteral("==>"), m_subSignalBox));
     windowRow->addWidget(CreateWindowEnd(m_ends[1], QStringLiteral("終了指定"), QStringLiteral("end"), kEndTimeError));
     windowRow->addStretch();

@@ -32,8 +32,8 @@ public:
 private:
     // The start or the end of a sub-signal's window and the parameters it shows.
     struct WindowEnd {
-        Cglt30_loaderDoc::SubSignalValues Cglt30_loaderDoc::* weekdays;
-        Cglt30_loaderDoc::SubSignalValues Cglt30_loaderDoc::* times;
+        Cglt30_loaderDoc::SubSignalValues Cglt30_loaderDoc::*weekdays;
+        Cglt30_loaderDoc::SubSignalValues Cglt30_loaderDoc::*times;
         QComboBox* weekday = nullptr;
         QLineEdit* time = nullptr;
     };

@@ -25,8 +25,7 @@ int WiringValue(std::size_t i) { return static_cast<int>(i) + 1; }
 
 }  // namespace
 
-Cglt30_loaderView::Cglt30_loaderView(Cglt30_loaderDoc* document, QWidget* parent)
-    : CGlt30FormView(document, parent)
+Cglt30_loaderView::Cglt30_loaderView(Cglt30_loaderDoc* document, QWidget* parent) : CGlt30FormView(document, parent)
 {
     auto* product = new QGroupBox(QStringLiteral("製品仕様"), this);
     auto* wiringBox = new QGroupBox(QStringLiteral("配線方式"), product);

@@ -25,7 +25,7 @@ bool IsClockTimeText(const QString& text)
         return IsDigitUpTo(text[0], '9') && text[1] == u':' && IsDigitUpTo(text[2], '5') && IsDigitUpTo(text[3], '9');
     if (text.size() == 5)
         return IsDigitUpTo(text[0], '2') && IsDigitUpTo(text[1], text[0] == u'2' ? '3' : '9') && text[2] == u':' &&
-               IsDigitUpTo(text[3], '5') && IsDigitUpTo(text[4], '9');
+            IsDigitUpTo(text[3], '5') && IsDigitUpTo(text[4], '9');
     return false;
 }
 

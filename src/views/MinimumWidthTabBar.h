@@ -13,10 +13,7 @@ public:
     }
 
     // Asked again whenever the font or the style changes, unlike a fixed minimum.
-    QSize minimumSizeHint() const override
-    {
-        return QTabBar::minimumSizeHint().expandedTo(QSize(m_minimumWidth, 0));
-    }
+    QSize minimumSizeHint() const override { return QTabBar::minimumSizeHint().expandedTo(QSize(m_minimumWidth, 0)); }
 
 private:
     int m_minimumWidth;

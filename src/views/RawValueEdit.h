@@ -20,8 +20,7 @@ public:
     std::int32_t Raw(const Cglt30_loaderDoc& document, std::int16_t decimals) const;
     // True when the text is no number with at most `decimals` decimals or its raw
     // value lies outside low..high; a value as shown is judged by its own raw value.
-    bool OutOfRange(const Cglt30_loaderDoc& document, std::int32_t low, std::int32_t high,
-                    std::int16_t decimals) const;
+    bool OutOfRange(const Cglt30_loaderDoc& document, std::int32_t low, std::int32_t high, std::int16_t decimals) const;
 
 private:
     QString m_shownText;

@@ -19,9 +19,8 @@ protected:
     void Start(const std::vector<std::string>& simulatorArguments = {}, const std::string& deviceName = "VMR24")
     {
         sim_.emplace(simulatorArguments);
-        doc_ = std::make_unique<Cglt30_loaderDoc>(deviceName, "1",
-                                                  DocumentClock{[this](int ms) { waits_.push_back(ms); },
-                                                                [this] { return now_; }});
+        doc_ = std::make_unique<Cglt30_loaderDoc>(
+            deviceName, "1", DocumentClock{[this](int ms) { waits_.push_back(ms); }, [this] { return now_; }});
     }
 
     // Opens the port as the workers do; the document keeps it open until Close.

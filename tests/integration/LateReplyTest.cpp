@@ -17,7 +17,7 @@ enum class Operation { Read, Write, Logs };
 struct LateCase {
     const char* name;
     Operation operation;
-    std::vector<std::string> lateness;  // simulator options that make replies late
+    std::vector<std::string> lateness;       // simulator options that make replies late
     std::optional<TransferStatus> expected;  // nothing: success with every value right, or any failure
 };
 
@@ -122,16 +122,24 @@ INSTANTIATE_TEST_SUITE_P(
     Operations, LateReplies,
     testing::Values(
         LateCase{"ReadWithOneLateRegister", Operation::Read, {"--fault", "0x0114:delay=250:1"}, transfer::kSuccess},
-        LateCase{"ReadWithOneReplyLaterThanTheGuard", Operation::Read, {"--fault", "0x0114:delay=450:1"},
+        LateCase{"ReadWithOneReplyLaterThanTheGuard",
+                 Operation::Read,
+                 {"--fault", "0x0114:delay=450:1"},
                  transfer::kSuccess},
-        LateCase{"ReadWithFivePercentLate", Operation::Read, {"--fault-rate", "0.05:delay=320", "--seed", "7"},
+        LateCase{"ReadWithFivePercentLate",
+                 Operation::Read,
+                 {"--fault-rate", "0.05:delay=320", "--seed", "7"},
                  transfer::kSuccess},
         LateCase{"WriteWithOneLateEcho", Operation::Write, {"--fault", "0x0701:delay=250:1"}, transfer::kSuccess},
-        LateCase{"WriteWithLateEchoThenRefusal", Operation::Write,
-                 {"--fault", "0x0999:delay=250:1", "--fault", "0x0580:exception=4"}, transfer::Exception(4, 0x0580)},
+        LateCase{"WriteWithLateEchoThenRefusal",
+                 Operation::Write,
+                 {"--fault", "0x0999:delay=250:1", "--fault", "0x0580:exception=4"},
+                 transfer::Exception(4, 0x0580)},
         LateCase{"LogsWithLateHeader", Operation::Logs, {"--fault", "0x0901:delay=250:1"}, transfer::kSuccess},
-        LateCase{"LogsFromAMeterWithJitterAroundTheTimeOut", Operation::Logs,
-                 {"--fault-rate", "1:delay=100-260", "--seed", "3"}, std::nullopt}),
+        LateCase{"LogsFromAMeterWithJitterAroundTheTimeOut",
+                 Operation::Logs,
+                 {"--fault-rate", "1:delay=100-260", "--seed", "3"},
+                 std::nullopt}),
     [](const testing::TestParamInfo<LateCase>& test) { return std::string(test.param.name); });
 
 }  // namespace

@@ -53,33 +53,32 @@ TEST_P(LogKinds, WriteHeaderTitleAndOneLinePerRecord)
     EXPECT_FALSE(doc_->m_logFile.IsOpen());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, LogKinds,
-    testing::Values(
-        KindCase{"volts, two decimals",
-                 {"--log-kind", "0", "--log-records", "3", "--log-decimals", "2", "--log-start", "2011-03-01T09:00"},
-                 "2011-03-01 09:00 Loging Kind : LOG1 Loging Count : 3\r\n"
-                 "R-V,S-V,T-V\r\n"
-                 "200.01,201.01,202.01\r\n"
-                 "200.02,201.02,202.02\r\n"
-                 "200.03,201.03,202.03\r\n"},
-        KindCase{"amperes",
-                 {"--log-kind", "1", "--log-records", "1", "--log-decimals", "0"},
-                 "2011-01-01 00:00 Loging Kind : LOG2 Loging Count : 1\r\n"
-                 "R-A,S-A,T-A\r\n"
-                 "11,12,13\r\n"},
-        KindCase{"power with a restoration marker",
-                 {"--log-kind", "2", "--log-records", "2", "--log-decimals", "1", "--log-restoration", "2",
-                  "--log-start", "2011-03-11T14:00"},
-                 "2011-03-11 14:00 Loging Kind : LOG3 Loging Count : 2\r\n"
-                 "R-kW,S-kW,T-kW,Total_kW\r\n"
-                 "2.1,3.1,4.1,9.3\r\n"
-                 "停電後再起動時間 2011-03-11  14:02 \r\n"},
-        KindCase{"energy with its unit",
-                 {"--log-kind", "3", "--log-records", "1", "--log-decimals", "2"},
-                 "2011-01-01 00:00 Loging Kind : LOG4 Loging Count : 1\r\n"
-                 "kWh/MWh,unit(0:kWh/1:MWh)\r\n"
-                 "1.01,0\r\n"}));
+INSTANTIATE_TEST_SUITE_P(Kinds, LogKinds,
+                         testing::Values(KindCase{"volts, two decimals",
+                                                  {"--log-kind", "0", "--log-records", "3", "--log-decimals", "2",
+                                                   "--log-start", "2011-03-01T09:00"},
+                                                  "2011-03-01 09:00 Loging Kind : LOG1 Loging Count : 3\r\n"
+                                                  "R-V,S-V,T-V\r\n"
+                                                  "200.01,201.01,202.01\r\n"
+                                                  "200.02,201.02,202.02\r\n"
+                                                  "200.03,201.03,202.03\r\n"},
+                                         KindCase{"amperes",
+                                                  {"--log-kind", "1", "--log-records", "1", "--log-decimals", "0"},
+                                                  "2011-01-01 00:00 Loging Kind : LOG2 Loging Count : 1\r\n"
+                                                  "R-A,S-A,T-A\r\n"
+                                                  "11,12,13\r\n"},
+                                         KindCase{"power with a restoration marker",
+                                                  {"--log-kind", "2", "--log-records", "2", "--log-decimals", "1",
+                                                   "--log-restoration", "2", "--log-start", "2011-03-11T14:00"},
+                                                  "2011-03-11 14:00 Loging Kind : LOG3 Loging Count : 2\r\n"
+                                                  "R-kW,S-kW,T-kW,Total_kW\r\n"
+                                                  "2.1,3.1,4.1,9.3\r\n"
+                                                  "停電後再起動時間 2011-03-11  14:02 \r\n"},
+                                         KindCase{"energy with its unit",
+                                                  {"--log-kind", "3", "--log-records", "1", "--log-decimals", "2"},
+                                                  "2011-01-01 00:00 Loging Kind : LOG4 Loging Count : 1\r\n"
+                                                  "kWh/MWh,unit(0:kWh/1:MWh)\r\n"
+                                                  "1.01,0\r\n"}));
 
 struct RefusalCase {
     const char* what;

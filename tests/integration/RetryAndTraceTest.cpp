@@ -41,18 +41,12 @@ TEST_P(RetryTest, RepeatsOnlyWhenNoUsableReplyCame)
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, RetryTest,
-    testing::Values(RetryCase{"0x0700:silent", false, 0xFFFFFFFF, 5},
-                    RetryCase{"0x0700:short", false, 0xFFFF0700, 5},
-                    RetryCase{"0x0700:crc", false, 0xFFFF0700, 5},
-                    RetryCase{"0x0700:slave", false, 0xFFFF0700, 5},
-                    RetryCase{"0x0700:noise", false, 0xFFFF0700, 5},
-                    RetryCase{"0x0700:oversize", false, 0xFFFF0700, 5},
-                    RetryCase{"0x0700:exception=2", false, 0x00020700, 1},
-                    RetryCase{"0x0700:silent:2", false, 0, 3},
-                    RetryCase{"0x0700:crc:4", false, 0, 5},
-                    RetryCase{"0x0700:silent", true, 0xFFFF0700, 5},
-                    RetryCase{"0x0700:crc", true, 0xFFFF0700, 5},
-                    RetryCase{"0x0700:exception=4", true, 0x00040700, 1},
+    testing::Values(RetryCase{"0x0700:silent", false, 0xFFFFFFFF, 5}, RetryCase{"0x0700:short", false, 0xFFFF0700, 5},
+                    RetryCase{"0x0700:crc", false, 0xFFFF0700, 5}, RetryCase{"0x0700:slave", false, 0xFFFF0700, 5},
+                    RetryCase{"0x0700:noise", false, 0xFFFF0700, 5}, RetryCase{"0x0700:oversize", false, 0xFFFF0700, 5},
+                    RetryCase{"0x0700:exception=2", false, 0x00020700, 1}, RetryCase{"0x0700:silent:2", false, 0, 3},
+                    RetryCase{"0x0700:crc:4", false, 0, 5}, RetryCase{"0x0700:silent", true, 0xFFFF0700, 5},
+                    RetryCase{"0x0700:crc", true, 0xFFFF0700, 5}, RetryCase{"0x0700:exception=4", true, 0x00040700, 1},
                     RetryCase{"0x0700:silent:1", true, 0, 2}));
 
 using RetryLayer = DocumentOnSimulator;

@@ -10,8 +10,8 @@
 #include <chrono>
 #include <optional>
 #include <stdexcept>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "PrivateWorkingDirectory.h"
@@ -75,10 +75,10 @@ TEST_F(SimulatorTest, SettingsAnswerWithTheirDefaults)
         std::uint16_t reg;
         std::int32_t value;
     };
-    const Default defaults[] = {{0x0111, 1},    {0x0112, 1},     {0x0113, 0},      {0x0114, 0},    {0x0115, 3},
-                                {0x0116, 0},    {0x0117, 5000},  {0x0118, -15},    {0x011A, -15},  {0x0611, 0},
-                                {0x0700, 8},    {0x0500, 0},     {0x0505, 0},      {0x0582, 0},    {0x0640, 0},
-                                {0x0643, 2011}, {0x0644, 257},   {0x0646, 2011},   {0x064A, 2000}, {0x0110, 0}};
+    const Default defaults[] = {{0x0111, 1},    {0x0112, 1},    {0x0113, 0},    {0x0114, 0},    {0x0115, 3},
+                                {0x0116, 0},    {0x0117, 5000}, {0x0118, -15},  {0x011A, -15},  {0x0611, 0},
+                                {0x0700, 8},    {0x0500, 0},    {0x0505, 0},    {0x0582, 0},    {0x0640, 0},
+                                {0x0643, 2011}, {0x0644, 257},  {0x0646, 2011}, {0x064A, 2000}, {0x0110, 0}};
     for (const Default& d : defaults)
         EXPECT_EQ(ReadValue(d.reg), d.value) << "register " << std::hex << d.reg;
 }
@@ -94,19 +94,18 @@ TEST_F(SimulatorTest, ReadBackAreaMirrorsTheSettingArea)
     EXPECT_EQ(ReadValue(0x011A), -7);
 }
 
-
 TEST_F(SimulatorTest, DoDiLoggingAndLiveAreasAnswer)
 {
     Start();
     std::array<std::int32_t, 12> live{};
     ASSERT_EQ(port_.ReadRegisters(kSlave, 0x0100, live.data(), 11), 0u);
-    EXPECT_GT(live[0], 1000);                        // active power, 2 decimals
-    EXPECT_NEAR(live[2], 10500, 1000);               // current R, 3 decimals
-    EXPECT_NEAR(live[5], 2001, 10);                  // voltage R, 1 decimal
-    EXPECT_NEAR(live[9], 500, 2);                    // frequency
-    EXPECT_GE(live[10], 12345);                      // energy never runs backwards
-    EXPECT_EQ(live[11], 1);                          // 1 decimal, kWh
-    EXPECT_EQ(ReadValue(0x1999), 0x0203);            // powers 2, currents 3 decimals
+    EXPECT_GT(live[0], 1000);              // active power, 2 decimals
+    EXPECT_NEAR(live[2], 10500, 1000);     // current R, 3 decimals
+    EXPECT_NEAR(live[5], 2001, 10);        // voltage R, 1 decimal
+    EXPECT_NEAR(live[9], 500, 2);          // frequency
+    EXPECT_GE(live[10], 12345);            // energy never runs backwards
+    EXPECT_EQ(live[11], 1);                // 1 decimal, kWh
+    EXPECT_EQ(ReadValue(0x1999), 0x0203);  // powers 2, currents 3 decimals
     for (int base : {0x0500, 0x0508, 0x0510})
         for (int offset : {0, 1, 3, 4, 5})
             EXPECT_EQ(ReadValue(static_cast<std::uint16_t>(base + offset)), 0);
@@ -155,18 +154,17 @@ TEST_P(Refusal, AnswersWithException)
     EXPECT_EQ(c.write ? Write(c.reg, c.value) : Read(c.reg, value), c.expected) << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Registers, Refusal,
-    testing::Values(RefusalCase{"read of a write-only register", false, 0x0701, 0, 0x00020701},
-                    RefusalCase{"write of a read-only register", true, 0x0111, 1, 0x00020111},
-                    RefusalCase{"unknown register", false, 0x0600, 0, 0x00020600},
-                    RefusalCase{"write of a gap in the setting area", true, 0x0703, 1, 0x00020703},
-                    RefusalCase{"setting mode 2", true, 0x0999, 2, 0x00030999},
-                    RefusalCase{"time signal 4", true, 0x0800, 4, 0x00030800},
-                    RefusalCase{"sub-signal 0", true, 0x0801, 0, 0x00030801},
-                    RefusalCase{"sub-signal 17", true, 0x0801, 17, 0x00030801},
-                    RefusalCase{"record 11 of 10", true, 0x0903, 11, 0x00030903}),
-    [](const testing::TestParamInfo<RefusalCase>& test) { return TestName(test.param.what); });
+INSTANTIATE_TEST_SUITE_P(Registers, Refusal,
+                         testing::Values(RefusalCase{"read of a write-only register", false, 0x0701, 0, 0x00020701},
+                                         RefusalCase{"write of a read-only register", true, 0x0111, 1, 0x00020111},
+                                         RefusalCase{"unknown register", false, 0x0600, 0, 0x00020600},
+                                         RefusalCase{"write of a gap in the setting area", true, 0x0703, 1, 0x00020703},
+                                         RefusalCase{"setting mode 2", true, 0x0999, 2, 0x00030999},
+                                         RefusalCase{"time signal 4", true, 0x0800, 4, 0x00030800},
+                                         RefusalCase{"sub-signal 0", true, 0x0801, 0, 0x00030801},
+                                         RefusalCase{"sub-signal 17", true, 0x0801, 17, 0x00030801},
+                                         RefusalCase{"record 11 of 10", true, 0x0903, 11, 0x00030903}),
+                         [](const testing::TestParamInfo<RefusalCase>& test) { return TestName(test.param.what); });
 
 TEST_F(SimulatorTest, ReadOfFourteenRegistersIsRefused)
 {
@@ -200,8 +198,8 @@ TEST_F(SimulatorTest, SettingModeCanBeRequired)
 {
     Start({"--setting-mode-required"});
     EXPECT_EQ(Write(0x0701, 2), 0x00040701u);
-    EXPECT_EQ(Write(0x0800, 2), 0u);     // selectors are no settings
-    EXPECT_EQ(Write(0x0640, 1), 0u);     // loggingEnd follows the setting mode
+    EXPECT_EQ(Write(0x0800, 2), 0u);  // selectors are no settings
+    EXPECT_EQ(Write(0x0640, 1), 0u);  // loggingEnd follows the setting mode
     ASSERT_EQ(Write(0x0999, 1), 0u);
     EXPECT_EQ(Write(0x0701, 2), 0u);
     ASSERT_EQ(Write(0x0999, 0), 0u);
@@ -235,9 +233,9 @@ TEST_F(SimulatorTest, RecordsEveryRequestInOrder)
     Write(0x0999, 1);
     Read(0x0500, value);
     Read(0x0110, value, 9);
-    EXPECT_EQ(sim_->Requests(), (std::vector<RecordedRequest>{{1, 6, 0x0999, 1, true},
-                                                               {1, 3, 0x0500, 1, false},
-                                                               {9, 3, 0x0110, 1, false}}));
+    EXPECT_EQ(
+        sim_->Requests(),
+        (std::vector<RecordedRequest>{{1, 6, 0x0999, 1, true}, {1, 3, 0x0500, 1, false}, {9, 3, 0x0110, 1, false}}));
     sim_->ClearRequests();
     Write(0x0801, 2);
     EXPECT_EQ(sim_->Requests(), (std::vector<RecordedRequest>{{1, 6, 0x0801, 2, true}}));
@@ -262,8 +260,8 @@ TEST_F(LogTest, HeaderRecordsAndRestorationMarkers)
     ASSERT_EQ(port_.ReadRegisters(kSlave, 0x0900, header.data(), 2), 0u);
     EXPECT_EQ(header, (std::array<std::int32_t, 3>{0x07DB030B, 0x0E2E0002, 0x00020005}));
     EXPECT_EQ(Record(1), (std::array<std::int32_t, 4>{201, 301, 401, 903}));
-    EXPECT_EQ(Record(3), (std::array<std::int32_t, 4>{static_cast<std::int32_t>(0xA0A0A0A0), 0x07DB030B,
-                                                      0x0E310000, 0}));
+    EXPECT_EQ(Record(3),
+              (std::array<std::int32_t, 4>{static_cast<std::int32_t>(0xA0A0A0A0), 0x07DB030B, 0x0E310000, 0}));
     EXPECT_EQ(Record(5), (std::array<std::int32_t, 4>{205, 305, 405, 915}));
 }
 
@@ -298,20 +296,21 @@ TEST_P(InjectedFault, GivesTheTransferStatusOfTheCommLayer)
     EXPECT_EQ(c.write ? Write(0x0611, 1) : Read(0x0611, value), c.expected) << c.fault;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Faults, InjectedFault,
-    testing::Values(FaultCase{"silent", false, 0xFFFFFFFF}, FaultCase{"silent", true, 0xFFFF0611},
-                    FaultCase{"exception=2", false, 0x00020611}, FaultCase{"exception=4", true, 0x00040611},
-                    FaultCase{"short", false, 0xFFFF0611}, FaultCase{"short", true, 0xFFFF0611},
-                    FaultCase{"crc", false, 0xFFFF0611}, FaultCase{"crc", true, 0xFFFF0611},
-                    FaultCase{"slave", false, 0xFFFF0611}, FaultCase{"slave", true, 0xFFFF0611},
-                    FaultCase{"noise", false, 0xFFFF0611}, FaultCase{"noise", true, 0xFFFF0611},
-                    FaultCase{"oversize", false, 0xFFFF0611}, FaultCase{"oversize", true, 0xFFFF0611},
-                    FaultCase{"delay=400", false, 0xFFFFFFFF}, FaultCase{"delay=20", false, 0},
-                    FaultCase{"delay=20", true, 0}),
-    [](const testing::TestParamInfo<FaultCase>& test) {
-        return TestName(std::string(test.param.fault) + (test.param.write ? " write" : " read"));
-    });
+INSTANTIATE_TEST_SUITE_P(Faults, InjectedFault,
+                         testing::Values(FaultCase{"silent", false, 0xFFFFFFFF}, FaultCase{"silent", true, 0xFFFF0611},
+                                         FaultCase{"exception=2", false, 0x00020611},
+                                         FaultCase{"exception=4", true, 0x00040611},
+                                         FaultCase{"short", false, 0xFFFF0611}, FaultCase{"short", true, 0xFFFF0611},
+                                         FaultCase{"crc", false, 0xFFFF0611}, FaultCase{"crc", true, 0xFFFF0611},
+                                         FaultCase{"slave", false, 0xFFFF0611}, FaultCase{"slave", true, 0xFFFF0611},
+                                         FaultCase{"noise", false, 0xFFFF0611}, FaultCase{"noise", true, 0xFFFF0611},
+                                         FaultCase{"oversize", false, 0xFFFF0611},
+                                         FaultCase{"oversize", true, 0xFFFF0611},
+                                         FaultCase{"delay=400", false, 0xFFFFFFFF}, FaultCase{"delay=20", false, 0},
+                                         FaultCase{"delay=20", true, 0}),
+                         [](const testing::TestParamInfo<FaultCase>& test) {
+                             return TestName(std::string(test.param.fault) + (test.param.write ? " write" : " read"));
+                         });
 
 TEST_F(SimulatorTest, FaultWithCountStrikesOnlyTheFirstRequests)
 {

@@ -66,11 +66,18 @@ TEST_F(Vmrctl, FailuresExitOneWithTheMessage)
 TEST_F(Vmrctl, BadArgumentsExitTwoWithUsage)
 {
     Start();
-    const std::vector<std::string> wrong{"frobnicate", "", "get " + Line(),
-                                     "get " + Line() + " 0x10000", "get " + Line() + " 0x0110 14",
-                                     "get " + Line() + " 0x9000", "set " + Line() + " 0x8000 1",
-                                     "set " + Line() + " 0x0700", "get --port x --address 0 1",
-                                     "read " + Line(), "logs " + Line() + " --name x", "show"};
+    const std::vector<std::string> wrong{"frobnicate",
+                                         "",
+                                         "get " + Line(),
+                                         "get " + Line() + " 0x10000",
+                                         "get " + Line() + " 0x0110 14",
+                                         "get " + Line() + " 0x9000",
+                                         "set " + Line() + " 0x8000 1",
+                                         "set " + Line() + " 0x0700",
+                                         "get --port x --address 0 1",
+                                         "read " + Line(),
+                                         "logs " + Line() + " --name x",
+                                         "show"};
     for (const std::string& words : wrong) {
         const CtlResult run = Ctl(words);
         EXPECT_EQ(run.exitCode, 2) << words;

@@ -65,17 +65,25 @@ RequestList ExpectedWrite(const Cglt30_loaderDoc& d)
     const auto write = [](int reg, std::int32_t value) {
         return RecordedRequest{1, 6, static_cast<std::uint16_t>(reg), value, true};
     };
-    RequestList r{{1, 3, 0x0110, 1, true}, write(0x0999, 1), write(0x0580, 0), write(0x0581, 0), write(0x0582, 0),
-               write(0x0701, d.wiringSystem), write(0x0705, d.voltageRange), write(0x0706, d.currentRange)};
+    RequestList r{{1, 3, 0x0110, 1, true},
+                  write(0x0999, 1),
+                  write(0x0580, 0),
+                  write(0x0581, 0),
+                  write(0x0582, 0),
+                  write(0x0701, d.wiringSystem),
+                  write(0x0705, d.voltageRange),
+                  write(0x0706, d.currentRange)};
     if (d.currentRange == 0)
         Append(r, {write(0x0707, d.decimalPoint), write(0x0708, d.currentScaleLow), write(0x0709, d.currentScaleHigh)});
-    Append(r, {write(0x0611, d.keyLock), write(0x0700, d.movingAverage), write(0x0702, d.lightLoadLimiter),
-               write(0x070A, d.pfCorrectionAngle[0]), write(0x070B, d.pfCorrectionAngle[1]),
-               write(0x070C, d.pfCorrectionAngle[2])});
+    Append(r,
+           {write(0x0611, d.keyLock), write(0x0700, d.movingAverage), write(0x0702, d.lightLoadLimiter),
+            write(0x070A, d.pfCorrectionAngle[0]), write(0x070B, d.pfCorrectionAngle[1]),
+            write(0x070C, d.pfCorrectionAngle[2])});
     for (std::size_t k = 0; k < 3; ++k) {
         const int base = kDoBases[k];
-        Append(r, {write(base, d.doMode[k]), write(base + 1, d.doSetValue[k]), write(base + 3, d.doPulseKind[k]),
-                   write(base + 4, d.doDelay[k]), write(base + 5, d.doLatching[k] * 0x10000 + d.doOutputType[k])});
+        Append(r,
+               {write(base, d.doMode[k]), write(base + 1, d.doSetValue[k]), write(base + 3, d.doPulseKind[k]),
+                write(base + 4, d.doDelay[k]), write(base + 5, d.doLatching[k] * 0x10000 + d.doOutputType[k])});
     }
     for (std::size_t k = 0; k < 3; ++k)
         r.push_back(write(0x0580 + static_cast<int>(k), d.diMode[k]));
@@ -179,8 +187,8 @@ TEST_F(Groups, ProductWriteSkipsTheScalingOutside5AButCountsIt)
 
 TEST_F(Groups, FailedReadKeepsEarlierValuesAndLeavesLaterOnesAlone)
 {
-    Start({"--set", "0x0611=1", "--set", "0x0700=2", "--set", "0x0111=4", "--set", "0x0112=7", "--set",
-           "0x0113=2", "--set", "0x0115=1", "--fault", "0x0114:exception=2"});
+    Start({"--set", "0x0611=1", "--set", "0x0700=2", "--set", "0x0111=4", "--set", "0x0112=7", "--set", "0x0113=2",
+           "--set", "0x0115=1", "--fault", "0x0114:exception=2"});
     Open();
     EXPECT_EQ(doc_->ReadProductGroup(), 0x00020114u);
     EXPECT_EQ(doc_->keyLock, 1);
@@ -237,17 +245,16 @@ TEST_P(WriteExits, LeaveTheSettingModeOnceEnteredAndCloseThePort)
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, WriteExits,
-    testing::Values(
-        WriteExit{"success", {}, 0, true, 0x0640},
-        WriteExit{"meter logging", {"--logging"}, 0x40000000, false, 0x0110},
-        WriteExit{"status unreadable", {"--fault", "0x0110:silent"}, 0xFFFFFFFF, false, 0x0110},
-        WriteExit{"setting mode refused", {"--fault", "0x0999:exception=4:1"}, 0x00040999, false, 0x0999},
-        WriteExit{"DI clear ignored", {"--fault", "0x0581:silent:5"}, 0, true, 0x0640},
-        WriteExit{"product fails", {"--fault", "0x0706:exception=3"}, 0x00030706, true, 0x0999},
-        WriteExit{"DO/DI fails", {"--fault", "0x050D:silent"}, 0xFFFF050D, true, 0x0999},
-        WriteExit{"logging fails", {"--fault", "0x0645:exception=3"}, 0x00030645, true, 0x0999},
-        WriteExit{"time signal fails", {"--fault", "0x0805:exception=2"}, 0x00020805, true, 0x0999},
-        WriteExit{"loggingEnd fails", {"--fault", "0x0640:exception=3"}, 0x00030640, true, 0x0640}));
+    testing::Values(WriteExit{"success", {}, 0, true, 0x0640},
+                    WriteExit{"meter logging", {"--logging"}, 0x40000000, false, 0x0110},
+                    WriteExit{"status unreadable", {"--fault", "0x0110:silent"}, 0xFFFFFFFF, false, 0x0110},
+                    WriteExit{"setting mode refused", {"--fault", "0x0999:exception=4:1"}, 0x00040999, false, 0x0999},
+                    WriteExit{"DI clear ignored", {"--fault", "0x0581:silent:5"}, 0, true, 0x0640},
+                    WriteExit{"product fails", {"--fault", "0x0706:exception=3"}, 0x00030706, true, 0x0999},
+                    WriteExit{"DO/DI fails", {"--fault", "0x050D:silent"}, 0xFFFF050D, true, 0x0999},
+                    WriteExit{"logging fails", {"--fault", "0x0645:exception=3"}, 0x00030645, true, 0x0999},
+                    WriteExit{"time signal fails", {"--fault", "0x0805:exception=2"}, 0x00020805, true, 0x0999},
+                    WriteExit{"loggingEnd fails", {"--fault", "0x0640:exception=3"}, 0x00030640, true, 0x0640}));
 
 // A Write asked to stop after so many of its waits: by then it is in the setting mode.
 struct WriteStop {

@@ -1,7 +1,6 @@
 #include "PrivateWorkingDirectory.h"
 
-PrivateWorkingDirectory::PrivateWorkingDirectory()
-    : previous_(std::filesystem::current_path()), folder_("vmr24-cwd")
+PrivateWorkingDirectory::PrivateWorkingDirectory() : previous_(std::filesystem::current_path()), folder_("vmr24-cwd")
 {
     std::filesystem::current_path(folder_.Path());
 }

@@ -40,9 +40,9 @@ RecordedRequest ParseRecordLine(const std::string& line)
     r.function = bytes[1];
     r.reg = static_cast<std::uint16_t>(bytes[2] << 8 | bytes[3]);
     r.value = bytes.size() >= 10
-                  ? static_cast<std::int32_t>(std::uint32_t{bytes[4]} << 24 | std::uint32_t{bytes[5]} << 16 |
-                                              std::uint32_t{bytes[6]} << 8 | bytes[7])
-                  : bytes[5];
+        ? static_cast<std::int32_t>(std::uint32_t{bytes[4]} << 24 | std::uint32_t{bytes[5]} << 16 |
+                                    std::uint32_t{bytes[6]} << 8 | bytes[7])
+        : bytes[5];
     return r;
 }
 

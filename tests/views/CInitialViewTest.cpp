@@ -7,9 +7,9 @@
 #include <limits>
 #include <memory>
 
+#include "ShellFixture.h"
 #include "document/Cglt30_loaderDoc.h"
 #include "document/ParameterList.h"
-#include "ShellFixture.h"
 #include "shell/CChildFrame.h"
 #include "shell/CLeftView.h"
 #include "shell/FieldAppearance.h"
@@ -161,11 +161,26 @@ private slots:
         QTest::addColumn<bool>("ownScaling");
         QTest::addColumn<QString>("angle");
         QTest::addColumn<int>("alarm");  // set value of a current high alarm: 1.1 x high
-        QTest::newRow("50A") << " 50A" << "0.00" << "50.00" << "000.00" << false << "-1.4" << 5500;
-        QTest::newRow("100A") << "100A" << "0.0" << "100.0" << "0000.0" << false << "-0.7" << 1100;
-        QTest::newRow("200A") << "200A" << "0.0" << "200.0" << "0000.0" << false << "-0.3" << 2200;
-        QTest::newRow("400A") << "400A" << "0.0" << "400.0" << "0000.0" << false << "-0.1" << 4400;
-        QTest::newRow("600A") << "600A" << "0.0" << "600.0" << "0000.0" << false << "0.0" << 6600;
+        QTest::newRow("50A") << " 50A"
+                             << "0.00"
+                             << "50.00"
+                             << "000.00" << false << "-1.4" << 5500;
+        QTest::newRow("100A") << "100A"
+                              << "0.0"
+                              << "100.0"
+                              << "0000.0" << false << "-0.7" << 1100;
+        QTest::newRow("200A") << "200A"
+                              << "0.0"
+                              << "200.0"
+                              << "0000.0" << false << "-0.3" << 2200;
+        QTest::newRow("400A") << "400A"
+                              << "0.0"
+                              << "400.0"
+                              << "0000.0" << false << "-0.1" << 4400;
+        QTest::newRow("600A") << "600A"
+                              << "0.0"
+                              << "600.0"
+                              << "0000.0" << false << "0.0" << 6600;
     }
 
     void rangeSetsScalingAndAngles()
@@ -178,8 +193,8 @@ private slots:
         QTEST(Low()->text(), "low");
         QTEST(High()->text(), "high");
         QTEST(List("decimalPoint")->currentText(), "point");
-        for (QWidget* field : {static_cast<QWidget*>(Low()), static_cast<QWidget*>(High()),
-                               static_cast<QWidget*>(List("decimalPoint"))})
+        for (QWidget* field :
+             {static_cast<QWidget*>(Low()), static_cast<QWidget*>(High()), static_cast<QWidget*>(List("decimalPoint"))})
             QCOMPARE(field->isEnabled(), ownScaling);
         for (const char* phase : {"angleR", "angleS", "angleT"})
             QCOMPARE(Edit(phase)->text(), angle);
@@ -224,9 +239,15 @@ private slots:
         QTest::addColumn<QString>("point");
         QTest::addColumn<QString>("low");
         QTest::addColumn<QString>("high");
-        QTest::newRow("000.00") << "000.00" << "0.00" << "50.00";
-        QTest::newRow("00000.") << "00000." << "0" << "5000";
-        QTest::newRow("0.0000") << "0.0000" << "0.0000" << "0.5000";
+        QTest::newRow("000.00") << "000.00"
+                                << "0.00"
+                                << "50.00";
+        QTest::newRow("00000.") << "00000."
+                                << "0"
+                                << "5000";
+        QTest::newRow("0.0000") << "0.0000"
+                                << "0.0000"
+                                << "0.5000";
     }
 
     void decimalPointMovesOnlyThePoint()
@@ -276,13 +297,20 @@ private slots:
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("error");
-        QTest::newRow("limiter 20.01") << "lightLoadLimiter" << "20.01" << true;
-        QTest::newRow("limiter 20.00") << "lightLoadLimiter" << "20.00" << false;
-        QTest::newRow("limiter 0.01") << "lightLoadLimiter" << "0.01" << false;
-        QTest::newRow("limiter 0") << "lightLoadLimiter" << "0" << true;
-        QTest::newRow("limiter 1.234") << "lightLoadLimiter" << "1.234" << true;
-        QTest::newRow("limiter minus") << "lightLoadLimiter" << "-" << true;
-        QTest::newRow("limiter empty") << "lightLoadLimiter" << "" << true;
+        QTest::newRow("limiter 20.01") << "lightLoadLimiter"
+                                       << "20.01" << true;
+        QTest::newRow("limiter 20.00") << "lightLoadLimiter"
+                                       << "20.00" << false;
+        QTest::newRow("limiter 0.01") << "lightLoadLimiter"
+                                      << "0.01" << false;
+        QTest::newRow("limiter 0") << "lightLoadLimiter"
+                                   << "0" << true;
+        QTest::newRow("limiter 1.234") << "lightLoadLimiter"
+                                       << "1.234" << true;
+        QTest::newRow("limiter minus") << "lightLoadLimiter"
+                                       << "-" << true;
+        QTest::newRow("limiter empty") << "lightLoadLimiter"
+                                       << "" << true;
         for (const char* angle : {"angleR", "angleS", "angleT"}) {
             const QByteArray phase(angle);
             QTest::newRow(phase + " 10.1") << angle << "10.1" << true;
@@ -293,16 +321,26 @@ private slots:
             QTest::newRow(phase + " 1.25") << angle << "1.25" << true;
             QTest::newRow(phase + " +1") << angle << "+1" << true;
         }
-        QTest::newRow("low 99.989") << "currentScaleLow" << "99.989" << false;
-        QTest::newRow("low 99.990") << "currentScaleLow" << "99.990" << true;
-        QTest::newRow("low -0.001") << "currentScaleLow" << "-0.001" << true;
-        QTest::newRow("low 4 decimals") << "currentScaleLow" << "0.0001" << true;
-        QTest::newRow("low letters") << "currentScaleLow" << "1a" << true;
-        QTest::newRow("high 99.999") << "currentScaleHigh" << "99.999" << false;
-        QTest::newRow("high 100.000") << "currentScaleHigh" << "100.000" << true;
-        QTest::newRow("high low + 10") << "currentScaleHigh" << "0.010" << false;
-        QTest::newRow("high low + 9") << "currentScaleHigh" << "0.009" << true;
-        QTest::newRow("high minus") << "currentScaleHigh" << "-" << true;
+        QTest::newRow("low 99.989") << "currentScaleLow"
+                                    << "99.989" << false;
+        QTest::newRow("low 99.990") << "currentScaleLow"
+                                    << "99.990" << true;
+        QTest::newRow("low -0.001") << "currentScaleLow"
+                                    << "-0.001" << true;
+        QTest::newRow("low 4 decimals") << "currentScaleLow"
+                                        << "0.0001" << true;
+        QTest::newRow("low letters") << "currentScaleLow"
+                                     << "1a" << true;
+        QTest::newRow("high 99.999") << "currentScaleHigh"
+                                     << "99.999" << false;
+        QTest::newRow("high 100.000") << "currentScaleHigh"
+                                      << "100.000" << true;
+        QTest::newRow("high low + 10") << "currentScaleHigh"
+                                       << "0.010" << false;
+        QTest::newRow("high low + 9") << "currentScaleHigh"
+                                      << "0.009" << true;
+        QTest::newRow("high minus") << "currentScaleHigh"
+                                    << "-" << true;
     }
 
     void typedChecks()

@@ -18,8 +18,8 @@ using Doc = Cglt30_loaderDoc;
 
 // Every parameter of the logging group.
 constexpr std::int32_t Doc::*kLoggingParameters[] = {
-    &Doc::loggingEnd,   &Doc::logKind,      &Doc::logTrigger,  &Doc::logStartYear,
-    &Doc::logStartDate, &Doc::logStartTime, &Doc::logEndYear,  &Doc::logEndDate,
+    &Doc::loggingEnd,   &Doc::logKind,      &Doc::logTrigger,         &Doc::logStartYear,
+    &Doc::logStartDate, &Doc::logStartTime, &Doc::logEndYear,         &Doc::logEndDate,
     &Doc::logEndTime,   &Doc::logInterval,  &Doc::logCapacityWarning,
 };
 constexpr std::size_t kParameterCount = std::size(kLoggingParameters);
@@ -90,9 +90,8 @@ private slots:
         QTest::newRow("logging end") << "loggingEnd" << QStringList{"off", " on"};
         QTest::newRow("kind") << "logKind" << QStringList{"LOG1", "LOG2", "LOG3", "LOG4"};
         QTest::newRow("trigger") << "logTrigger" << QStringList{"DI", "TIME", "E_LES"};
-        QTest::newRow("interval") << "logInterval"
-                                  << QStringList{"10 Sec",  " 1 Min", "10 Min", " 1 Hour",
-                                                 "10 Hour", " 1 Day", "10 Day", " 1 Month"};
+        QTest::newRow("interval") << "logInterval" << QStringList{"10 Sec",  " 1 Min", "10 Min", " 1 Hour",
+                                                                  "10 Hour", " 1 Day", "10 Day", " 1 Month"};
     }
 
     void listsOfferTheirOptions()
@@ -312,10 +311,18 @@ private slots:
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("year") << "startYear" << "20123" << "2012";
-        QTest::newRow("month") << "endMonth" << "123" << "12";
-        QTest::newRow("day") << "startDay" << "311" << "31";
-        QTest::newRow("time") << "endTime" << "12:345" << "12:34";
+        QTest::newRow("year") << "startYear"
+                              << "20123"
+                              << "2012";
+        QTest::newRow("month") << "endMonth"
+                               << "123"
+                               << "12";
+        QTest::newRow("day") << "startDay"
+                             << "311"
+                             << "31";
+        QTest::newRow("time") << "endTime"
+                              << "12:345"
+                              << "12:34";
     }
 
     void typingStopsAtTheFieldLength()

@@ -80,9 +80,12 @@ class CTSFormViewTest : public QObject {
     // What the page shows, as the texts the user reads.
     QStringList Page() const
     {
-        return {Find<QLabel>("enableLabel")->text(), Enable()->currentText(),
-                Find<QComboBox>("startWeekday")->currentText(), StartTime()->text(),
-                Find<QComboBox>("endWeekday")->currentText(), EndTime()->text()};
+        return {Find<QLabel>("enableLabel")->text(),
+                Enable()->currentText(),
+                Find<QComboBox>("startWeekday")->currentText(),
+                StartTime()->text(),
+                Find<QComboBox>("endWeekday")->currentText(),
+                EndTime()->text()};
     }
 
 private slots:
@@ -227,10 +230,14 @@ private slots:
     {
         QTest::addColumn<QString>("tabs");
         QTest::addColumn<QString>("field");
-        QTest::newRow("time signal, start") << "timeSignalTabs" << "startTime";
-        QTest::newRow("time signal, end") << "timeSignalTabs" << "endTime";
-        QTest::newRow("sub-signal, start") << "subSignalTabs" << "startTime";
-        QTest::newRow("sub-signal, end") << "subSignalTabs" << "endTime";
+        QTest::newRow("time signal, start") << "timeSignalTabs"
+                                            << "startTime";
+        QTest::newRow("time signal, end") << "timeSignalTabs"
+                                          << "endTime";
+        QTest::newRow("sub-signal, start") << "subSignalTabs"
+                                           << "startTime";
+        QTest::newRow("sub-signal, end") << "subSignalTabs"
+                                         << "endTime";
     }
 
     void anInvalidTimeRefusesAChangeOfTab()
@@ -265,9 +272,12 @@ private slots:
     {
         QTest::addColumn<QString>("list");
         QTest::addColumn<QString>("caption");
-        QTest::newRow("start weekday") << "startWeekday" << "startWeekdayLabel";
-        QTest::newRow("end weekday") << "endWeekday" << "endWeekdayLabel";
-        QTest::newRow("on/off") << "enable" << "enableLabel";
+        QTest::newRow("start weekday") << "startWeekday"
+                                       << "startWeekdayLabel";
+        QTest::newRow("end weekday") << "endWeekday"
+                                     << "endWeekdayLabel";
+        QTest::newRow("on/off") << "enable"
+                                << "enableLabel";
     }
 
     void anOutOfListValueIsShownEmptyAndKept()

@@ -56,9 +56,9 @@ private slots:
         MessageRecorder messages;
         // Edge values: a scaling above 32767 raw, a delay that is off, times of 07:30.
         const int halfPastSeven = 7 * 256 + 30;
-        SimulatorProcess meter({"--set", "0x0114=0", "--set", "0x0117=40000", "--set", "0x0504=0",
-                                "--set", "0x050C=25", "--set", "0x0645=" + std::to_string(halfPastSeven),
-                                "--set-ts", "1:1:0x0804=" + std::to_string(halfPastSeven)});
+        SimulatorProcess meter({"--set", "0x0114=0", "--set", "0x0117=40000", "--set", "0x0504=0", "--set", "0x050C=25",
+                                "--set", "0x0645=" + std::to_string(halfPastSeven), "--set-ts",
+                                "1:1:0x0804=" + std::to_string(halfPastSeven)});
         CChildFrame* frame = run.app->CreateDocument(QStringLiteral("VMR24"), QStringLiteral("1"));
         run.app->MainFrame()->Action(command::Read)->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(!frame->IsRunning(), 30000);
@@ -70,8 +70,8 @@ private slots:
         QCOMPARE(doc.tsStartTime[0][0], halfPastSeven);
         const Parameters read = ParametersOf(*frame->GetDocument());
 
-        for (ViewKind kind : {ViewKind::Initial, ViewKind::DoDi, ViewKind::Logging, ViewKind::TimeSignal,
-                              ViewKind::Product}) {
+        for (ViewKind kind :
+             {ViewKind::Initial, ViewKind::DoDi, ViewKind::Logging, ViewKind::TimeSignal, ViewKind::Product}) {
             frame->LeftView()->setCurrentItem(frame->LeftView()->ItemOf(kind));
             QApplication::processEvents();
         }

@@ -85,7 +85,8 @@ private slots:
         QCOMPARE(opened->Title(), QStringLiteral("ABC"));
         QCOMPARE(opened->GetDocument()->commAddress, 12);
         QCOMPARE(opened->GetDocument()->wiringSystem, 4);
-        QCOMPARE(opened->CurrentFormView()->findChild<QLineEdit*>(QStringLiteral("address"))->text(), QStringLiteral("12"));
+        QCOMPARE(opened->CurrentFormView()->findChild<QLineEdit*>(QStringLiteral("address"))->text(),
+                 QStringLiteral("12"));
         // Opening it again shows the open document instead of a copy.
         QCOMPARE(App()->OpenDocumentFile(path), opened);
         QCOMPARE(App()->MainFrame()->ChildFrames().size(), 1);
@@ -95,7 +96,10 @@ private slots:
     {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<bool>("exists");
-        QTest::newRow("one byte short") << (QByteArray("\x03" "ABC") + QByteArray(959, '\0')) << true;
+        QTest::newRow("one byte short") << (QByteArray("\x03"
+                                                       "ABC") +
+                                            QByteArray(959, '\0'))
+                                        << true;
         QTest::newRow("empty") << QByteArray() << true;
         QTest::newRow("missing") << QByteArray() << false;
     }
@@ -127,7 +131,8 @@ private slots:
         CChildFrame* frame = App()->CreateDocument(QStringLiteral("ABC"), QStringLiteral("1"));
         QVERIFY(!App()->SaveDocument(frame, true));
         QCOMPARE(m_messages->requests.size(), 1);
-        QVERIFY(m_messages->requests[0].text.startsWith(QString::fromUtf8("ファイルがオープンできなかったため、保存できません")));
+        QVERIFY(m_messages->requests[0].text.startsWith(
+            QString::fromUtf8("ファイルがオープンできなかったため、保存できません")));
         QVERIFY(m_messages->requests[0].text.contains(path));
         QVERIFY(frame->FilePath().isEmpty());
     }
@@ -240,7 +245,8 @@ private slots:
         Cglt30_loaderApp running(socket);
         QCOMPARE(running.InitInstance({QStringLiteral("vmr24-loader")}), Cglt30_loaderApp::StartResult::Started);
         Cglt30_loaderApp second(socket);
-        QCOMPARE(second.InitInstance({QStringLiteral("vmr24-loader"), path}), Cglt30_loaderApp::StartResult::HandedOver);
+        QCOMPARE(second.InitInstance({QStringLiteral("vmr24-loader"), path}),
+                 Cglt30_loaderApp::StartResult::HandedOver);
         QCOMPARE(second.MainFrame(), nullptr);
         QTRY_COMPARE(running.MainFrame()->ChildFrames().size(), 1);
         QCOMPARE(running.MainFrame()->ChildFrames()[0]->Title(), QStringLiteral("Handed"));

@@ -9,10 +9,7 @@
 class MachineSetTest : public QObject {
     Q_OBJECT
 
-    static QLineEdit* Field(const Machine_Set& dialog, const char* name)
-    {
-        return dialog.findChild<QLineEdit*>(name);
-    }
+    static QLineEdit* Field(const Machine_Set& dialog, const char* name) { return dialog.findChild<QLineEdit*>(name); }
     static bool LabelRed(const Machine_Set& dialog, const char* name)
     {
         return CaptionShowsError(dialog.findChild<QLabel*>(name));
@@ -25,8 +22,10 @@ private slots:
         QTest::addColumn<int>("number");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("address");
-        QTest::newRow("first New") << 1 << "VMR24_1" << "1";
-        QTest::newRow("two documents open") << 3 << "VMR24_3" << "3";
+        QTest::newRow("first New") << 1 << "VMR24_1"
+                                   << "1";
+        QTest::newRow("two documents open") << 3 << "VMR24_3"
+                                            << "3";
     }
 
     void proposesNameAndAddressFromNumber()

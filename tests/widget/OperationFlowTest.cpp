@@ -130,10 +130,12 @@ private slots:
         QTest::addColumn<QStringList>("simulatorOptions");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("message");
-        QTest::newRow("read while logging") << int(command::Read) << QStringList{"--logging"}
-                                           << QString::fromUtf8("読み込み処理") << QString::fromUtf8("ロギング処理中です");
-        QTest::newRow("write while logging") << int(command::Write) << QStringList{"--logging"}
-                                            << QString::fromUtf8("書き込み処理") << QString::fromUtf8("ロギング処理中です");
+        QTest::newRow("read while logging")
+            << int(command::Read) << QStringList{"--logging"} << QString::fromUtf8("読み込み処理")
+            << QString::fromUtf8("ロギング処理中です");
+        QTest::newRow("write while logging")
+            << int(command::Write) << QStringList{"--logging"} << QString::fromUtf8("書き込み処理")
+            << QString::fromUtf8("ロギング処理中です");
         QTest::newRow("exception reply") << int(command::Read) << QStringList{"--fault", "0x0110:exception=2"}
                                          << QString::fromUtf8("読み込み処理")
                                          << QString::fromUtf8("異常応答 (2) : アドレス = 0x110");

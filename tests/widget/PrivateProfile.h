@@ -23,10 +23,7 @@ public:
         QSettings(kProfileOrganisation, kProfileApplication).setValue(key, value);
     }
 
-    static QVariant Read(const QString& key)
-    {
-        return QSettings(kProfileOrganisation, kProfileApplication).value(key);
-    }
+    static QVariant Read(const QString& key) { return QSettings(kProfileOrganisation, kProfileApplication).value(key); }
 
 private:
     QTemporaryDir m_folder;

@@ -275,7 +275,7 @@ private slots:
             QFont titleFont = box->font();
             titleFont.setBold(true);
             captionRoom = QFontMetrics(titleFont).horizontalAdvance(caption) +
-                          4 * box->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, box);
+                4 * box->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, box);
             box->done(0);
         });
         inspector.start(20);

@@ -30,15 +30,16 @@ long long ParseInteger(Text text, long long lowest, long long highest, const std
         Refuse(what + ": not a number: \"" + std::string(text) + "\"");
     value = negative ? -value : value;
     if (value < lowest || value > highest)
-        Refuse(what + ": " + std::string(text) + " is outside " + std::to_string(lowest) + ".." + std::to_string(highest));
+        Refuse(what + ": " + std::string(text) + " is outside " + std::to_string(lowest) + ".." +
+               std::to_string(highest));
     return value;
 }
 
 // Register values may be given signed or as the unsigned 32-bit pattern.
 std::int32_t ParseRegisterValue(Text text, const std::string& what)
 {
-    const long long v = ParseInteger(text, std::numeric_limits<std::int32_t>::min(),
-                                     std::numeric_limits<std::uint32_t>::max(), what);
+    const long long v =
+        ParseInteger(text, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::uint32_t>::max(), what);
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(v));
 }
 
@@ -104,7 +105,8 @@ Fault ParseDelay(Text text)
 {
     const std::size_t dash = text.find('-');
     const int low = static_cast<int>(ParseInteger(text.substr(0, dash), 0, 60000, "delay"));
-    const int high = dash == Text::npos ? low : static_cast<int>(ParseInteger(text.substr(dash + 1), low, 60000, "delay"));
+    const int high =
+        dash == Text::npos ? low : static_cast<int>(ParseInteger(text.substr(dash + 1), low, 60000, "delay"));
     return {FaultKind::Delay, low, high - low};
 }
 
@@ -114,7 +116,7 @@ Fault ParseFaultKind(Text text)
     const Text name = text.substr(0, equals);
     const Text parameter = equals == Text::npos ? Text{} : text.substr(equals + 1);
     static const std::map<Text, FaultKind, std::less<>> kPlain{
-        {"silent", FaultKind::Silent}, {"short", FaultKind::Short},     {"crc", FaultKind::BadCrc},
+        {"silent", FaultKind::Silent},    {"short", FaultKind::Short}, {"crc", FaultKind::BadCrc},
         {"slave", FaultKind::WrongSlave}, {"noise", FaultKind::Noise}, {"oversize", FaultKind::Oversize}};
     if (const auto plain = kPlain.find(name); plain != kPlain.end() && equals == Text::npos)
         return {plain->second, 0};
@@ -152,8 +154,9 @@ void AddRandomFault(FaultPlan& faults, Text text)
 std::chrono::sys_seconds ParseLogStart(const std::string& text)
 {
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, consumed = 0;
-    const bool parsed = std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d%n", &year, &month, &day, &hour, &minute,
-                                    &consumed) == 5 && consumed == static_cast<int>(text.size());
+    const bool parsed =
+        std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d%n", &year, &month, &day, &hour, &minute, &consumed) == 5 &&
+        consumed == static_cast<int>(text.size());
     const std::chrono::year_month_day date{std::chrono::year{year}, std::chrono::month(static_cast<unsigned>(month)),
                                            std::chrono::day(static_cast<unsigned>(day))};
     if (!parsed || !date.ok() || hour > 23 || minute > 59 || hour < 0 || minute < 0)
@@ -181,7 +184,9 @@ const std::map<std::string, ValueHandler>& ValueOptions()
         {"--set", [](SimulatorOptions& o, const std::string& v) { o.presets.push_back(ParsePreset(v)); }},
         {"--set-ts", [](SimulatorOptions& o, const std::string& v) { o.presets.push_back(ParseTimeSignalPreset(v)); }},
         {"--log-kind",
-         [](SimulatorOptions& o, const std::string& v) { o.log.kind = static_cast<int>(ParseInteger(v, 0, 3, "--log-kind")); }},
+         [](SimulatorOptions& o, const std::string& v) {
+             o.log.kind = static_cast<int>(ParseInteger(v, 0, 3, "--log-kind"));
+         }},
         {"--log-records",
          [](SimulatorOptions& o, const std::string& v) {
              o.log.records = static_cast<int>(ParseInteger(v, 0, 0xFFFF, "--log-records"));

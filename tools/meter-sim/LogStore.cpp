@@ -6,7 +6,8 @@ using namespace std::chrono;
 
 std::int32_t DateWord(const year_month_day& date)
 {
-    return static_cast<std::int32_t>(int(date.year()) * 0x10000 + int(unsigned(date.month())) * 256 + int(unsigned(date.day())));
+    return static_cast<std::int32_t>(int(date.year()) * 0x10000 + int(unsigned(date.month())) * 256 +
+                                     int(unsigned(date.day())));
 }
 
 std::int32_t TimeOfDay(sys_seconds moment)

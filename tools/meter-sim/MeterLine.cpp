@@ -63,24 +63,19 @@ std::vector<std::uint8_t> Damage(std::vector<std::uint8_t> reply, FaultKind kind
             body[2] = static_cast<std::uint8_t>(body.size() - 3);
         return WithCrc(std::move(body));
     }
-    case FaultKind::BadCrc:
-        reply.back() ^= 0xFF;
-        return reply;
+    case FaultKind::BadCrc: reply.back() ^= 0xFF; return reply;
     case FaultKind::WrongSlave:
         reply[0] = static_cast<std::uint8_t>(reply[0] % 255 + 1);
         reply.resize(reply.size() - 2);
         return WithCrc(std::move(reply));
-    case FaultKind::Noise:
-        reply.insert(reply.begin(), {0xFF, 0x00, 0x55});
-        return reply;
+    case FaultKind::Noise: reply.insert(reply.begin(), {0xFF, 0x00, 0x55}); return reply;
     case FaultKind::Oversize: {
         std::vector<std::uint8_t> body{reply[0], reply[1], static_cast<std::uint8_t>(kOversizeData)};
         for (std::size_t i = 0; i < kOversizeData; ++i)
             body.push_back(static_cast<std::uint8_t>(0xA5 ^ i));
         return WithCrc(std::move(body));
     }
-    default:
-        return reply;
+    default: return reply;
     }
 }
 

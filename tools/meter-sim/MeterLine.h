@@ -20,7 +20,8 @@ public:
     };
 
     MeterLine(std::map<std::uint8_t, RegisterBank>& meters, FaultPlan& faults, RequestRecorder& recorder)
-        : meters_(meters), faults_(faults), recorder_(recorder) {}
+        : meters_(meters), faults_(faults), recorder_(recorder)
+    {}
 
     // Takes one request with a good CRC; returns the reply to send, if any.
     std::optional<Reply> Handle(const std::vector<std::uint8_t>& request);

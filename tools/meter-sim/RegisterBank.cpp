@@ -13,8 +13,8 @@ struct ProductSetting {
     std::int32_t defaultValue;
 };
 constexpr ProductSetting kProductSettings[] = {
-    {0x0701, 1},    {0x0702, 1}, {0x0705, 0}, {0x0706, 0},   {0x0707, 3},
-    {0x0708, 0},    {0x0709, 5000}, {0x070A, -15}, {0x070B, -15}, {0x070C, -15},
+    {0x0701, 1}, {0x0702, 1},    {0x0705, 0},   {0x0706, 0},   {0x0707, 3},
+    {0x0708, 0}, {0x0709, 5000}, {0x070A, -15}, {0x070B, -15}, {0x070C, -15},
 };
 
 constexpr std::uint16_t kDoBases[] = {0x0500, 0x0508, 0x0510};
@@ -97,26 +97,18 @@ std::uint8_t RegisterBank::Read(std::uint16_t reg, std::int32_t& value) const
         return kIllegalAddress;
     const Cell& cell = found->second;
     switch (cell.role) {
-    case Role::Mirror:
-        value = cells_.at(static_cast<std::uint16_t>(cell.value)).value;
-        break;
-    case Role::Live:
-        value = live_.Value(reg);
-        break;
+    case Role::Mirror: value = cells_.at(static_cast<std::uint16_t>(cell.value)).value; break;
+    case Role::Live: value = live_.Value(reg); break;
     case Role::TimeSignalWindow:
         value = WindowSlot(tsWindows_, reg, Selected(meter::kTimeSignalSelector), Selected(meter::kSubSignalSelector));
         break;
-    case Role::LogHeader:
-        value = log_.HeaderWord(reg - meter::kLogHeader);
-        break;
+    case Role::LogHeader: value = log_.HeaderWord(reg - meter::kLogHeader); break;
     case Role::LogRecord:
         if (log_.RecordCount() == 0)
             return kIllegalValue;
         value = log_.Record(Selected(meter::kLogRecordSelector))[reg - meter::kLogRecord];
         break;
-    default:
-        value = cell.value;
-        break;
+    default: value = cell.value; break;
     }
     return kAccepted;
 }
@@ -145,9 +137,7 @@ bool RegisterBank::Preset(std::uint16_t reg, std::int32_t value)
         return false;
     Cell& cell = found->second;
     switch (cell.role) {
-    case Role::Mirror:
-        cells_.at(static_cast<std::uint16_t>(cell.value)).value = value;
-        return true;
+    case Role::Mirror: cells_.at(static_cast<std::uint16_t>(cell.value)).value = value; return true;
     case Role::Live:
         cell.role = Role::Plain;
         cell.value = value;
@@ -155,24 +145,21 @@ bool RegisterBank::Preset(std::uint16_t reg, std::int32_t value)
     case Role::TimeSignalWindow:
         return PresetTimeSignal(Selected(meter::kTimeSignalSelector), Selected(meter::kSubSignalSelector), reg, value);
     case Role::LogHeader:
-    case Role::LogRecord:
-        return false;  // the log is shaped by its own options
+    case Role::LogRecord: return false;  // the log is shaped by its own options
     case Role::Selector:
     case Role::SettingMode:
         if (!InRange(cell, value))
             return false;
         cell.value = value;
         return true;
-    default:
-        cell.value = value;
-        return true;
+    default: cell.value = value; return true;
     }
 }
 
 bool RegisterBank::PresetTimeSignal(int timeSignal, int subSignal, std::uint16_t reg, std::int32_t value)
 {
-    if (reg < meter::kTimeSignalEnable || reg > kLastWindow || timeSignal < 1 || timeSignal > kTimeSignals || subSignal < 1 ||
-        subSignal > kSubSignals)
+    if (reg < meter::kTimeSignalEnable || reg > kLastWindow || timeSignal < 1 || timeSignal > kTimeSignals ||
+        subSignal < 1 || subSignal > kSubSignals)
         return false;
     WindowSlot(tsWindows_, reg, timeSignal, subSignal) = value;
     return true;

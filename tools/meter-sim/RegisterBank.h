@@ -44,8 +44,8 @@ private:
         std::int32_t highest;
     };
 
-    void Define(std::uint16_t reg, Access access, Role role, bool setting, std::int32_t value,
-                std::int32_t lowest = 0, std::int32_t highest = 0);
+    void Define(std::uint16_t reg, Access access, Role role, bool setting, std::int32_t value, std::int32_t lowest = 0,
+                std::int32_t highest = 0);
     void DefineAll(bool logging);
     // The slot of a time-signal window; tsEnable has one per time signal.
     template <typename Windows>

@@ -3,8 +3,8 @@
 #include <signal.h>
 
 #include <array>
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <iostream>
@@ -135,9 +135,8 @@ int main(int argc, char** argv)
         if (recorder.Failed())
             throw std::runtime_error("cannot open the record file " + options.recordPath);
         MeterLine line(meters, options.faults, recorder);
-        const WirePacer pacer(options.wire, [&waitMask](WirePacer::Clock::time_point wakeUp) {
-            return SleepUntil(wakeUp, waitMask);
-        });
+        const WirePacer pacer(
+            options.wire, [&waitMask](WirePacer::Clock::time_point wakeUp) { return SleepUntil(wakeUp, waitMask); });
         PtyEndpoint pty(options.linkPath);
         std::cout << "ready " << pty.LinkPath() << std::endl;
         Serve(pty, line, pacer, waitMask);

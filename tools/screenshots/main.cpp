@@ -21,8 +21,10 @@ struct Shot {
     const char* file;
 };
 
-constexpr Shot kShots[] = {{ViewKind::Product, "product.png"},  {ViewKind::Initial, "initial.png"},
-                           {ViewKind::DoDi, "dodi.png"},        {ViewKind::Logging, "logging.png"},
+constexpr Shot kShots[] = {{ViewKind::Product, "product.png"},
+                           {ViewKind::Initial, "initial.png"},
+                           {ViewKind::DoDi, "dodi.png"},
+                           {ViewKind::Logging, "logging.png"},
                            {ViewKind::TimeSignal, "timesignal.png"}};
 
 }  // namespace

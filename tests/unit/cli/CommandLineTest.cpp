@@ -45,14 +45,14 @@ TEST(PortOptions, DefaultsAreTheLoadersAndFramingMapsToIndices)
 TEST(PortOptions, RejectsBadArguments)
 {
     const std::vector<std::vector<std::string>> bad{
-        {"--address", "1"},                                   // no port
-        {"--port", "/dev/x"},                                 // no address
-        {"--port", "/dev/x", "--address", "0"},               // out of range
+        {"--address", "1"},                      // no port
+        {"--port", "/dev/x"},                    // no address
+        {"--port", "/dev/x", "--address", "0"},  // out of range
         {"--port", "/dev/x", "--address", "256"},
         {"--port", "/dev/x", "--address", "1", "--speed", "4800"},
         {"--port", "/dev/x", "--address", "1", "--parity", "mark"},
         {"--port", "/dev/x", "--address", "1", "--bogus", "1"},
-        {"--port", "/dev/x", "--address"},                    // missing value
+        {"--port", "/dev/x", "--address"},  // missing value
     };
     for (const auto& words : bad) {
         std::string error;

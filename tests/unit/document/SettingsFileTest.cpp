@@ -55,8 +55,9 @@ class SettingsFileTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        folder_ = fs::temp_directory_path() / ("lod-test-" + std::to_string(::getpid()) + "-" +
-                                               testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder_ = fs::temp_directory_path() /
+            ("lod-test-" + std::to_string(::getpid()) + "-" +
+             testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(folder_);
         fs::create_directories(folder_);
     }
@@ -104,22 +105,14 @@ TEST_F(SettingsFileTest, EachParameterSitsAtItsPosition)
         std::function<void(Cglt30_loaderDoc&)> set;
         int position;  // 1-based, as in the file description
     } cases[] = {
-        {[](auto& d) { d.commAddress = -2; }, 1},
-        {[](auto& d) { d.decimalPoint = -2; }, 6},
-        {[](auto& d) { d.lightLoadLimiter = -2; }, 9},
-        {[](auto& d) { d.pfCorrectionAngle[2] = -2; }, 12},
-        {[](auto& d) { d.doSetValue[0] = -2; }, 16},
-        {[](auto& d) { d.doLatching[1] = -2; }, 20},
-        {[](auto& d) { d.doPulseKind[2] = -2; }, 30},
-        {[](auto& d) { d.diMode[2] = -2; }, 33},
-        {[](auto& d) { d.logEndYear = -2; }, 38},
-        {[](auto& d) { d.logStartDate = -2; }, 39},
-        {[](auto& d) { d.logCapacityWarning = -2; }, 44},
-        {[](auto& d) { d.tsEnable[2] = -2; }, 47},
-        {[](auto& d) { d.tsStartWeekday[0][1] = -2; }, 49},
-        {[](auto& d) { d.tsStartTime[1][2] = -2; }, 96 + 16 + 2},
-        {[](auto& d) { d.tsEndWeekday[2][15] = -2; }, 191},
-        {[](auto& d) { d.tsEndTime[2][15] = -2; }, 239},
+        {[](auto& d) { d.commAddress = -2; }, 1},           {[](auto& d) { d.decimalPoint = -2; }, 6},
+        {[](auto& d) { d.lightLoadLimiter = -2; }, 9},      {[](auto& d) { d.pfCorrectionAngle[2] = -2; }, 12},
+        {[](auto& d) { d.doSetValue[0] = -2; }, 16},        {[](auto& d) { d.doLatching[1] = -2; }, 20},
+        {[](auto& d) { d.doPulseKind[2] = -2; }, 30},       {[](auto& d) { d.diMode[2] = -2; }, 33},
+        {[](auto& d) { d.logEndYear = -2; }, 38},           {[](auto& d) { d.logStartDate = -2; }, 39},
+        {[](auto& d) { d.logCapacityWarning = -2; }, 44},   {[](auto& d) { d.tsEnable[2] = -2; }, 47},
+        {[](auto& d) { d.tsStartWeekday[0][1] = -2; }, 49}, {[](auto& d) { d.tsStartTime[1][2] = -2; }, 96 + 16 + 2},
+        {[](auto& d) { d.tsEndWeekday[2][15] = -2; }, 191}, {[](auto& d) { d.tsEndTime[2][15] = -2; }, 239},
         {[](auto& d) { d.co2Coefficient = -2; }, 240},
     };
     for (const auto& c : cases) {
@@ -174,7 +167,8 @@ void PrintTo(const NameCase& c, std::ostream* os)
 // A one-character name that CP932 would give back changed: the UTF-16 form with its one unit.
 NameCase OneUnitUtf16(const char* name, char16_t unit)
 {
-    return {name, {0xFF, 0xFE, 0xFF, 0x01, static_cast<std::uint8_t>(unit & 0xFF), static_cast<std::uint8_t>(unit >> 8)}};
+    return {name,
+            {0xFF, 0xFE, 0xFF, 0x01, static_cast<std::uint8_t>(unit & 0xFF), static_cast<std::uint8_t>(unit >> 8)}};
 }
 
 class NameFormTest : public SettingsFileTest, public testing::WithParamInterface<NameCase> {};
@@ -270,8 +264,7 @@ INSTANTIATE_TEST_SUITE_P(
     Files, BadFileTest,
     testing::Values(
         BadFileCase{"963 bytes", Truncated(Concat({0x03, 'A', 'B', 'C'}, DefaultValues()), 963), kDamaged},
-        BadFileCase{"empty", {}, kDamaged},
-        BadFileCase{"length only", {0xFF, 0x2C}, kDamaged},
+        BadFileCase{"empty", {}, kDamaged}, BadFileCase{"length only", {0xFF, 0x2C}, kDamaged},
         BadFileCase{"huge 32-bit length", Concat({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}, DefaultValues()),
                     kDamaged},
         BadFileCase{"huge UTF-16 length",
@@ -280,8 +273,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadFileCase{"lone CP932 lead byte", Concat({0x01, 0x82}, DefaultValues()), kBadName},
         BadFileCase{"byte outside CP932", Concat({0x02, 'A', 0xFF}, DefaultValues()), kBadName},
         BadFileCase{"unpaired surrogate", Concat({0xFF, 0xFE, 0xFF, 0x01, 0x00, 0xD8}, DefaultValues()), kBadName},
-        BadFileCase{"marker twice", Concat({0xFF, 0xFE, 0xFF, 0xFF, 0xFE, 0xFF, 0x00}, DefaultValues()),
-                    kBadName}),
+        BadFileCase{"marker twice", Concat({0xFF, 0xFE, 0xFF, 0xFF, 0xFE, 0xFF, 0x00}, DefaultValues()), kBadName}),
     [](const testing::TestParamInfo<BadFileCase>& test) {
         std::string name;
         for (const char c : std::string(test.param.what))
@@ -293,19 +285,19 @@ INSTANTIATE_TEST_SUITE_P(
 // that a loader waiting on the FIFO gets a file instead of hanging the test.
 class FifoFeeder {
 public:
-    FifoFeeder(const std::string& path, const Bytes& bytes) : path_(path), writer_([path, bytes] {
-        sigset_t pipeSignal;  // a reader that has gone makes the write fail, not the test
-        sigemptyset(&pipeSignal);
-        sigaddset(&pipeSignal, SIGPIPE);
-        pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);  // waits for a reader
-        if (fd < 0)
-            return;
-        [[maybe_unused]] const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        ::close(fd);
-    })
-    {
-    }
+    FifoFeeder(const std::string& path, const Bytes& bytes)
+        : path_(path), writer_([path, bytes] {
+              sigset_t pipeSignal;  // a reader that has gone makes the write fail, not the test
+              sigemptyset(&pipeSignal);
+              sigaddset(&pipeSignal, SIGPIPE);
+              pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
+              const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);  // waits for a reader
+              if (fd < 0)
+                  return;
+              [[maybe_unused]] const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+              ::close(fd);
+          })
+    {}
     ~FifoFeeder()
     {
         // A reader of our own lets the writer go if nobody else opened the FIFO.
@@ -388,16 +380,18 @@ TEST_P(ProtectedFileTest, IsNotReplacedAndTheMessageSaysWhy)
     EXPECT_EQ(fs::hard_link_count(file), links);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, ProtectedFileTest,
-    testing::Values(ProtectedFileCase{"read-only",
-                                      [](const fs::path& file) {
-                                          fs::permissions(file, fs::perms::owner_read | fs::perms::group_read |
-                                                                    fs::perms::others_read);
-                                      }},
-                    ProtectedFileCase{"hard-linked", [](const fs::path& file) {
-                                          fs::create_hard_link(file, file.parent_path() / "other.lod");
-                                      }}));
+INSTANTIATE_TEST_SUITE_P(Files, ProtectedFileTest,
+                         testing::Values(ProtectedFileCase{"read-only",
+                                                           [](const fs::path& file) {
+                                                               fs::permissions(file,
+                                                                               fs::perms::owner_read |
+                                                                                   fs::perms::group_read |
+                                                                                   fs::perms::others_read);
+                                                           }},
+                                         ProtectedFileCase{"hard-linked", [](const fs::path& file) {
+                                                               fs::create_hard_link(file,
+                                                                                    file.parent_path() / "other.lod");
+                                                           }}));
 
 TEST_F(SettingsFileTest, FailedSaveKeepsThePreviousFile)
 {

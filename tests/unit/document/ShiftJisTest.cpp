@@ -15,9 +15,9 @@ TEST(ShiftJisTest, ConvertsJapaneseBothWays)
 TEST(ShiftJisTest, ReportsWhatDoesNotConvert)
 {
     EXPECT_FALSE(Utf8ToCp932("\U0001F600"));
-    EXPECT_FALSE(Utf8ToCp932("\xC3"));        // broken UTF-8
-    EXPECT_FALSE(Cp932ToUtf8("A\x82"));       // lead byte without its trail
-    EXPECT_FALSE(Utf16ToUtf8(u"\xDC00"));     // unpaired surrogate
+    EXPECT_FALSE(Utf8ToCp932("\xC3"));     // broken UTF-8
+    EXPECT_FALSE(Cp932ToUtf8("A\x82"));    // lead byte without its trail
+    EXPECT_FALSE(Utf16ToUtf8(u"\xDC00"));  // unpaired surrogate
 }
 
 TEST(ShiftJisTest, Utf16RoundTrip)

@@ -24,12 +24,10 @@ protected:
     }
     void TearDown() override { std::filesystem::remove(path_); }
 
-    int Show(bool json)
-    {
-        return RunShow(path_, json, out_, err_);
-    }
+    int Show(bool json) { return RunShow(path_, json, out_, err_); }
 
-    std::string path_ = (std::filesystem::temp_directory_path() / ("show-" + std::to_string(::getpid()) + ".lod")).string();
+    std::string path_ =
+        (std::filesystem::temp_directory_path() / ("show-" + std::to_string(::getpid()) + ".lod")).string();
     std::ostringstream out_;
     std::ostringstream err_;
 };
@@ -38,11 +36,11 @@ TEST_F(ShowCommandTest, PrintsEveryParameterRawAndScaled)
 {
     ASSERT_EQ(Show(false), 0);
     const std::string text = out_.str();
-    for (const char* line : {"deviceName = \"AB\\\"\\u001b\\u0085\\u009b\"\n", "commAddress = 1\n", "currentScaleHigh = 5000 (5.000)\n",
-                             "lightLoadLimiter = 1 (0.01)\n", "pfCorrectionAngle[2] = -15 (-1.5)\n",
-                             "doSetValue[0] = 5500 (5.500)\n",  // decimals of the current alarm: decimalPoint
-                             "doSetValue[1] = 0 (0.0)\n", "tsStartTime[2][15] = 3102\n",
-                             "co2Coefficient = 378 (0.378)\n"})
+    for (const char* line :
+         {"deviceName = \"AB\\\"\\u001b\\u0085\\u009b\"\n", "commAddress = 1\n", "currentScaleHigh = 5000 (5.000)\n",
+          "lightLoadLimiter = 1 (0.01)\n", "pfCorrectionAngle[2] = -15 (-1.5)\n",
+          "doSetValue[0] = 5500 (5.500)\n",  // decimals of the current alarm: decimalPoint
+          "doSetValue[1] = 0 (0.0)\n", "tsStartTime[2][15] = 3102\n", "co2Coefficient = 378 (0.378)\n"})
         EXPECT_NE(text.find(line), std::string::npos) << line;
     EXPECT_EQ(text.find("movingAverage"), std::string::npos) << "not in the file";
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1 + 240);

@@ -34,8 +34,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ToRawTest,
                                          ToRawCase{12.3456f, 7, 3, 123456},  // counts above 4 use 4
                                          ToRawCase{5.0f, 99, 3, 5000},       // 99 = decimalPoint
                                          ToRawCase{-3.7f, 0, 3, -3}, ToRawCase{1.5f, -2, 3, 1},
-                                         ToRawCase{1e30f, 2, 3, kMax},      // saturates
-                                         ToRawCase{1.5f, 99, 60, kMax}));   // absurd loaded decimalPoint
+                                         ToRawCase{1e30f, 2, 3, kMax},     // saturates
+                                         ToRawCase{1.5f, 99, 60, kMax}));  // absurd loaded decimalPoint
 
 TEST(FromRawTest, DividesByThePowerOfTen)
 {
@@ -89,20 +89,19 @@ TEST_P(CheckValueTextTest, FlagsSyntaxAndRangeErrors)
     EXPECT_EQ(doc.CheckValueText(c.text, c.low, c.high, c.decimals), c.error) << '"' << c.text << '"';
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, CheckValueTextTest,
-    testing::Values(CheckCase{" 1.25 ", 0, 200, 2, false}, CheckCase{"1.255", 0, 200, 2, true},
-                    CheckCase{"1-2", 0, 200, 2, true}, CheckCase{"-", 0, 200, 2, true},
-                    CheckCase{"", 1, 255, 0, true},  // converts to 0
-                    CheckCase{"", 0, 255, 0, false}, CheckCase{"5.", 0, 255, 0, true},
-                    CheckCase{"5.", 0, 255, 1, false}, CheckCase{"-.", -100, 100, 2, false},
-                    CheckCase{".", 0, 100, 2, false}, CheckCase{"1.2.3", 0, 20000, 4, true},
-                    CheckCase{"+5", 0, 200, 0, true}, CheckCase{"1 2", 0, 200, 0, true},
-                    CheckCase{"1,5", 0, 200, 1, true}, CheckCase{"1a", 0, 200, 0, true},
-                    CheckCase{"-1.5", -15, 15, 1, false}, CheckCase{"-1.6", -15, 15, 1, true},
-                    CheckCase{"2.01", 0, 200, 2, true}, CheckCase{"0.53", 53, 100, 2, true},
-                    CheckCase{"1.234", 0, 5000, 99, false}, CheckCase{"1.2345", 0, 5000, 99, true},
-                    CheckCase{"99999999999999999999999999999999999999999", 0, 200, 0, true}));
+INSTANTIATE_TEST_SUITE_P(Cases, CheckValueTextTest,
+                         testing::Values(CheckCase{" 1.25 ", 0, 200, 2, false}, CheckCase{"1.255", 0, 200, 2, true},
+                                         CheckCase{"1-2", 0, 200, 2, true}, CheckCase{"-", 0, 200, 2, true},
+                                         CheckCase{"", 1, 255, 0, true},  // converts to 0
+                                         CheckCase{"", 0, 255, 0, false}, CheckCase{"5.", 0, 255, 0, true},
+                                         CheckCase{"5.", 0, 255, 1, false}, CheckCase{"-.", -100, 100, 2, false},
+                                         CheckCase{".", 0, 100, 2, false}, CheckCase{"1.2.3", 0, 20000, 4, true},
+                                         CheckCase{"+5", 0, 200, 0, true}, CheckCase{"1 2", 0, 200, 0, true},
+                                         CheckCase{"1,5", 0, 200, 1, true}, CheckCase{"1a", 0, 200, 0, true},
+                                         CheckCase{"-1.5", -15, 15, 1, false}, CheckCase{"-1.6", -15, 15, 1, true},
+                                         CheckCase{"2.01", 0, 200, 2, true}, CheckCase{"0.53", 53, 100, 2, true},
+                                         CheckCase{"1.234", 0, 5000, 99, false}, CheckCase{"1.2345", 0, 5000, 99, true},
+                                         CheckCase{"99999999999999999999999999999999999999999", 0, 200, 0, true}));
 
 struct AlarmCase {
     std::int16_t mode;
@@ -210,7 +209,7 @@ TEST(CalendarTest, DaysInMonth)
 {
     const struct {
         int year, month, days;
-    } cases[] = {{1900, 2, 28}, {2000, 2, 29}, {2012, 2, 29}, {2011, 2, 28}, {2011, 13, 31},
+    } cases[] = {{1900, 2, 28}, {2000, 2, 29},  {2012, 2, 29}, {2011, 2, 28}, {2011, 13, 31},
                  {2011, 4, 30}, {2011, 11, 30}, {2011, 1, 31}, {2011, 12, 31}};
     for (const auto& c : cases)
         EXPECT_EQ(Cglt30_loaderDoc::DaysInMonth(c.year, c.month), c.days) << c.year << "-" << c.month;

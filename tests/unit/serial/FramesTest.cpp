@@ -7,7 +7,10 @@
 using Bytes = std::vector<std::uint8_t>;
 
 template <std::size_t N>
-Bytes ToVector(const std::array<std::uint8_t, N>& a) { return Bytes(a.begin(), a.end()); }
+Bytes ToVector(const std::array<std::uint8_t, N>& a)
+{
+    return Bytes(a.begin(), a.end());
+}
 
 TEST(Frames, ReadRequestOfStatusRegister)
 {
@@ -48,8 +51,7 @@ TEST_P(JudgeRead, GivesStatusAndTouchesDestinationOnlyOnSuccess)
 
 INSTANTIATE_TEST_SUITE_P(
     Forms, JudgeRead,
-    testing::Values(ReadCase{"nothing", {}, 0xFFFFFFFF},
-                    ReadCase{"four bytes", {0x01, 0x03, 0x04, 0x00}, 0xFFFFFFFF},
+    testing::Values(ReadCase{"nothing", {}, 0xFFFFFFFF}, ReadCase{"four bytes", {0x01, 0x03, 0x04, 0x00}, 0xFFFFFFFF},
                     ReadCase{"exception 2", WithCrc({0x01, 0x83, 0x02}), 0x00020500},
                     ReadCase{"exception with bad crc", {0x01, 0x83, 0x02, 0x00, 0x00}, 0xFFFF0500},
                     ReadCase{"seven bytes", WithCrc({0x01, 0x03, 0x02, 0x00, 0x01}), 0xFFFF0500},
@@ -74,7 +76,10 @@ struct WriteCase {
 };
 
 // The echo of another request with everything else right.
-Bytes EchoOf(std::uint8_t slave, std::uint16_t reg, std::int32_t value) { return ToVector(frame::WriteRequest(slave, reg, value)); }
+Bytes EchoOf(std::uint8_t slave, std::uint16_t reg, std::int32_t value)
+{
+    return ToVector(frame::WriteRequest(slave, reg, value));
+}
 
 class JudgeWrite : public testing::TestWithParam<WriteCase> {};
 
@@ -87,15 +92,20 @@ TEST_P(JudgeWrite, AcceptsOnlyTheExactEchoOrAnException)
 
 INSTANTIATE_TEST_SUITE_P(
     Forms, JudgeWrite,
-    testing::Values(WriteCase{"echo", EchoOf(1, 0x0701, 3), 0},
-                    WriteCase{"nothing", {}, 0xFFFF0701},
+    testing::Values(WriteCase{"echo", EchoOf(1, 0x0701, 3), 0}, WriteCase{"nothing", {}, 0xFFFF0701},
                     WriteCase{"exception 3", WithCrc({0x01, 0x86, 0x03}), 0x00030701},
                     WriteCase{"two bytes", {0x01, 0x06}, 0xFFFF0701},
                     WriteCase{"echo of another register", EchoOf(1, 0x0999, 3), 0xFFFF0701},
                     WriteCase{"echo of another value", EchoOf(1, 0x0701, 4), 0xFFFF0701},
                     WriteCase{"echo from another meter", EchoOf(2, 0x0701, 3), 0xFFFF0701},
                     WriteCase{"read function", WithCrc({0x01, 0x03, 0x07, 0x01, 0, 0, 0, 3}), 0xFFFF0701},
-                    WriteCase{"bad crc", [] { Bytes b = EchoOf(1, 0x0701, 3); b.back() ^= 1; return b; }(), 0xFFFF0701}));
+                    WriteCase{"bad crc",
+                              [] {
+                                  Bytes b = EchoOf(1, 0x0701, 3);
+                                  b.back() ^= 1;
+                                  return b;
+                              }(),
+                              0xFFFF0701}));
 
 TEST(Frames, ExpectedReplyLength)
 {

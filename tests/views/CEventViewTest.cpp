@@ -4,6 +4,7 @@
 #include <QTest>
 #include <memory>
 
+#include "ParameterValues.h"
 #include "ShellFixture.h"
 #include "document/Cglt30_loaderDoc.h"
 #include "document/ParameterList.h"
@@ -14,24 +15,8 @@
 
 namespace {
 
-using Values = std::vector<std::int32_t>;
+using Values = ParameterValues;
 using Channels = std::array<std::int32_t, 3>;  // DO 1..3 or DI 1..3
-
-Values ParametersOf(Cglt30_loaderDoc& doc)
-{
-    Values values;
-    for (const Parameter& p : ParameterList::All())
-        values.push_back(p.value(doc));
-    return values;
-}
-
-QStringList ItemTexts(const QComboBox* list)
-{
-    QStringList texts;
-    for (int i = 0; i < list->count(); ++i)
-        texts.append(list->itemText(i));
-    return texts;
-}
 
 const QStringList kModeTexts{"  NON", " HA_V", " LA_V", " HA_A", " LA_A", " HA_W", " LA_W",
                              "  LOG", "LOGER", " wh_P", "  ERR", "  TS1", "  TS2", "  TS3"};

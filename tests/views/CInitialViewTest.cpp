@@ -7,6 +7,7 @@
 #include <limits>
 #include <memory>
 
+#include "ParameterValues.h"
 #include "ShellFixture.h"
 #include "document/Cglt30_loaderDoc.h"
 #include "document/ParameterList.h"
@@ -16,35 +17,6 @@
 #include "views/CInitialView.h"
 
 namespace {
-
-using Parameters = std::vector<std::int32_t>;
-
-Parameters ParametersOf(Cglt30_loaderDoc& doc)
-{
-    Parameters values;
-    for (const Parameter& p : ParameterList::All())
-        values.push_back(p.value(doc));
-    return values;
-}
-
-// The name of the first parameter that differs, empty when none does.
-QString FirstChange(const Parameters& before, const Parameters& after)
-{
-    for (std::size_t i = 0; i < before.size(); ++i) {
-        if (before[i] != after[i])
-            return QString::fromStdString(ParameterList::All()[i].name);
-    }
-    return {};
-}
-
-// The captions of a list, in order.
-QStringList Texts(const QComboBox* list)
-{
-    QStringList texts;
-    for (int i = 0; i < list->count(); ++i)
-        texts.append(list->itemText(i));
-    return texts;
-}
 
 QList<int> Values(const QComboBox* list)
 {
@@ -133,7 +105,7 @@ private slots:
     void listsOfferTheirOptions()
     {
         QFETCH(QString, list);
-        QTEST(Texts(List(list)), "texts");
+        QTEST(ItemTexts(List(list)), "texts");
         QTEST(Values(List(list)), "values");
     }
 
@@ -456,7 +428,7 @@ private slots:
         m_doc->decimalPoint = 7;
         m_doc->keyLock = 2;
         m_doc->movingAverage = 3;
-        const Parameters before = ParametersOf(*m_doc);
+        const ParameterValues before = ParametersOf(*m_doc);
         OpenView();
         for (const char* list : {"currentRange", "voltageRange", "decimalPoint", "keyLock", "movingAverage"}) {
             QVERIFY2(List(list)->currentIndex() < 0, list);
@@ -509,7 +481,7 @@ private slots:
         m_doc->voltageRange = 2;
         m_doc->keyLock = 1;
         m_doc->movingAverage = 0;
-        const Parameters before = ParametersOf(*m_doc);
+        const ParameterValues before = ParametersOf(*m_doc);
         OpenView();
         m_view->StoreToDocument();
         m_view->OnDocumentSaving();

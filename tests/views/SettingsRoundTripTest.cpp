@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QTest>
 
+#include "ParameterValues.h"
 #include "PrivateWorkingDirectory.h"
 #include "ShellFixture.h"
 #include "SimulatorProcess.h"
@@ -14,18 +15,8 @@
 
 namespace {
 
-using Parameters = std::vector<std::int32_t>;
-
-Parameters ParametersOf(Cglt30_loaderDoc& doc)
-{
-    Parameters values;
-    for (const Parameter& p : ParameterList::All())
-        values.push_back(p.value(doc));
-    return values;
-}
-
 // The frames a Write of these parameters sends, on a meter of its own.
-std::vector<RecordedRequest> WriteFrames(const Parameters& values)
+std::vector<RecordedRequest> WriteFrames(const ParameterValues& values)
 {
     SimulatorProcess meter;
     Cglt30_loaderDoc doc("copy", "1", DocumentClock{[](int) {}, [] { return std::time_t{}; }});
@@ -68,7 +59,7 @@ private slots:
         QCOMPARE(doc.doDelay[0], 0);
         QCOMPARE(doc.logStartTime, halfPastSeven);
         QCOMPARE(doc.tsStartTime[0][0], halfPastSeven);
-        const Parameters read = ParametersOf(*frame->GetDocument());
+        const ParameterValues read = ParametersOf(*frame->GetDocument());
 
         for (ViewKind kind :
              {ViewKind::Initial, ViewKind::DoDi, ViewKind::Logging, ViewKind::TimeSignal, ViewKind::Product}) {
@@ -76,7 +67,7 @@ private slots:
             QApplication::processEvents();
         }
         frame->PrepareDocumentForSaving();  // the view on show stores what it shows
-        const Parameters shown = ParametersOf(*frame->GetDocument());
+        const ParameterValues shown = ParametersOf(*frame->GetDocument());
         for (std::size_t i = 0; i < read.size(); ++i)
             QVERIFY2(shown[i] == read[i], ParameterList::All()[i].name.c_str());
         meter.Stop();

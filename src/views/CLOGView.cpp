@@ -23,7 +23,7 @@ namespace {
 using Doc = Cglt30_loaderDoc;
 using Parameter = std::int32_t Doc::*;
 
-struct ListSpec {
+struct LogList {
     const char* name;
     const char* caption;
     Parameter parameter;
@@ -37,7 +37,7 @@ const char* const kTriggerOptions[] = {"DI", "TIME", "E_LES"};
 const char* const kIntervalOptions[] = {"10 Sec",  " 1 Min", "10 Min", " 1 Hour",
                                         "10 Hour", " 1 Day", "10 Day", " 1 Month"};
 
-const ListSpec kLists[] = {
+const LogList kLists[] = {
     {"loggingEnd", "ロギング終了", &Doc::loggingEnd, kEndOptions},
     {"logKind", "ログ記録種類", &Doc::logKind, kKindOptions},
     {"logTrigger", "開始／終了トリガ", &Doc::logTrigger, kTriggerOptions},
@@ -46,7 +46,7 @@ const ListSpec kLists[] = {
 enum ListIndex : std::size_t { kEndList, kKindList, kTriggerList, kIntervalList };
 
 // The start or the end of logging.
-struct BlockSpec {
+struct DateTimeBlock {
     const char* name;
     const char* caption;
     Parameter year;
@@ -56,7 +56,7 @@ struct BlockSpec {
     std::array<std::uint32_t, 4> bits;
 };
 
-const BlockSpec kBlocks[] = {
+const DateTimeBlock kBlocks[] = {
     {"start",
      "ログ開始",
      &Doc::logStartYear,
@@ -166,15 +166,15 @@ CLOGView::~CLOGView() { StoreToDocument(); }
 
 void CLOGView::AddListRow(std::size_t list, QGridLayout* grid, int row)
 {
-    const ListSpec& spec = kLists[list];
+    const LogList& entry = kLists[list];
     QWidget* box = grid->parentWidget();
-    const QString name = QString::fromUtf8(spec.name);
-    QLabel* caption = AddLabel(spec.caption, box, grid, row, 0);
+    const QString name = QString::fromUtf8(entry.name);
+    QLabel* caption = AddLabel(entry.caption, box, grid, row, 0);
     caption->setObjectName(name + "Caption");
     auto* combo = new QComboBox(box);
     combo->setObjectName(name);
-    for (std::size_t i = 0; i < spec.options.size(); ++i)
-        combo->addItem(QString::fromUtf8(spec.options[i]), static_cast<int>(i));
+    for (std::size_t i = 0; i < entry.options.size(); ++i)
+        combo->addItem(QString::fromUtf8(entry.options[i]), static_cast<int>(i));
     grid->addWidget(combo, row, kFieldColumn, 1, kFieldSpan, Qt::AlignLeft);
     BindListCaption(combo, caption);
     m_lists[list] = combo;
@@ -256,14 +256,14 @@ void CLOGView::ShowFromDocument()
 
 void CLOGView::ShowDateTime(std::size_t block)
 {
-    const BlockSpec& spec = kBlocks[block];
+    const DateTimeBlock& fields = kBlocks[block];
     const DateTimeEdits& edits = m_dateTimes[block];
     const Doc& doc = *GetDocument();
-    const std::int32_t date = doc.*spec.date;
-    edits.year->setText(QString::asprintf("%4d", doc.*spec.year));
+    const std::int32_t date = doc.*fields.date;
+    edits.year->setText(QString::asprintf("%4d", doc.*fields.year));
     edits.month->setText(QString::asprintf("%02d", date >> kMonthShift));
     edits.day->setText(QString::asprintf("%02d", date & kDayMask));
-    edits.time->setText(ClockTimeToText(doc.*spec.time));
+    edits.time->setText(ClockTimeToText(doc.*fields.time));
 }
 
 void CLOGView::StoreToDocument()
@@ -278,17 +278,17 @@ void CLOGView::StoreToDocument()
 
 void CLOGView::StoreDateTime(std::size_t block)
 {
-    const BlockSpec& spec = kBlocks[block];
+    const DateTimeBlock& fields = kBlocks[block];
     const DateTimeEdits& edits = m_dateTimes[block];
     Doc& doc = *GetDocument();
-    doc.*spec.year = AtoiValue(edits.year->text());
+    doc.*fields.year = AtoiValue(edits.year->text());
     // Wide arithmetic: a damaged month shown whole packs back to the value it came from.
     const std::int64_t date =
         std::int64_t{AtoiValue(edits.month->text())} * (kDayMask + 1) + AtoiValue(edits.day->text());
-    doc.*spec.date = static_cast<std::int32_t>(date);
+    doc.*fields.date = static_cast<std::int32_t>(date);
     // A text that is not a time is marked; the document keeps its time then.
     if (const std::optional<std::int32_t> time = ClockTimeFromText(edits.time->text()))
-        doc.*spec.time = *time;
+        doc.*fields.time = *time;
 }
 
 void CLOGView::ApplyTriggerRule()

@@ -8,7 +8,7 @@ class QLabel;
 class QLineEdit;
 class QRadioButton;
 
-// The product specification view: the meter's wiring system and the
+// The product view: the meter's wiring system and the
 // communication address every frame to it carries.
 class Cglt30_loaderView : public CGlt30FormView {
     Q_OBJECT

@@ -1,7 +1,9 @@
 #include "shell/FieldAppearance.h"
 
 #include <QColor>
+#include <QLineEdit>
 #include <QPalette>
+#include <QRegularExpressionValidator>
 #include <QString>
 #include <QWidget>
 
@@ -23,6 +25,13 @@ void FitFieldToDigits(QWidget* field, int characters)
 {
     constexpr int kFrameAndMargins = 16;
     field->setFixedWidth(field->fontMetrics().horizontalAdvance(QString(characters, u'0')) + kFrameAndMargins);
+}
+
+void LimitTyping(QLineEdit* field, int characters)
+{
+    // A validator rather than a length limit: setText is not validated.
+    const QRegularExpression upTo(QStringLiteral(".{0,%1}").arg(characters));
+    field->setValidator(new QRegularExpressionValidator(upTo, field));
 }
 
 bool CaptionShowsError(const QWidget* caption)

@@ -1,5 +1,6 @@
 #pragma once
 
+class QLineEdit;
 class QWidget;
 
 // How checked fields and their captions look, alike in every view and dialog.
@@ -13,3 +14,7 @@ bool CaptionShowsError(const QWidget* caption);
 
 // Narrows a field to what `characters` digits need.
 void FitFieldToDigits(QWidget* field, int characters);
+
+// Typing stops at `characters`, but a longer text the program shows (a damaged
+// value from a file or a meter) is shown whole, and so marked, instead of cut.
+void LimitTyping(QLineEdit* field, int characters);

@@ -127,8 +127,7 @@ QLineEdit* AddDateTimeEdit(const QString& name, int characters, QWidget* box, QG
     auto* edit = new QLineEdit(box);
     edit->setObjectName(name);
     edit->setAlignment(Qt::AlignCenter);
-    edit->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral(".{0,%1}").arg(characters)), edit));
+    LimitTyping(edit, characters);
     FitFieldToDigits(edit, characters);
     grid->addWidget(edit, row, column);
     return edit;

@@ -40,14 +40,7 @@ void FillList(QComboBox* list, const char* const (&items)[N])
 
 QString TimeSignalCaption(std::size_t t) { return QStringLiteral("タイムシグナル %1").arg(t + 1); }
 
-void ShowTime(QLineEdit* edit, std::int32_t packed)
-{
-    const QString text = ClockTimeToText(packed);
-    // Typing stops at five characters; a damaged value is still shown whole (and
-    // marked) rather than cut into something that might read as a valid time.
-    edit->setMaxLength(std::max(kTimeCharacters, static_cast<int>(text.size())));
-    edit->setText(text);
-}
+void ShowTime(QLineEdit* edit, std::int32_t packed) { edit->setText(ClockTimeToText(packed)); }
 
 }  // namespace
 
@@ -133,7 +126,7 @@ QGroupBox* CTSFormView::CreateWindowEnd(WindowEnd& end, const QString& title, co
     end.time = new QLineEdit(box);
     end.time->setObjectName(name + "Time");
     end.time->setAlignment(Qt::AlignCenter);
-    end.time->setMaxLength(kTimeCharacters);
+    LimitTyping(end.time, kTimeCharacters);
     FitFieldToDigits(end.time, kTimeCharacters);
     BindCheck(end.time, timeLabel, errorBit, IsClockTimeText);
 

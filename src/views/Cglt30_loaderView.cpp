@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 #include <cstdlib>
 
@@ -46,9 +45,7 @@ Cglt30_loaderView::Cglt30_loaderView(Cglt30_loaderDoc* document, QWidget* parent
     m_address->setObjectName("address");
     m_address->setAlignment(Qt::AlignRight);
     FitFieldToDigits(m_address, 4);
-    // A validator rather than a length limit: typing stops at three characters,
-    // but a longer address from a file is shown whole (and marked) instead of cut.
-    m_address->setValidator(new QRegularExpressionValidator(QRegularExpression(".{0,3}"), m_address));
+    LimitTyping(m_address, 3);
 
     auto* grid = new QGridLayout(product);
     grid->addWidget(wiringBox, 0, 0, 1, 2);

@@ -1,6 +1,5 @@
 #include "views/RawValueEdit.h"
 
-#include <QRegularExpressionValidator>
 #include <limits>
 #include <string>
 
@@ -12,7 +11,7 @@ RawValueEdit::RawValueEdit(int maxTyped, QWidget* parent) : QLineEdit(parent)
 {
     setAlignment(Qt::AlignRight);
     FitFieldToDigits(this, maxTyped + 1);
-    setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral(".{0,%1}").arg(maxTyped)), this));
+    LimitTyping(this, maxTyped);
 }
 
 void RawValueEdit::ShowRaw(const Cglt30_loaderDoc& document, std::int32_t raw, std::int16_t decimals)

@@ -12,6 +12,7 @@
 #include "document/LogCsvFile.h"
 #include "document/RegisterBinding.h"
 #include "serial/TransferStatus.h"
+#include "document/MonitorTexts.h"
 #include "serial/comm.h"
 
 class Archive;
@@ -130,6 +131,12 @@ public:
     bool traceConnections = true;
     std::string m_logFilePath;
     LogCsvFile m_logFile;
+
+    // --- monitoring ---
+    // The monitor file of the current run; empty while saving is off.
+    std::string m_monitorPath;
+    // The last reading of the meter; emptied when monitoring starts.
+    MonitorTexts m_monitorTexts;
 
     // --- product ---
     std::int32_t wiringSystem = 1;

@@ -20,6 +20,7 @@
 #include "shell/CMainFrame.h"
 #include "shell/CommSettings.h"
 #include "shell/MessageBoxes.h"
+#include "shell/TrendWindow.h"
 
 namespace {
 
@@ -69,6 +70,22 @@ CChildFrame::CChildFrame(CMainFrame* mainFrame, std::unique_ptr<Cglt30_loaderDoc
 
     m_progressTimer.setInterval(kProgressPeriodMs);
     connect(&m_progressTimer, &QTimer::timeout, this, &CChildFrame::OnProgressTimer);
+
+    m_trendDlg = CreateTrendWindow(this);
+    if (m_trendDlg) {
+        m_trendDlg->setWindowTitle(QStringLiteral("トレンドグラフ < %1 >")
+                                       .arg(QString::fromStdString(m_document->deviceName)));
+        m_trendDlg->hide();
+    }
+}
+
+CChildFrame* CChildFrame::Containing(const QWidget* widget)
+{
+    for (QWidget* w = widget ? widget->parentWidget() : nullptr; w; w = w->parentWidget()) {
+        if (auto* frame = qobject_cast<CChildFrame*>(w))
+            return frame;
+    }
+    return nullptr;
 }
 
 // The window menu's Close carries the platform's close keys, on X11 Ctrl+W alone,

@@ -12,6 +12,7 @@ class CGltSplitterWnd;
 class CLeftView;
 class CMainFrame;
 class Cglt30_loaderDoc;
+class TrendWindow;
 
 // The window of one document: the navigation tree on the left, the form view of
 // the selected group on the right, and the background operations on the meter.
@@ -23,6 +24,13 @@ public:
 
     Cglt30_loaderDoc* GetDocument() const { return m_document.get(); }
     int FrameNumber() const { return m_frameNumber; }
+    CMainFrame* MainFrame() const { return m_mainFrame; }
+    // The frame that holds a widget of its panes, or nullptr.
+    static CChildFrame* Containing(const QWidget* widget);
+
+    // The frame's trend window: made hidden with the frame, nullptr when no
+    // window is registered.
+    TrendWindow* TrendDialog() const { return m_trendDlg; }
 
     // The document's title and the file it was last saved to or opened from.
     QString Title() const { return m_title; }
@@ -84,6 +92,7 @@ private:
     CGltSplitterWnd* m_wndSplitter;
     CLeftView* m_leftView;
     CGlt30FormView* m_formView = nullptr;
+    TrendWindow* m_trendDlg = nullptr;  // a child of the frame
     ViewKind m_viewKind = ViewKind::Product;
 
     std::unique_ptr<WorkerThread> m_pWorker;

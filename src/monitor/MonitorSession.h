@@ -1,0 +1,106 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <ctime>
+#include <functional>
+#include <memory>
+#include <stop_token>
+#include <string>
+#include <vector>
+
+#include "document/MonitorTexts.h"
+#include "monitor/MonitorSchedule.h"
+#include "serial/comm.h"
+
+class Cglt30_loaderDoc;
+struct PortSettingIndices;
+
+// Where the monitor files go and how often the meters are read.
+struct MonitorOptions {
+    std::int32_t interval = 1;  // milliseconds between polling cycles; Start clamps it
+    bool save = false;          // write one CSV file per document
+    std::string folder;         // the date folders are made inside it
+};
+
+// Local time, and how the files of a run are made: real in the programs,
+// scripted in tests.
+struct MonitorEnvironment {
+    std::function<std::tm()> localTime;
+    // Makes the date folder (only its last level); a failure is not reported.
+    std::function<bool(const std::string& path)> makeFolder;
+    // Creates a new file for writing and returns its descriptor, or -1; never
+    // opens a file that exists.
+    std::function<int(const std::string& path)> createFile;
+
+    static MonitorEnvironment Real();
+};
+
+// What one tick read from one meter. Filled by Poll, off the user-interface thread.
+struct MeterPoll {
+    std::uint8_t address = 0;
+    std::tm time{};  // local time at the start of the tick
+    bool ok = false;
+    std::array<std::int32_t, 12> raw{};  // 0x0100..0x010B
+    // Register 0x1999, when this tick read it: the decimal counts of the run.
+    enum class DecimalRead { NotTried, Read, Failed } decimalRead = DecimalRead::NotTried;
+    std::int32_t decimalCounts = 0;
+};
+
+// One reading as it reaches one document.
+struct DocumentReading {
+    Cglt30_loaderDoc* document = nullptr;
+    bool ok = false;
+    MonitorTexts texts;   // also stored in the document
+    std::string caption;  // energy caption; empty for a failed reading
+    std::uint32_t unit = 0;  // 0 = kWh, else MWh
+    float energy = 0.0F;
+    std::string timeLabel;  // hh:mm:ss of the tick, for the trend
+    enum class Saving { Off, Saving, Unsaved } saving = Saving::Off;
+};
+
+// Monitor processing: reads the live values of every open document's meter, one
+// meter per tick, turns them into texts and monitor-file rows. The caller drives
+// it: Start, then for every tick Poll (exchanges, may run on another thread) and
+// Apply (documents and files, on the thread that owns the documents), waiting
+// NextDelay() milliseconds between ticks, counted from the end of a tick; Stop.
+class MonitorSession {
+public:
+    explicit MonitorSession(MonitorEnvironment environment = MonitorEnvironment::Real());
+    ~MonitorSession();
+    MonitorSession(const MonitorSession&) = delete;
+    MonitorSession& operator=(const MonitorSession&) = delete;
+
+    // Takes the documents in list order, empties their last readings, sets their
+    // monitor paths, opens the line (trace off) and clamps options.interval.
+    // False when the line cannot be opened; nothing runs then.
+    bool Start(const std::vector<Cglt30_loaderDoc*>& documents, MonitorOptions& options,
+               const PortSettingIndices& port);
+    // Tells every meter to leave setting mode (0 to 0x0999 at address 0); the answer is ignored.
+    void SendStartWrite();
+    // The exchanges of one tick. Stops between attempts once stop is requested.
+    MeterPoll Poll(std::stop_token stop = {});
+    // Applies a tick's poll to every document of its address and moves to the next meter.
+    std::vector<DocumentReading> Apply(const MeterPoll& poll);
+    // Milliseconds until the next tick: 500 between meters, the interval after the last one.
+    int NextDelay() const { return schedule_.NextDelay(); }
+    // True when the last Apply finished a polling cycle.
+    bool CycleEnded() const { return schedule_.CycleEnded(); }
+    // Closes the files and the line.
+    void Stop();
+    bool IsRunning() const { return running_; }
+
+    comm& Line() { return line_; }
+
+private:
+    struct Target;
+
+    MonitorEnvironment environment_;
+    comm line_;
+    MonitorSchedule schedule_;
+    std::vector<std::unique_ptr<Target>> targets_;
+    MonitorOptions options_;
+    bool running_ = false;
+    int decimalSource_ = 0;  // 0 not yet known, 1 read from the meter, 2 from each document
+    int currentDecimals_ = 1;  // kept from one run to the next, as the meters are
+    int powerDecimals_ = 1;
+};

@@ -7,6 +7,7 @@
 
 #include "serial/Frames.h"
 #include "serial/PortNaming.h"
+#include "serial/SerialLine.h"
 #include "serial/SerialPort.h"
 
 namespace {
@@ -44,30 +45,33 @@ auto Lookup(const Table& table, int index, typename Table::value_type fallback)
     return InRange(table, index) ? table[static_cast<std::size_t>(index)] : fallback;
 }
 
-LineSettings currentLine;  // framing of the shared port, for the silence rule
-
-milliseconds SilenceGap()
+milliseconds SilenceGap(const LineSettings& line)
 {
-    const auto fourCharacters = milliseconds(4 * 1000 * currentLine.BitsPerCharacter() / currentLine.speed + 1);
+    const auto fourCharacters = milliseconds(4 * 1000 * line.BitsPerCharacter() / line.speed + 1);
     return std::max(kMinimumSilence, fourCharacters);
 }
 
 }  // namespace
 
-comm::~comm() { trace_.CloseTrace(); }
-
-SerialPort& comm::SharedPort()
+// A connection that is dropped while it holds the line must not keep others off it.
+comm::~comm()
 {
-    static SerialPort port;
-    return port;
+    SerialLine::Instance().Release(this);
+    trace_.CloseTrace();
 }
 
 bool comm::OpenPort(int portIndex, int speedIndex, int parityIndex, int stopBitsIndex, int byteSizeIndex, bool trace)
 {
-    SerialPort& port = SharedPort();
-    port.Close();
+    SerialLine& line = SerialLine::Instance();
+    // Another user holding the line is the same to this caller as a port that will not open.
+    const bool claimed = line.Claim(this);
+    SerialPort* port = claimed ? line.PortFor(this) : nullptr;
+    if (port)
+        port->Close();
     recovering_ = false;
-    const bool opened = port.Open(ResolvePortDevice(portIndex));
+    const bool opened = port && port->Open(ResolvePortDevice(portIndex));
+    if (claimed && !opened)
+        line.Release(this);
     if (trace)
         trace_.OpenTrace();
     trace_.TraceLine(opened ? "Port Open OK!!" : "Port Open Error!!");
@@ -81,25 +85,28 @@ bool comm::OpenPort(int portIndex, int speedIndex, int parityIndex, int stopBits
     if (!InRange(kSpeeds, speedIndex) || !InRange(kParities, parityIndex) || !InRange(kStopBits, stopBitsIndex) ||
         !InRange(kDataBits, byteSizeIndex))
         return false;  // the port stays open; the caller's close tidies up
-    currentLine =
+    framing_ =
         LineSettings{Lookup(kSpeeds, speedIndex, 0), Lookup(kDataBits, byteSizeIndex, 0),
                      Lookup(kParities, parityIndex, LineSettings::Parity::None), Lookup(kStopBits, stopBitsIndex, 0)};
-    return port.Configure(currentLine);
+    return port->Configure(framing_);
 }
 
 void comm::ClosePort()
 {
-    SharedPort().Close();
+    SerialLine::Instance().Release(this);
     trace_.TraceLine("Port Close !!");
     trace_.CloseTrace();
 }
 
-bool comm::IsPortOpen() const { return SharedPort().IsOpen(); }
+bool comm::IsPortOpen() const { return SerialLine::Instance().IsOpen(); }
 
 std::size_t comm::Exchange(const std::uint8_t* request, std::size_t requestSize, std::uint8_t* reply,
                            std::size_t capacity)
 {
-    SerialPort& port = SharedPort();
+    SerialPort* held = SerialLine::Instance().PortFor(this);
+    if (!held)
+        return 0;  // the line is another user's: nothing goes on the wire
+    SerialPort& port = *held;
     // A late reply to an earlier request would pass for the answer to this one.
     port.DropInput();
     const std::size_t written = port.Write(request, requestSize, kExchangeTimeout);
@@ -110,7 +117,7 @@ std::size_t comm::Exchange(const std::uint8_t* request, std::size_t requestSize,
         [function](const std::uint8_t* bytes, std::size_t size) {
             return frame::ExpectedReplyLength(function, bytes, size);
         },
-        kExchangeTimeout, SilenceGap());
+        kExchangeTimeout, SilenceGap(framing_));
     trace_.TraceFrame(LogFile::Received, reply, received);
     port.Purge();
     return received;
@@ -123,8 +130,9 @@ std::size_t comm::Exchange(const std::uint8_t* request, std::size_t requestSize,
 TransferStatus comm::SettleLine(TransferStatus status)
 {
     const bool failed = transfer::IsNoUsableReply(status);
-    if (failed || recovering_)
-        SharedPort().DiscardUntilQuiet(kLateReplyGuard, kDrainLimit);
+    SerialPort* port = SerialLine::Instance().PortFor(this);
+    if (port && (failed || recovering_))
+        port->DiscardUntilQuiet(kLateReplyGuard, kDrainLimit);
     recovering_ = failed;
     return status;
 }

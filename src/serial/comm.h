@@ -2,13 +2,12 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "serial/LineSettings.h"
 #include "serial/LogFile.h"
 #include "serial/TransferStatus.h"
 
-class SerialPort;
-
-// The serial connection to the meters. Every comm shares the one port of the
-// process: opening through any comm closes what another had open.
+// A connection to the meters over the process's one serial line. Opening claims
+// the line and fails while another connection holds it; closing releases it.
 class comm {
 public:
     comm() = default;
@@ -26,7 +25,6 @@ public:
     TransferStatus WriteRegister(std::uint8_t slave, std::uint16_t reg, std::int32_t value);
 
 private:
-    static SerialPort& SharedPort();
     // Write the request, read the reply, trace both, purge. Returns the bytes received.
     std::size_t Exchange(const std::uint8_t* request, std::size_t requestSize, std::uint8_t* reply,
                          std::size_t capacity);
@@ -35,5 +33,6 @@ private:
     TransferStatus SettleLine(TransferStatus status);
 
     LogFile trace_;
+    LineSettings framing_;
     bool recovering_ = false;  // the last exchange brought no usable reply
 };

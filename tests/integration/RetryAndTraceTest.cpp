@@ -134,22 +134,44 @@ TEST_F(Trace, RecordsAFailedOpenAndAnEmptyReply)
     EXPECT_NE(trace.find("PC->VMR24 : <01><03><01><10><00><01><84><33>\nPC<-VMR24 : \n\n"), std::string::npos);
 }
 
-TEST_F(Trace, OpeningASecondPortClosesTheFirst)
+TEST_F(Trace, OpeningAnotherPortMovesTheLine)
 {
     Start();
     SimulatorProcess second;
     const std::string first = sim_->Path();
     SetPortResolver([&](int index) { return index == 0 ? first : second.Path(); });
     comm a;
-    comm b;
     ASSERT_TRUE(a.OpenPort(0, 4, 1, 1, 1, false));
-    ASSERT_TRUE(b.OpenPort(1, 4, 1, 1, 1, false));
+    ASSERT_TRUE(a.OpenPort(1, 4, 1, 1, 1, false));
     std::int32_t value = 0;
-    EXPECT_EQ(a.ReadRegisters(1, 0x0110, &value, 0), 0u) << "both comms share the one port";
+    EXPECT_EQ(a.ReadRegisters(1, 0x0110, &value, 0), 0u);
     EXPECT_TRUE(Requests().empty()) << "the first device is no longer used";
     EXPECT_EQ(second.Requests().size(), 1u);
     a.ClosePort();
-    EXPECT_FALSE(b.IsPortOpen());
+    EXPECT_FALSE(a.IsPortOpen());
+}
+
+// One connection holds the line at a time: a second cannot open it or put
+// anything on the wire, and gets it once the first has closed.
+TEST_F(RetryLayer, ASecondConnectionCannotTakeTheLineWhileOneHoldsIt)
+{
+    Start();
+    Open();
+    comm other;
+    EXPECT_FALSE(other.OpenPort(0, 4, 1, 1, 1, false));
+    EXPECT_TRUE(other.IsPortOpen()) << "the line is open, by the document";
+    std::int32_t value = 0;
+    EXPECT_NE(other.ReadRegisters(1, 0x0700, &value, 0), 0u);
+    EXPECT_NE(other.WriteRegister(1, 0x0700, 3), 0u);
+    other.ClosePort();
+    EXPECT_TRUE(doc_->IsConnected()) << "a close by a connection that does not hold the line changes nothing";
+    EXPECT_TRUE(Requests().empty());
+
+    ASSERT_EQ(doc_->ReadWithRetry(0x0700, &value, 0), 0u) << "the holder's exchanges go on as before";
+    Close();
+    EXPECT_TRUE(other.OpenPort(0, 4, 1, 1, 1, false));
+    EXPECT_EQ(other.ReadRegisters(1, 0x0700, &value, 0), 0u);
+    EXPECT_NE(doc_->Connect(false), 0) << "now the document is the second";
 }
 
 }  // namespace

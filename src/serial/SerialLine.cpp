@@ -1,0 +1,31 @@
+#include "serial/SerialLine.h"
+
+SerialLine& SerialLine::Instance()
+{
+    static SerialLine line;
+    return line;
+}
+
+bool SerialLine::Claim(const void* user)
+{
+    std::lock_guard lock(mutex_);
+    if (holder_ && holder_ != user)
+        return false;
+    holder_ = user;
+    return true;
+}
+
+void SerialLine::Release(const void* user)
+{
+    std::lock_guard lock(mutex_);
+    if (holder_ != user)
+        return;
+    port_.Close();
+    holder_ = nullptr;
+}
+
+SerialPort* SerialLine::PortFor(const void* user)
+{
+    std::lock_guard lock(mutex_);
+    return holder_ == user ? &port_ : nullptr;
+}

@@ -73,8 +73,8 @@ CChildFrame::CChildFrame(CMainFrame* mainFrame, std::unique_ptr<Cglt30_loaderDoc
 
     m_trendDlg = CreateTrendWindow(this);
     if (m_trendDlg) {
-        m_trendDlg->setWindowTitle(QStringLiteral("トレンドグラフ < %1 >")
-                                       .arg(QString::fromStdString(m_document->deviceName)));
+        m_trendDlg->setWindowTitle(
+            QStringLiteral("トレンドグラフ < %1 >").arg(QString::fromStdString(m_document->deviceName)));
         m_trendDlg->hide();
     }
 }
@@ -95,9 +95,17 @@ void CChildFrame::SetCloseKey()
     const QList<QKeySequence> closeKeys = QKeySequence::keyBindings(QKeySequence::Close);
     for (QAction* action : systemMenu()->actions()) {
         const QList<QKeySequence> keys = action->shortcuts();
-        if (std::any_of(keys.begin(), keys.end(), [&](const QKeySequence& key) { return closeKeys.contains(key); }))
+        if (std::any_of(keys.begin(), keys.end(), [&](const QKeySequence& key) { return closeKeys.contains(key); })) {
             action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F4));
+            m_closeAction = action;
+        }
     }
+}
+
+void CChildFrame::SetCloseCommandEnabled(bool enabled)
+{
+    if (m_closeAction)
+        m_closeAction->setEnabled(enabled);
 }
 
 CChildFrame::~CChildFrame()

@@ -1,4 +1,5 @@
 #pragma once
+#include <QAction>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QTimer>
@@ -58,6 +59,9 @@ public:
     // box; a Write still leaves the setting mode, and the port is closed.
     void StopOperation();
 
+    // The Close command of the window menu; monitoring turns it off at every reading.
+    void SetCloseCommandEnabled(bool enabled);
+
     // Moves what the view shows into the document before it is written.
     void PrepareDocumentForSaving();
     // Save and Save As: allowed while the current view has no input error.
@@ -93,6 +97,7 @@ private:
     CLeftView* m_leftView;
     CGlt30FormView* m_formView = nullptr;
     TrendWindow* m_trendDlg = nullptr;  // a child of the frame
+    QPointer<QAction> m_closeAction;
     ViewKind m_viewKind = ViewKind::Product;
 
     std::unique_ptr<WorkerThread> m_pWorker;

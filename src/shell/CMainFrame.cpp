@@ -22,6 +22,7 @@
 #include "shell/CommandTable.h"
 #include "shell/EditCommands.h"
 #include "shell/MessageBoxes.h"
+#include "shell/MonitorController.h"
 
 namespace {
 
@@ -41,7 +42,8 @@ QString RecentFileText(int index, const QString& path)
 static void InitShellIcons() { Q_INIT_RESOURCE(shell_icons); }
 
 CMainFrame::CMainFrame(QWidget* parent)
-    : QMainWindow(parent), m_mdiArea(new QMdiArea), m_settings(CommSettings::LoadFromProfile())
+    : QMainWindow(parent), m_mdiArea(new QMdiArea), m_settings(CommSettings::LoadFromProfile()),
+      m_monitor(new MonitorController(this))
 {
     InitShellIcons();
     setWindowTitle(QString::fromUtf8(strings::LoadString(strings::AppTitle)));
@@ -222,6 +224,8 @@ void CMainFrame::ConnectFrameCommands()
     });
     connect(Action(AppExit), &QAction::triggered, this, &QWidget::close);
     connect(Action(CommSettingsDialog), &QAction::triggered, this, &CMainFrame::OnCommSettings);
+    connect(Action(Monitor), &QAction::triggered, m_monitor, &MonitorController::OnMonitor);
+    connect(m_monitor, &MonitorController::StateChanged, this, &CMainFrame::UpdateCommandStates);
     connect(Action(EditCopy), &QAction::triggered, this, &edit_commands::Copy);
     connect(Action(EditPaste), &QAction::triggered, this, &edit_commands::Paste);
     connect(Action(EditUndo), &QAction::triggered, this, &edit_commands::Undo);
@@ -271,9 +275,11 @@ void CMainFrame::HideProgress() { m_statusBar->PlaceProgress(1); }
 
 void CMainFrame::SetProgress(int position) { m_statusBar->SetProgressPosition(position); }
 
+bool CMainFrame::IsMonitoring() const { return m_monitor->IsMonitoring(); }
+
 bool CMainFrame::IsPortInUse() const
 {
-    if (m_bMonitoring)
+    if (IsMonitoring())
         return true;
     const QList<CChildFrame*> frames = ChildFrames();
     return std::any_of(frames.begin(), frames.end(), [](const CChildFrame* f) { return f->IsRunning(); });
@@ -298,7 +304,9 @@ void CMainFrame::UpdateCommandStates()
     using namespace command;
     CChildFrame* frame = ActiveChildFrame();
     const bool portFree = !IsPortInUse();
-    const bool documentCommandsFree = !frame || (!frame->IsRunning() && !m_bMonitoring);
+    const bool monitoring = IsMonitoring();
+    // The documents of a monitoring run stay as they are until it ends.
+    const bool documentCommandsFree = !monitoring && (!frame || !frame->IsRunning());
 
     Action(FileNew)->setEnabled(documentCommandsFree);
     Action(FileOpen)->setEnabled(documentCommandsFree);
@@ -308,8 +316,9 @@ void CMainFrame::UpdateCommandStates()
     Action(CommSettingsDialog)->setEnabled(portFree);
     for (int id : {Read, Write, AcquireLogs})
         Action(id)->setEnabled(frame && portFree);
-    // Monitoring arrives with its own work; until then the command stays off.
-    Action(Monitor)->setEnabled(false);
+    // Another user of the port keeps monitoring from starting, not from stopping.
+    Action(Monitor)->setEnabled(!ChildFrames().isEmpty() && (monitoring || portFree));
+    Action(Monitor)->setText(messagebox::Text(monitoring ? strings::MonitorEnd : strings::MonitorStart));
     Action(EditCopy)->setEnabled(frame && edit_commands::CanCopy());
     Action(EditPaste)->setEnabled(frame && edit_commands::CanPaste());
     Action(EditUndo)->setEnabled(frame && edit_commands::CanUndo());
@@ -360,6 +369,7 @@ void CMainFrame::closeEvent(QCloseEvent* event)
     }
     for (CChildFrame* frame : ChildFrames())
         frame->StopOperation();
+    m_monitor->Stop();  // its files are closed while the documents are still there
     emit Ending();
     QMainWindow::closeEvent(event);
 }

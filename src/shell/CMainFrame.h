@@ -8,6 +8,7 @@
 
 class CChildFrame;
 class CProgressStatusBar;
+class MonitorController;
 class QAction;
 class QMdiArea;
 class QMenu;
@@ -43,8 +44,9 @@ public:
     void HideProgress();
     void SetProgress(int position);
 
-    // Set and cleared only by monitor processing.
-    bool IsMonitoring() const { return m_bMonitoring; }
+    // True while monitor processing reads the meters.
+    bool IsMonitoring() const;
+    MonitorController* MonitorProcessing() const { return m_monitor; }
     // An operation of some document or monitoring holds the serial port.
     bool IsPortInUse() const;
 
@@ -91,5 +93,5 @@ private:
 
     CommSettings m_settings;
     int m_frameCounter = 0;
-    bool m_bMonitoring = false;
+    MonitorController* m_monitor;
 };

@@ -173,6 +173,9 @@ void Cglt30_loaderApp::OnFileOpen()
 
 CChildFrame* Cglt30_loaderApp::OpenDocumentFile(const QString& path)
 {
+    // The documents of a monitoring run stay as they are until it ends.
+    if (m_mainFrame->IsMonitoring())
+        return nullptr;
     const QString absolute = QFileInfo(path).absoluteFilePath();
     for (CChildFrame* open : m_mainFrame->ChildFrames()) {
         if (open->FilePath() == absolute) {

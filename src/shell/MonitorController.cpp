@@ -1,0 +1,171 @@
+#include "shell/MonitorController.h"
+
+#include <QFile>
+
+#include "document/Cglt30_loaderDoc.h"
+#include "resources/StringTable.h"
+#include "shell/CChildFrame.h"
+#include "shell/CGlt30FormView.h"
+#include "shell/CMainFrame.h"
+#include "shell/CProgressStatusBar.h"
+#include "shell/MessageBoxes.h"
+#include "shell/MonitorDisplay.h"
+#include "shell/TrendWindow.h"
+
+namespace {
+
+QString PaneText(DocumentReading::Saving saving)
+{
+    switch (saving) {
+    case DocumentReading::Saving::Saving: return messagebox::Text(strings::SavingToFile);
+    case DocumentReading::Saving::Unsaved: return messagebox::Text(strings::SaveFileFailed);
+    case DocumentReading::Saving::Off: break;
+    }
+    return {};
+}
+
+MonitorDisplay* DisplayOf(const CChildFrame* frame) { return dynamic_cast<MonitorDisplay*>(frame->CurrentFormView()); }
+
+}  // namespace
+
+MonitorController::MonitorController(CMainFrame* mainFrame) : QObject(mainFrame), m_mainFrame(mainFrame)
+{
+    m_monitorTimer.setSingleShot(true);
+    connect(&m_monitorTimer, &QTimer::timeout, this, &MonitorController::OnMonitorTimer);
+}
+
+MonitorController::~MonitorController()
+{
+    m_exchanges = {};
+    m_session.Stop();
+}
+
+void MonitorController::OnMonitor()
+{
+    const QString caption = messagebox::Text(strings::MonitorTitle);
+    const int question = m_bMonitoring ? strings::MonitorEndQuestion : strings::MonitorStartQuestion;
+    if (!messagebox::Show(m_mainFrame, messagebox::Text(question), caption, messagebox::Kind::Question))
+        return;
+    if (m_bMonitoring)
+        Stop();
+    else
+        Start();
+}
+
+void MonitorController::Start()
+{
+    const QList<CChildFrame*> frames = m_mainFrame->ChildFrames();
+    std::vector<Cglt30_loaderDoc*> documents;
+    for (CChildFrame* frame : frames) {
+        documents.push_back(frame->GetDocument());
+        frame->SetCloseCommandEnabled(true);
+    }
+    CommSettings& settings = m_mainFrame->Settings();
+    MonitorOptions options{settings.interval, settings.save, QFile::encodeName(settings.path).toStdString()};
+    if (!m_session.Start(documents, options, settings.PortSettings())) {
+        messagebox::Show(m_mainFrame, messagebox::Text(strings::PortCannotOpen), messagebox::Text(strings::AppTitle),
+                         messagebox::Kind::Warning);
+        return;
+    }
+    settings.interval = options.interval;
+    m_bMonitoring = true;
+    ++m_run;
+    for (CChildFrame* frame : frames) {
+        if (MonitorDisplay* display = DisplayOf(frame))
+            display->SetMonitoringState(true);
+    }
+    emit StateChanged();
+    // The write that takes the meters out of setting mode waits for an answer
+    // that a broadcast never gets: it too runs off the window's thread.
+    RunOffThread(
+        [this](std::stop_token) {
+            m_session.SendStartWrite();
+            return MeterPoll{};
+        },
+        &MonitorController::OnStartWritten);
+}
+
+void MonitorController::Stop()
+{
+    if (!m_bMonitoring)
+        return;
+    m_bMonitoring = false;
+    ++m_run;
+    m_monitorTimer.stop();
+    m_exchanges = {};  // asks the tick to stop between attempts, and waits for it
+    m_session.Stop();
+    for (CChildFrame* frame : m_mainFrame->ChildFrames()) {
+        frame->SetCloseCommandEnabled(true);
+        if (TrendWindow* trend = frame->TrendDialog()) {
+            trend->hide();
+            trend->Reset();
+        }
+        if (MonitorDisplay* display = DisplayOf(frame)) {
+            display->ClearReading();
+            display->SetMonitoringState(false);
+        }
+    }
+    m_mainFrame->StatusBar()->SetPaneText(CProgressStatusBar::kMessagePane,
+                                          QString::fromUtf8(strings::LoadString(strings::IdlePrompt)));
+    emit StateChanged();
+}
+
+void MonitorController::StartTimer(int milliseconds) { m_monitorTimer.start(milliseconds); }
+
+void MonitorController::OnMonitorTimer()
+{
+    RunOffThread([this](std::stop_token stop) { return m_session.Poll(stop); }, &MonitorController::OnPolled);
+}
+
+void MonitorController::RunOffThread(std::function<MeterPoll(std::stop_token)> work, Done done)
+{
+    const int run = m_run;
+    m_exchanges = std::jthread([this, run, done, work = std::move(work)](std::stop_token stop) {
+        MeterPoll poll = work(stop);
+        if (stop.stop_requested())
+            return;
+        QMetaObject::invokeMethod(
+            this,
+            [this, run, done, poll] {
+                if (run != m_run)
+                    return;
+                m_exchanges = {};  // its work is done: collect the thread
+                (this->*done)(poll);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void MonitorController::OnStartWritten(const MeterPoll&) { StartTimer(MonitorSchedule::kBetweenMeters); }
+
+void MonitorController::OnPolled(const MeterPoll& poll)
+{
+    for (const DocumentReading& reading : m_session.Apply(poll))
+        ShowReading(reading);
+    StartTimer(m_session.NextDelay());
+}
+
+void MonitorController::ShowReading(const DocumentReading& reading)
+{
+    const QString caption = QString::fromStdString(reading.caption);
+    const TrendReading trend{reading.ok, static_cast<int>(reading.unit), reading.energy,
+                             QString::fromStdString(reading.timeLabel)};
+    for (CChildFrame* frame : FramesOf(reading.document)) {
+        if (TrendWindow* window = frame->TrendDialog())
+            window->AddReading(trend);
+        frame->SetCloseCommandEnabled(false);
+        m_mainFrame->StatusBar()->SetPaneText(CProgressStatusBar::kMessagePane, PaneText(reading.saving));
+        if (MonitorDisplay* display = DisplayOf(frame))
+            display->ShowReading(reading.texts, caption);
+    }
+}
+
+QList<CChildFrame*> MonitorController::FramesOf(const Cglt30_loaderDoc* document) const
+{
+    QList<CChildFrame*> frames;
+    for (CChildFrame* frame : m_mainFrame->ChildFrames()) {
+        if (frame->GetDocument() == document)
+            frames.append(frame);
+    }
+    return frames;
+}

@@ -1,0 +1,79 @@
+#include "monitor/MonitorCsvFile.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <unistd.h>
+
+#include "document/SafeFileName.h"
+#include "document/ShiftJis.h"
+
+namespace {
+
+constexpr std::string_view kTitles = "時間[年/月/日 時:分:秒],積算電力[kWh/MWh],積算電力単位[0:kWh/1:MWh],"
+                                     "有効電力[kW], 無効電力[kvar],"
+                                     "Ｒ相電流[A],Ｓ相電流[A],Ｔ相電流[A],"
+                                     "Ｒ相電圧[V],Ｓ相電圧[V],Ｔ相電圧[V],力率,電源周波数[Hz],"
+                                     "二酸化炭素排出量[kg]";
+constexpr std::string_view kLineEnd = "\r\n";
+
+int TwoDigitYear(const std::tm& t) { return t.tm_year % 100; }
+
+}  // namespace
+
+std::string MonitorCsvFile::DateFolder(const std::string& folder, const std::tm& start)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "20%02d-%02d-%02d", TwoDigitYear(start), start.tm_mon + 1, start.tm_mday);
+    return (std::filesystem::path(folder) / name).string();
+}
+
+std::string MonitorCsvFile::FilePath(const std::string& dateFolder, const std::string& deviceName, const std::tm& start)
+{
+    char time[32];
+    std::snprintf(time, sizeof time, "_%02d-%02d-%02d.csv", start.tm_hour, start.tm_min, start.tm_sec);
+    return (std::filesystem::path(dateFolder) / (SafeFileName(deviceName) + time)).string();
+}
+
+std::string_view MonitorCsvFile::TitleLine() { return kTitles; }
+
+std::string MonitorCsvFile::Row(const std::tm& time, const ReadingTexts::FileFields& fields)
+{
+    char stamp[32];
+    std::snprintf(stamp, sizeof stamp, "20%02d/%02d/%02d %02d:%02d:%02d,", TwoDigitYear(time), time.tm_mon + 1,
+                  time.tm_mday, time.tm_hour, time.tm_min, time.tm_sec);
+    std::string row = stamp;
+    for (const std::string& field : fields)
+        row += field + ",";
+    return row;
+}
+
+bool MonitorCsvFile::Create(const std::string& path, const Creator& create)
+{
+    file_.Reset(create(path));
+    // Constant text: the test of a new file's first line holds its CP932 bytes.
+    static const std::string titles = Utf8ToCp932(kTitles).value();
+    return file_.IsOpen() && WriteLine(titles);
+}
+
+// A row is ASCII, which CP932 leaves as it is.
+bool MonitorCsvFile::WriteRow(const std::tm& time, const ReadingTexts::FileFields& fields)
+{
+    return file_.IsOpen() && WriteLine(Row(time, fields));
+}
+
+bool MonitorCsvFile::WriteLine(std::string_view bytes)
+{
+    if (file_.WriteAll(std::string(bytes) + std::string(kLineEnd)))
+        return true;
+    file_.Reset();
+    return false;
+}
+
+bool MonitorCsvFile::Close()
+{
+    if (!file_.IsOpen())
+        return true;
+    // Some file systems report a lost write only at fsync or close.
+    const bool synced = ::fsync(file_.Get()) == 0;
+    return file_.Close() && synced;
+}

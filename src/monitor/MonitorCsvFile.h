@@ -1,0 +1,40 @@
+#pragma once
+#include <ctime>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "monitor/ReadingTexts.h"
+#include "serial/FileDescriptor.h"
+
+// The monitor file of one document and run: CP932 text, CR LF line ends, a
+// title line, then one row per reading, each on disk before the next reading.
+// It is always a new file; an existing one is never opened.
+class MonitorCsvFile {
+public:
+    // Creates a new file and returns its descriptor, or -1.
+    using Creator = std::function<int(const std::string& path)>;
+
+    // "<folder>/20YY-MM-DD" of the run's start.
+    static std::string DateFolder(const std::string& folder, const std::tm& start);
+    // "<dateFolder>/<device name>_hh-mm-ss.csv"; the name cannot leave the date folder.
+    static std::string FilePath(const std::string& dateFolder, const std::string& deviceName, const std::tm& start);
+    // The title line (UTF-8, without its line end).
+    static std::string_view TitleLine();
+    // "20YY/MM/DD hh:mm:ss,field,...,field," (without its line end).
+    static std::string Row(const std::tm& time, const ReadingTexts::FileFields& fields);
+
+    // Creates the file and writes the title line; false when either fails.
+    bool Create(const std::string& path, const Creator& create);
+    bool IsOpen() const { return file_.IsOpen(); }
+    // Appends one row. A row that does not reach the file closes it: it counts
+    // as not saving from then on, and the partial file is never reopened.
+    bool WriteRow(const std::tm& time, const ReadingTexts::FileFields& fields);
+    // True when the file reached the disk whole (or none was open).
+    bool Close();
+
+private:
+    bool WriteLine(std::string_view bytes);
+
+    FileDescriptor file_;
+};

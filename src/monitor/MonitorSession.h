@@ -50,8 +50,8 @@ struct MeterPoll {
 struct DocumentReading {
     Cglt30_loaderDoc* document = nullptr;
     bool ok = false;
-    MonitorTexts texts;   // also stored in the document
-    std::string caption;  // energy caption; empty for a failed reading
+    MonitorTexts texts;      // also stored in the document
+    std::string caption;     // energy caption; empty for a failed reading
     std::uint32_t unit = 0;  // 0 = kWh, else MWh
     float energy = 0.0F;
     std::string timeLabel;  // hh:mm:ss of the tick, for the trend
@@ -88,11 +88,21 @@ public:
     // Closes the files and the line.
     void Stop();
     bool IsRunning() const { return running_; }
+    // False when a monitor file of the current or last run lacks rows: a row or
+    // its closing failed. Start sets it back to true.
+    bool FilesComplete() const { return filesComplete_; }
 
     comm& Line() { return line_; }
 
 private:
     struct Target;
+
+    // Up to five attempts, none after stop is requested.
+    bool ReadWithAttempts(std::uint8_t slave, std::uint16_t reg, std::int32_t* dest, std::uint16_t lastIndex,
+                          std::stop_token stop);
+    bool HasTargetAt(std::int32_t commAddress) const;
+    void TakeDecimalCounts(const MeterPoll& poll);
+    DocumentReading ApplyTo(Target& target, const MeterPoll& poll);
 
     MonitorEnvironment environment_;
     comm line_;
@@ -100,7 +110,8 @@ private:
     std::vector<std::unique_ptr<Target>> targets_;
     MonitorOptions options_;
     bool running_ = false;
-    int decimalSource_ = 0;  // 0 not yet known, 1 read from the meter, 2 from each document
+    bool filesComplete_ = true;
+    int decimalSource_ = 0;    // 0 not yet known, 1 read from the meter, 2 from each document
     int currentDecimals_ = 1;  // kept from one run to the next, as the meters are
     int powerDecimals_ = 1;
 };

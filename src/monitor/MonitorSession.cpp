@@ -1,0 +1,199 @@
+#include "monitor/MonitorSession.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "document/Cglt30_loaderDoc.h"
+#include "monitor/MonitorCsvFile.h"
+
+namespace {
+
+constexpr int kAttempts = 5;
+constexpr std::uint16_t kMeasurements = 0x0100;  // 0x0100..0x0109
+constexpr std::uint16_t kMeasurementsLastIndex = 9;
+constexpr std::uint16_t kEnergy = 0x010A;  // 0x010A, 0x010B
+constexpr std::uint16_t kEnergyLastIndex = 1;
+constexpr std::ptrdiff_t kEnergyOffset = kEnergy - kMeasurements;
+constexpr std::uint16_t kDecimalCounts = 0x1999;
+constexpr std::uint16_t kSettingMode = 0x0999;
+constexpr std::uint8_t kEveryMeter = 0;
+
+// Register 0x1999: bits 0..7 the currents' decimal count, bits 8..15 the powers'.
+int CurrentDecimalsOf(std::int32_t counts) { return counts & 0xFF; }
+int PowerDecimalsOf(std::int32_t counts) { return (counts >> 8) & 0xFF; }
+
+constexpr int kPowerAlarmMode = 5;
+
+enum DecimalSource { kUnknown = 0, kFromMeter = 1, kFromDocuments = 2 };
+
+std::string TimeLabel(const std::tm& t)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d", t.tm_hour, t.tm_min, t.tm_sec);
+    return text;
+}
+
+}  // namespace
+
+struct MonitorSession::Target {
+    explicit Target(Cglt30_loaderDoc* doc) : document(doc), commAddress(doc->commAddress) {}
+
+    Cglt30_loaderDoc* document;
+    std::int32_t commAddress;  // as it was at start, so that Poll need not touch the document
+    MonitorCsvFile file;
+};
+
+MonitorEnvironment MonitorEnvironment::Real()
+{
+    return {
+        [] {
+            const std::time_t now = std::time(nullptr);
+            std::tm local{};
+            localtime_r(&now, &local);
+            return local;
+        },
+        [](const std::string& path) { return ::mkdir(path.c_str(), 0755) == 0; },
+        // Never overwrites, appends to or follows a link to what is there.
+        [](const std::string& path) {
+            return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        },
+    };
+}
+
+MonitorSession::MonitorSession(MonitorEnvironment environment) : environment_(std::move(environment)) {}
+
+MonitorSession::~MonitorSession()
+{
+    if (running_)
+        Stop();
+}
+
+bool MonitorSession::Start(const std::vector<Cglt30_loaderDoc*>& documents, MonitorOptions& options,
+                           const PortSettingIndices& port)
+{
+    const std::tm start = environment_.localTime();
+    const std::string dateFolder = MonitorCsvFile::DateFolder(options.folder, start);
+    if (options.save)
+        environment_.makeFolder(dateFolder);  // a failure shows later as a file that cannot be made
+    targets_.clear();
+    std::vector<std::int32_t> addresses;
+    for (Cglt30_loaderDoc* document : documents) {
+        addresses.push_back(document->commAddress);
+        document->m_monitorTexts = {};
+        document->m_monitorPath =
+            options.save ? MonitorCsvFile::FilePath(dateFolder, document->deviceName, start) : std::string();
+        targets_.push_back(std::make_unique<Target>(document));
+    }
+    if (!line_.OpenPort(port.portIndex, port.speedIndex, port.parityIndex, port.stopBitsIndex, port.byteSizeIndex,
+                        false))
+        return false;
+    running_ = true;
+    filesComplete_ = true;
+    options.interval = MonitorSchedule::ClampInterval(options.interval);
+    options_ = options;
+    schedule_.Begin(std::move(addresses), options.interval);
+    return true;
+}
+
+void MonitorSession::SendStartWrite() { line_.WriteRegister(kEveryMeter, kSettingMode, 0); }
+
+bool MonitorSession::ReadWithAttempts(std::uint8_t slave, std::uint16_t reg, std::int32_t* dest,
+                                      std::uint16_t lastIndex, std::stop_token stop)
+{
+    for (int attempt = 0; attempt < kAttempts && !stop.stop_requested(); ++attempt) {
+        if (line_.ReadRegisters(slave, reg, dest, lastIndex) == transfer::kSuccess)
+            return true;
+    }
+    return false;
+}
+
+bool MonitorSession::HasTargetAt(std::int32_t commAddress) const
+{
+    return std::any_of(targets_.begin(), targets_.end(),
+                       [commAddress](const auto& target) { return target->commAddress == commAddress; });
+}
+
+MeterPoll MonitorSession::Poll(std::stop_token stop)
+{
+    MeterPoll poll;
+    if (schedule_.IsEmpty())
+        return poll;
+    poll.address = schedule_.CurrentAddress();
+    poll.time = environment_.localTime();
+    poll.ok = ReadWithAttempts(poll.address, kMeasurements, poll.raw.data(), kMeasurementsLastIndex, stop) &&
+        ReadWithAttempts(poll.address, kEnergy, poll.raw.data() + kEnergyOffset, kEnergyLastIndex, stop);
+    // The decimal counts are asked once per run, at its first good reading of a document's meter.
+    if (poll.ok && decimalSource_ == kUnknown && HasTargetAt(schedule_.CurrentCommAddress())) {
+        const bool read = ReadWithAttempts(poll.address, kDecimalCounts, &poll.decimalCounts, 0, stop);
+        // A read cut short by a stop says nothing about the meter.
+        if (read || !stop.stop_requested())
+            poll.decimalRead = read ? MeterPoll::DecimalRead::Read : MeterPoll::DecimalRead::Failed;
+    }
+    return poll;
+}
+
+void MonitorSession::TakeDecimalCounts(const MeterPoll& poll)
+{
+    if (decimalSource_ != kUnknown || poll.decimalRead == MeterPoll::DecimalRead::NotTried)
+        return;
+    if (poll.decimalRead == MeterPoll::DecimalRead::Failed) {
+        decimalSource_ = kFromDocuments;
+        return;
+    }
+    decimalSource_ = kFromMeter;
+    currentDecimals_ = CurrentDecimalsOf(poll.decimalCounts);
+    powerDecimals_ = PowerDecimalsOf(poll.decimalCounts);
+}
+
+std::vector<DocumentReading> MonitorSession::Apply(const MeterPoll& poll)
+{
+    std::vector<DocumentReading> readings;
+    if (schedule_.IsEmpty())
+        return readings;
+    if (poll.ok)
+        TakeDecimalCounts(poll);
+    const std::int32_t commAddress = schedule_.CurrentCommAddress();
+    for (const auto& target : targets_) {
+        if (target->commAddress == commAddress)
+            readings.push_back(ApplyTo(*target, poll));
+    }
+    schedule_.Advance();
+    return readings;
+}
+
+DocumentReading MonitorSession::ApplyTo(Target& target, const MeterPoll& poll)
+{
+    Cglt30_loaderDoc& document = *target.document;
+    if (options_.save && !target.file.IsOpen())
+        target.file.Create(document.m_monitorPath, environment_.createFile);
+    if (poll.ok && decimalSource_ == kFromDocuments) {
+        powerDecimals_ = document.GetAlarmLimits(kPowerAlarmMode).decimals;
+        currentDecimals_ = document.decimalPoint;
+    }
+    ReadingTexts texts = poll.ok ? ReadingTexts::FromRegisters(document, poll.raw, currentDecimals_, powerDecimals_)
+                                 : ReadingTexts::Failed();
+    document.m_monitorTexts = texts.display;
+    if (target.file.IsOpen() && !target.file.WriteRow(poll.time, texts.file))
+        filesComplete_ = false;
+
+    DocumentReading reading{&document,  poll.ok,      std::move(texts.display), std::move(texts.caption),
+                            texts.unit, texts.energy, TimeLabel(poll.time)};
+    if (options_.save)
+        reading.saving = target.file.IsOpen() ? DocumentReading::Saving::Saving : DocumentReading::Saving::Unsaved;
+    return reading;
+}
+
+void MonitorSession::Stop()
+{
+    running_ = false;
+    decimalSource_ = kUnknown;
+    line_.ClosePort();
+    for (const auto& target : targets_) {
+        if (!target->file.Close())
+            filesComplete_ = false;
+    }
+    targets_.clear();
+}

@@ -1,0 +1,252 @@
+// The session's bookkeeping, driven by scripted polls: which documents a poll
+// reaches, their files, the delays and the decimal counts.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "FileSizeLimit.h"
+#include "SilentPort.h"
+#include "TemporaryFolder.h"
+#include "document/Cglt30_loaderDoc.h"
+#include "document/ShiftJis.h"
+#include "monitor/MonitorCsvFile.h"
+#include "monitor/MonitorSession.h"
+
+namespace {
+
+using Saving = DocumentReading::Saving;
+using DecimalRead = MeterPoll::DecimalRead;
+
+// Energy 1234.5 kWh; the powers, currents and others as the decimal counts make them.
+constexpr std::array<std::int32_t, 12> kRegisters{1234, -120, 10500, 10400, 10600, 2001, 2003, 1998, 98, 500, 12345, 1};
+
+std::string Bytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+class MonitorSessionTest : public testing::Test {
+protected:
+    MonitorSessionTest()
+    {
+        start_.tm_year = 124;
+        start_.tm_mon = 2;
+        start_.tm_mday = 5;
+        start_.tm_hour = 14;
+        start_.tm_min = 7;
+        start_.tm_sec = 59;
+        options_.folder = folder_.Path().string();
+        options_.save = true;
+    }
+
+    Cglt30_loaderDoc& AddDocument(const std::string& name, const std::string& address)
+    {
+        owned_.push_back(std::make_unique<Cglt30_loaderDoc>(name, address));
+        documents_.push_back(owned_.back().get());
+        return *owned_.back();
+    }
+
+    MonitorEnvironment Scripted()
+    {
+        MonitorEnvironment environment = MonitorEnvironment::Real();
+        environment.localTime = [this] { return start_; };
+        return environment;
+    }
+
+    void StartSession() { ASSERT_TRUE(session_.Start(documents_, options_, PortSettingIndices{})); }
+
+    // The poll of the next tick, as the meter answered it.
+    MeterPoll Answered(DecimalRead decimalRead = DecimalRead::NotTried, std::int32_t decimalCounts = 0)
+    {
+        MeterPoll poll = Polled();
+        poll.ok = true;
+        poll.raw = kRegisters;
+        poll.decimalRead = decimalRead;
+        poll.decimalCounts = decimalCounts;
+        return poll;
+    }
+
+    // A poll told to stop at once: the tick's address and time, nothing read.
+    MeterPoll Polled()
+    {
+        std::stop_source stopped;
+        stopped.request_stop();
+        return session_.Poll(stopped.get_token());
+    }
+
+    std::string PathOf(const std::string& name) const
+    {
+        return MonitorCsvFile::FilePath(MonitorCsvFile::DateFolder(options_.folder, start_), name, start_);
+    }
+
+    SilentPort port_;
+    TemporaryFolder folder_;
+    std::tm start_{};
+    MonitorOptions options_;
+    std::vector<std::unique_ptr<Cglt30_loaderDoc>> owned_;
+    std::vector<Cglt30_loaderDoc*> documents_;
+    MonitorSession session_{Scripted()};
+};
+
+struct IntervalCase {
+    std::int32_t interval;
+    std::int32_t clamped;
+};
+
+class MonitorInterval : public MonitorSessionTest, public testing::WithParamInterface<IntervalCase> {};
+
+TEST_P(MonitorInterval, IsClampedAndWrittenBack)
+{
+    AddDocument("VMR24", "1");
+    options_.interval = GetParam().interval;
+    StartSession();
+    EXPECT_EQ(options_.interval, GetParam().clamped);
+    session_.Apply(Answered());
+    EXPECT_TRUE(session_.CycleEnded());
+    EXPECT_EQ(session_.NextDelay(), GetParam().clamped);
+}
+
+INSTANTIATE_TEST_SUITE_P(Intervals, MonitorInterval,
+                         testing::Values(IntervalCase{1, 500}, IntervalCase{4'000'000, 3'600'000},
+                                         IntervalCase{60'000, 60'000}));
+
+TEST_F(MonitorSessionTest, PollsOneMeterPerTickInDocumentOrder)
+{
+    AddDocument("A", "3");
+    AddDocument("B", "258");  // only the low byte goes on the line
+    AddDocument("C", "1");
+    options_.interval = 10'000;
+    options_.save = false;
+    StartSession();
+    struct Tick {
+        std::uint8_t address;
+        const Cglt30_loaderDoc* document;
+        int delay;
+    };
+    for (const Tick tick : {Tick{3, documents_[0], 500}, Tick{2, documents_[1], 500}, Tick{1, documents_[2], 10'000},
+                            Tick{3, documents_[0], 500}}) {
+        const MeterPoll poll = Polled();
+        EXPECT_EQ(poll.address, tick.address);
+        const std::vector<DocumentReading> readings = session_.Apply(poll);
+        ASSERT_EQ(readings.size(), 1u);
+        EXPECT_EQ(readings[0].document, tick.document);
+        EXPECT_EQ(readings[0].saving, Saving::Off);
+        EXPECT_EQ(session_.NextDelay(), tick.delay);
+    }
+}
+
+TEST_F(MonitorSessionTest, AnExistingFileIsLeftUntouchedAndNothingIsSaved)
+{
+    AddDocument("VMR24", "1");
+    std::filesystem::create_directory(MonitorCsvFile::DateFolder(options_.folder, start_));
+    std::ofstream(PathOf("VMR24"), std::ios::binary) << "an earlier run\r\n";
+    StartSession();
+
+    for (int tick = 0; tick < 2; ++tick) {
+        const std::vector<DocumentReading> readings = session_.Apply(Answered());
+        ASSERT_EQ(readings.size(), 1u);
+        EXPECT_EQ(readings[0].saving, Saving::Unsaved);
+    }
+    EXPECT_EQ(documents_[0]->m_monitorTexts.energy, "1234.5");
+    EXPECT_EQ(Bytes(PathOf("VMR24")), "an earlier run\r\n");
+}
+
+TEST_F(MonitorSessionTest, TwoDocumentsOfOneNameShareAPathAndTheSecondSavesNothing)
+{
+    AddDocument("VMR24", "1");
+    AddDocument("VMR24", "2");
+    StartSession();
+    EXPECT_EQ(documents_[1]->m_monitorPath, documents_[0]->m_monitorPath);
+
+    EXPECT_EQ(session_.Apply(Answered()).at(0).saving, Saving::Saving);
+    EXPECT_EQ(session_.Apply(Answered()).at(0).saving, Saving::Unsaved);
+    session_.Stop();
+    EXPECT_TRUE(session_.FilesComplete());
+    std::istringstream lines(Bytes(PathOf("VMR24")));
+    std::string line;
+    int count = 0;
+    while (std::getline(lines, line))
+        ++count;
+    EXPECT_EQ(count, 2);  // the titles and the first document's row
+}
+
+TEST_F(MonitorSessionTest, OnePollReachesEveryDocumentOfItsAddress)
+{
+    AddDocument("A", "7");
+    AddDocument("B", "7");
+    StartSession();
+
+    const std::vector<DocumentReading> readings = session_.Apply(Answered());
+    ASSERT_EQ(readings.size(), 2u);
+    EXPECT_EQ(readings[0].document, documents_[0]);
+    EXPECT_EQ(readings[1].document, documents_[1]);
+    EXPECT_FALSE(session_.CycleEnded());  // the address is polled once per document
+    for (const Cglt30_loaderDoc* document : documents_) {
+        EXPECT_EQ(document->m_monitorTexts.energy, "1234.5");
+        EXPECT_NE(Bytes(document->m_monitorPath).find("\r\n2024/03/05 14:07:59,1234.5,"), std::string::npos);
+    }
+}
+
+TEST_F(MonitorSessionTest, DecimalCountsFromTheMeterAtTheFirstGoodReading)
+{
+    AddDocument("VMR24", "1");
+    options_.save = false;
+    StartSession();
+
+    EXPECT_EQ(session_.Apply(Polled()).at(0).texts.current[0], "ERROR");
+    // Currents 3 decimals, powers 2.
+    EXPECT_EQ(session_.Apply(Answered(DecimalRead::Read, 0x0203)).at(0).texts.current[0], "10.500");
+    const DocumentReading later = session_.Apply(Answered()).at(0);
+    EXPECT_EQ(later.texts.current[0], "10.500");
+    EXPECT_EQ(later.texts.activePower, "12.34");
+}
+
+// A meter without register 0x1999: every meter's texts take their own document's counts.
+TEST_F(MonitorSessionTest, DecimalCountsFromEachDocumentWhenTheMeterHasNone)
+{
+    Cglt30_loaderDoc& wide = AddDocument("600A", "1");
+    wide.decimalPoint = 1;
+    wide.currentScaleHigh = 6000;  // 600 A, 100 V: power alarm decimals 2
+    AddDocument("5A", "2");        // decimal point 3, 5 A, 100 V: power alarm decimals 4
+    options_.save = false;
+    StartSession();
+
+    const DocumentReading first = session_.Apply(Answered(DecimalRead::Failed)).at(0);
+    EXPECT_EQ(first.texts.current[0], "1050.0");
+    EXPECT_EQ(first.texts.activePower, "12.34");
+    const DocumentReading second = session_.Apply(Answered()).at(0);
+    EXPECT_EQ(second.texts.current[0], "10.500");
+    EXPECT_EQ(second.texts.activePower, "0.1234");
+}
+
+TEST_F(MonitorSessionTest, EveryRunDecidesItsDecimalSourceAnew)
+{
+    AddDocument("VMR24", "1").decimalPoint = 1;
+    options_.save = false;
+    StartSession();
+    session_.Apply(Answered(DecimalRead::Read, 0x0203));
+    session_.Stop();
+
+    StartSession();
+    EXPECT_EQ(session_.Apply(Answered(DecimalRead::Failed)).at(0).texts.current[0], "1050.0");
+}
+
+TEST_F(MonitorSessionTest, ARowThatFailsShowsAsUnsavedAndStaysMissing)
+{
+    AddDocument("VMR24", "1");
+    StartSession();
+    {
+        // Room for the title line and a few bytes of the row.
+        const FileSizeLimit limit(Utf8ToCp932(MonitorCsvFile::TitleLine())->size() + 10);
+        EXPECT_EQ(session_.Apply(Answered()).at(0).saving, Saving::Unsaved);
+    }
+    EXPECT_EQ(session_.Apply(Answered()).at(0).saving, Saving::Unsaved);
+    session_.Stop();
+    EXPECT_FALSE(session_.FilesComplete());
+}
+
+}  // namespace

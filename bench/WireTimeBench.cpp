@@ -6,7 +6,8 @@
 // acquisition, each beside its wire-time limit: the bytes of every request and
 // reply at the line's bits per character and speed, plus one turnaround per
 // exchange. A further Read meets late replies: its time shows what they cost, and
-// its file must equal the prompt meter's.
+// its file must equal the prompt meter's. A monitor tick (the live values of
+// one meter, texts and CSV row) is timed the same way.
 //
 //   vmr24-bench [--records N]      (default 4000 log records)
 #include <chrono>
@@ -23,6 +24,7 @@
 #include "SimulatorProcess.h"
 #include "document/Cglt30_loaderDoc.h"
 #include "document/DocumentFile.h"
+#include "monitor/MonitorSession.h"
 #include "operations/Workers.h"
 
 namespace {
@@ -36,6 +38,8 @@ constexpr int kBitsPerCharacter = 11;  // start, 8 data, no parity, 2 stop: the 
 constexpr int kReadOneBytes = 8 + 9;
 constexpr int kWriteBytes = 10 + 10;
 constexpr int kReadFourBytes = 8 + 21;
+// A monitor tick reads ten registers and then two.
+constexpr int kMonitorTickBytes = 8 + 45 + 8 + 13;
 
 struct Speed {
     int bitsPerSecond;
@@ -156,6 +160,38 @@ void BenchSpeed(const Speed& speed, int records)
     Report("log acquisition", bps, Time([&] { Check(LogWorker(doc), "Acquire logs"); }), logs.LimitSeconds(bps), note);
 }
 
+// The first tick also reads the decimal counts; the ones after it are what a run repeats.
+void BenchMonitorTick(const Speed& speed)
+{
+    SimulatorProcess sim(Meter());
+    Cglt30_loaderDoc doc("bench", "1");
+    PortSettingIndices port;
+    port.speedIndex = speed.speedIndex;
+    MonitorOptions options{500, true, "."};
+    MonitorSession session;
+    if (!session.Start({&doc}, options, port)) {
+        std::fprintf(stderr, "monitor: the port did not open\n");
+        std::exit(1);
+    }
+    session.Apply(session.Poll());
+    constexpr int kTicks = 50;
+    bool allRead = true;
+    const double seconds = Time([&] {
+        for (int i = 0; i < kTicks; ++i) {
+            for (const DocumentReading& reading : session.Apply(session.Poll()))
+                allRead = allRead && reading.ok;
+        }
+    });
+    session.Stop();
+    if (!allRead) {
+        std::fprintf(stderr, "monitor: a reading failed\n");
+        std::exit(1);
+    }
+    const double limit =
+        kMonitorTickBytes * kBitsPerCharacter / static_cast<double>(speed.bitsPerSecond) + 2 * kTurnaroundSeconds;
+    Report("monitor tick (mean)", speed.bitsPerSecond, seconds / kTicks, limit, "(texts and CSV row included)");
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -173,6 +209,7 @@ int main(int argc, char** argv)
     for (const Speed& speed : {Speed{9600, 4}, Speed{115200, 0}}) {
         BenchSpeed(speed, records);
         BenchLateReplies(speed);
+        BenchMonitorTick(speed);
     }
     return 0;
 }

@@ -1,0 +1,82 @@
+// How long the window's event loop stalls while monitoring three meters of
+// which two never answer: each tick of a silent meter spends five time-outs
+// and the quiet waits after them on the line, none of it on the window's thread.
+//
+//   vmr24-monitor-stall-bench [--seconds N]      (default 20)
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "PrivateWorkingDirectory.h"
+#include "SimulatorProcess.h"
+#include "document/Cglt30_loaderDoc.h"
+#include "shell/CChildFrame.h"
+#include "shell/CMainFrame.h"
+#include "shell/Cglt30_loaderApp.h"
+#include "shell/CommandIds.h"
+#include "shell/MessageBoxes.h"
+#include "views/SettingsViews.h"
+
+int main(int argc, char** argv)
+{
+    int seconds = 20;
+    if (argc == 3 && std::strcmp(argv[1], "--seconds") == 0)
+        seconds = std::atoi(argv[2]);
+    if (seconds < 1) {
+        std::fprintf(stderr, "usage: vmr24-monitor-stall-bench [--seconds N]\n");
+        return 2;
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    QTemporaryDir profile;  // the user's own profile stays untouched
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, profile.path());
+    PrivateWorkingDirectory workingDirectory;
+    SimulatorProcess sim({"--address", "1"});  // meters 2 and 3 stay silent
+    messagebox::SetHandler([](const messagebox::Request&) { return true; });
+
+    Cglt30_loaderApp app;
+    RegisterSettingsViews();
+    app.InitInstance({QStringLiteral("vmr24-monitor-stall-bench")});
+    CMainFrame* main = app.MainFrame();
+    main->Settings().interval = 500;
+    main->Settings().save = false;
+    for (const char* address : {"1", "2", "3"})
+        app.CreateDocument(QStringLiteral("VMR24_%1").arg(address), QString::fromLatin1(address));
+    main->UpdateCommandStates();
+    main->Action(command::Monitor)->trigger();
+    if (!main->IsMonitoring()) {
+        std::fprintf(stderr, "monitoring did not start\n");
+        return 1;
+    }
+
+    // A timer that should fire every millisecond: the longest gap between its
+    // shots is the longest the window could not react.
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = 0;
+    qint64 longest = 0;
+    QTimer probe;
+    probe.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        const qint64 now = clock.elapsed();
+        longest = std::max(longest, now - last);
+        last = now;
+    });
+    probe.start(1);
+    QTimer::singleShot(seconds * 1000, &app, [&] { QApplication::quit(); });
+    QApplication::exec();
+    probe.stop();
+
+    const auto* doc = main->ChildFrames().constFirst()->GetDocument();
+    std::printf(
+        "monitoring 3 meters, 2 silent, %d s: longest event-loop stall %lld ms (goal <= 50), meter 1 energy %s\n",
+        seconds, static_cast<long long>(longest), doc->m_monitorTexts.energy.c_str());
+    return doc->m_monitorTexts.energy.empty() ? 1 : 0;
+}

@@ -8,7 +8,7 @@
 #include "serial/FileDescriptor.h"
 
 // The monitor file of one document and run: CP932 text, CR LF line ends, a
-// title line, then one row per reading, each on disk before the next reading.
+// title line, then one row per reading, each written out as it comes.
 // It is always a new file; an existing one is never opened.
 class MonitorCsvFile {
 public:

@@ -13,7 +13,7 @@ struct ReadingTexts {
     static constexpr std::size_t kRegisters = 12;  // 0x0100..0x010B
     static constexpr std::size_t kFileFields = 13;
     using Registers = std::array<std::int32_t, kRegisters>;
-    // Energy, unit (0 kWh, 1.. MWh), active and reactive power, current R/S/T,
+    // Energy, unit (bits 16..31 of 0x010B: 0 kWh, else MWh), active and reactive power, current R/S/T,
     // voltage R/S/T, power factor, frequency, CO2.
     using FileFields = std::array<std::string, kFileFields>;
 

@@ -38,12 +38,13 @@ int main(int argc, char** argv)
     QTemporaryDir profile;  // the user's own profile stays untouched
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, profile.path());
     PrivateWorkingDirectory workingDirectory;
-    SimulatorProcess sim({"--address", "1"});  // meters 2 and 3 stay silent
     messagebox::SetHandler([](const messagebox::Request&) { return true; });
 
     Cglt30_loaderApp app;
     RegisterSettingsViews();
     app.InitInstance({QStringLiteral("vmr24-monitor-stall-bench")});
+    // After the start-up, whose port resolver it replaces: COM1 leads to it.
+    SimulatorProcess sim({"--address", "1"});  // meters 2 and 3 stay silent
     CMainFrame* main = app.MainFrame();
     main->Settings().interval = 500;
     main->Settings().save = false;
@@ -60,13 +61,14 @@ int main(int argc, char** argv)
     // shots is the longest the window could not react.
     QElapsedTimer clock;
     clock.start();
-    qint64 last = 0;
+    qint64 last = -1;
     qint64 longest = 0;
     QTimer probe;
     probe.setTimerType(Qt::PreciseTimer);
     QObject::connect(&probe, &QTimer::timeout, [&] {
         const qint64 now = clock.elapsed();
-        longest = std::max(longest, now - last);
+        if (last >= 0)  // the first shot waits for the window's first layout and paint
+            longest = std::max(longest, now - last);
         last = now;
     });
     probe.start(1);

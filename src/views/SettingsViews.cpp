@@ -4,6 +4,7 @@
 #include "views/CEventView.h"
 #include "views/CInitialView.h"
 #include "views/CLOGView.h"
+#include "views/CMonitorView.h"
 #include "views/CTSFormView.h"
 #include "views/Cglt30_loaderView.h"
 
@@ -24,4 +25,5 @@ void RegisterSettingsViews()
     Register<CEventView>(ViewKind::DoDi);
     Register<CLOGView>(ViewKind::Logging);
     Register<CTSFormView>(ViewKind::TimeSignal);
+    Register<CMonitorView>(ViewKind::Monitor);
 }

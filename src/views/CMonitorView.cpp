@@ -1,0 +1,401 @@
+#include "views/CMonitorView.h"
+
+#include <QColor>
+#include <QFocusEvent>
+#include <QFontMetricsF>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPushButton>
+#include <QRgb>
+#include <QStyle>
+#include <algorithm>
+#include <optional>
+#include <string>
+
+#include "document/Cglt30_loaderDoc.h"
+#include "resources/StringTable.h"
+#include "shell/CChildFrame.h"
+#include "shell/CMainFrame.h"
+#include "shell/TrendWindow.h"
+#include "views/RawValueEdit.h"
+
+namespace {
+
+// A place on the dialog in dialog units: a quarter of the font's average
+// character width across, an eighth of its height down.
+struct DialogRect {
+    int x;
+    int y;
+    int width;
+    int height;
+};
+
+constexpr DialogRect kDialogSize = {0, 0, 267, 244};
+// The right edge of the rightmost boxes, inside the frame around all values.
+constexpr int kValuesRight = 256;
+
+class DialogUnits {
+public:
+    explicit DialogUnits(const QFont& font)
+    {
+        const QFontMetricsF metrics(font);
+        const QString alphabet = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+        m_across = metrics.horizontalAdvance(alphabet) / static_cast<qreal>(alphabet.size());
+        m_down = metrics.height();
+    }
+
+    int Across(int x) const { return qRound(x * m_across / 4); }
+    int Down(int y) const { return qRound(y * m_down / 8); }
+    QRect ToPixels(const DialogRect& r) const { return {Across(r.x), Down(r.y), Across(r.width), Down(r.height)}; }
+
+private:
+    qreal m_across = 0;
+    qreal m_down = 0;
+};
+
+enum class Face { Template, Large, Bold, Regular };
+
+using Colour = std::optional<QRgb>;  // no value: the platform's
+constexpr QRgb kBlack = qRgb(0, 0, 0);
+constexpr QRgb kWhite = qRgb(255, 255, 255);
+constexpr QRgb kRed = qRgb(255, 0, 0);
+constexpr QRgb kGreen = qRgb(34, 204, 34);
+constexpr QRgb kBlue = qRgb(0, 0, 255);
+constexpr QRgb kPhaseR = qRgb(255, 200, 200);
+constexpr QRgb kPhaseS = qRgb(200, 255, 200);
+constexpr QRgb kPhaseT = qRgb(200, 200, 255);
+
+struct Caption {
+    const char* name;  // nullptr: none
+    const char* text;
+    DialogRect place;
+    Qt::Alignment alignment;
+    Face face;
+    Colour colour;
+};
+
+constexpr Qt::Alignment kCentred = Qt::AlignHCenter | Qt::AlignTop;
+constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignTop;
+
+const Caption kIndicator = {"indicator", "", {16, 26, 8, 8}, kLeft, Face::Template, {}};
+const Caption kEnergyCaption = {"energyCaption", "積算電力 ( kWh )", {20, 34, 111, 15}, kCentred, Face::Bold, {}};
+const Caption kCoefficientCaption = {
+    "co2CoefficientCaption", "排出量算定係数 ( Kg )", {208, 61, 48, 8}, kLeft, Face::Template, {}};
+
+const Caption kCaptions[] = {
+    {"titleCaption", "モニタ画面", {7, 7, 253, 15}, kCentred, Face::Bold, {}},
+    {"activePowerCaption", "有効電力 ( kW )", {20, 96, 111, 13}, kCentred, Face::Bold, kRed},
+    {"reactivePowerCaption", "無効電力 ( kvar )", {136, 96, 111, 13}, kCentred, Face::Bold, kGreen},
+    {"co2Caption", "二酸化炭素排出量 ( kg )", {166, 32, 90, 8}, kCentred, Face::Template, {}},
+    {"currentRCaption", "R", {25, 170, 8, 18}, kLeft, Face::Regular, kRed},
+    {"currentSCaption", "S", {25, 190, 8, 18}, kLeft, Face::Regular, kGreen},
+    {"currentTCaption", "T", {25, 210, 8, 18}, kLeft, Face::Regular, kBlue},
+    {"voltageRCaption", "R", {104, 170, 8, 18}, kLeft, Face::Regular, kRed},
+    {"voltageSCaption", "S", {104, 190, 8, 18}, kLeft, Face::Regular, kGreen},
+    {"voltageTCaption", "T", {104, 210, 8, 18}, kLeft, Face::Regular, kBlue},
+};
+
+struct GroupBox {
+    const char* title;
+    DialogRect place;
+};
+
+const GroupBox kGroupBoxes[] = {
+    {" ", {7, 23, 253, 214}},  // around all values
+    {"瞬時電流 ( A )", {20, 157, 70, 75}},
+    {"瞬時電圧 ( V )", {98, 157, 70, 75}},
+    {"力率", {176, 157, 70, 36}},
+    {"周波数 ( Hz )", {176, 196, 70, 36}},
+};
+
+using Texts = MonitorTexts;
+
+template <auto Member>
+const std::string& Field(const Texts& texts)
+{
+    return texts.*Member;
+}
+
+template <auto Member, std::size_t Phase>
+const std::string& PhaseField(const Texts& texts)
+{
+    return (texts.*Member)[Phase];
+}
+
+struct ValueBox {
+    const char* name;
+    DialogRect place;
+    Qt::Alignment alignment;
+    Face face;
+    Colour text;
+    Colour background;
+    const std::string& (*shows)(const Texts&);
+    bool emptiedAtStop;  // the others follow with the next refresh
+};
+
+constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
+constexpr Qt::Alignment kPlain = Qt::AlignLeft | Qt::AlignVCenter;
+
+// In the order a reading rewrites them.
+const ValueBox kValueBoxes[] = {
+    {"co2", {166, 41, 90, 18}, kPlain, Face::Regular, {}, {}, &Field<&Texts::co2>, false},
+    {"energy", {20, 50, 111, 39}, kRight, Face::Large, kBlack, kWhite, &Field<&Texts::energy>, true},
+    {"activePower", {20, 111, 111, 39}, kRight, Face::Large, kRed, kWhite, &Field<&Texts::activePower>, true},
+    {"reactivePower", {136, 111, 111, 39}, kRight, Face::Large, kGreen, kWhite, &Field<&Texts::reactivePower>, true},
+    {"currentR", {36, 170, 48, 18}, kRight, Face::Regular, {}, kPhaseR, &PhaseField<&Texts::current, 0>, false},
+    {"voltageR", {115, 170, 48, 18}, kRight, Face::Regular, {}, kPhaseR, &PhaseField<&Texts::voltage, 0>, false},
+    {"currentS", {36, 190, 48, 18}, kRight, Face::Regular, {}, kPhaseS, &PhaseField<&Texts::current, 1>, false},
+    {"voltageS", {115, 190, 48, 18}, kRight, Face::Regular, {}, kPhaseS, &PhaseField<&Texts::voltage, 1>, false},
+    {"currentT", {36, 210, 48, 18}, kRight, Face::Regular, {}, kPhaseT, &PhaseField<&Texts::current, 2>, false},
+    {"voltageT", {115, 210, 48, 18}, kRight, Face::Regular, {}, kPhaseT, &PhaseField<&Texts::voltage, 2>, false},
+    {"powerFactor", {192, 170, 48, 18}, kPlain, Face::Regular, {}, kWhite, &Field<&Texts::powerFactor>, false},
+    {"frequency", {192, 210, 48, 18}, kPlain, Face::Regular, {}, kWhite, &Field<&Texts::frequency>, false},
+};
+
+constexpr DialogRect kCoefficientPlace = {208, 71, 48, 14};
+constexpr DialogRect kGraphPlace = {133, 75, 19, 14};
+
+constexpr std::int32_t kCoefficientMax = 5000;  // 5.000 kg per kWh
+constexpr std::int16_t kCoefficientDecimals = 3;
+constexpr int kCoefficientCharacters = 5;
+
+// The fixed-pitch Japanese face; IPA Gothic stands in where it is not installed.
+QFont FixedFont()
+{
+    QFont font;
+    font.setFamilies({QString::fromUtf8(strings::LoadString(strings::FixedFontFace)), QStringLiteral("IPAGothic")});
+    return font;
+}
+
+void ApplyFace(QWidget* widget, Face face)
+{
+    constexpr int kLargePoints = 40;
+    constexpr int kValuePixels = 20;  // half-width characters 10 pixels wide
+    if (face == Face::Template)
+        return;
+    QFont font = FixedFont();
+    if (face == Face::Large) {
+        font.setPointSize(kLargePoints);
+    } else {
+        font.setPixelSize(kValuePixels);
+        font.setWeight(face == Face::Bold ? QFont::Bold : QFont::Normal);
+    }
+    widget->setFont(font);
+}
+
+void ApplyColour(QWidget* widget, QPalette::ColorRole role, Colour colour)
+{
+    if (!colour)
+        return;
+    QPalette palette = widget->palette();
+    palette.setColor(role, QColor::fromRgb(*colour));
+    widget->setPalette(palette);
+}
+
+void Place(QWidget* widget, const DialogRect& place, const DialogUnits& units)
+{
+    const QRect pixels = units.ToPixels(place);
+    widget->setFixedSize(pixels.size());
+    widget->move(pixels.topLeft());
+}
+
+// A caption or button too narrow for its text in the face at hand grows to fit
+// (a centred one on both sides), but not beyond the rightmost boxes.
+void FitToText(QWidget* widget, const QString& text, int padding, Qt::Alignment alignment, const DialogUnits& units)
+{
+    QRect place = widget->geometry();
+    const int needed = widget->fontMetrics().horizontalAdvance(text) + padding;
+    if (needed <= place.width())
+        return;
+    if (alignment & Qt::AlignHCenter)
+        place.moveLeft(place.left() - (needed - place.width()) / 2);
+    place.setWidth(needed);
+    place.moveRight(std::min(place.right(), units.Across(kValuesRight)));
+    widget->setFixedSize(place.size());
+    widget->move(place.topLeft());
+}
+
+QLabel* AddCaption(const Caption& caption, QWidget* view, const DialogUnits& units)
+{
+    auto* label = new QLabel(QString::fromUtf8(caption.text), view);
+    if (caption.name)
+        label->setObjectName(QString::fromLatin1(caption.name));
+    label->setAlignment(caption.alignment);
+    ApplyFace(label, caption.face);
+    ApplyColour(label, QPalette::WindowText, caption.colour);
+    Place(label, caption.place, units);
+    FitToText(label, label->text(), 0, caption.alignment, units);
+    return label;
+}
+
+QLineEdit* AddValueBox(const ValueBox& box, QWidget* view, const DialogUnits& units)
+{
+    auto* edit = new QLineEdit(view);
+    edit->setObjectName(QString::fromLatin1(box.name));
+    edit->setReadOnly(true);
+    edit->setAlignment(box.alignment);
+    ApplyFace(edit, box.face);
+    ApplyColour(edit, QPalette::Text, box.text);
+    ApplyColour(edit, QPalette::Base, box.background);
+    Place(edit, box.place, units);
+    return edit;
+}
+
+void ShowIfChanged(QLineEdit* box, const std::string& text)
+{
+    const QString shown = QString::fromStdString(text);
+    if (box->text() != shown)
+        box->setText(shown);
+}
+
+}  // namespace
+
+CMonitorView::CMonitorView(Cglt30_loaderDoc* document, QWidget* parent) : CGlt30FormView(document, parent)
+{
+    const DialogUnits units(font());
+    // First, so that they lie beneath the controls they frame.
+    for (const GroupBox& box : kGroupBoxes)
+        Place(new QGroupBox(QString::fromUtf8(box.title), this), box.place, units);
+    for (const Caption& caption : kCaptions)
+        AddCaption(caption, this, units);
+    m_indicator = AddCaption(kIndicator, this, units);
+    m_energyCaption = AddCaption(kEnergyCaption, this, units);
+    m_coefficientCaption = AddCaption(kCoefficientCaption, this, units);
+    for (const ValueBox& box : kValueBoxes)
+        m_valueBoxes.push_back(AddValueBox(box, this, units));
+    CreateCoefficientEdit();
+    Place(m_coefficient, kCoefficientPlace, units);
+
+    m_graph = new QPushButton(QStringLiteral("グラフ"), this);
+    m_graph->setObjectName(QStringLiteral("graph"));
+    Place(m_graph, kGraphPlace, units);
+    FitToText(m_graph, m_graph->text(), 2 * style()->pixelMetric(QStyle::PM_ButtonMargin), kLeft, units);
+    connect(m_graph, &QPushButton::clicked, this, &CMonitorView::OnGraphClicked);
+
+    setMinimumSize(units.ToPixels(kDialogSize).size());
+    m_refreshTimer.setInterval(kRefreshPeriodMs);
+    connect(&m_refreshTimer, &QTimer::timeout, this, &CMonitorView::OnRefreshTimer);
+}
+
+CMonitorView::~CMonitorView() { StoreToDocument(); }
+
+void CMonitorView::CreateCoefficientEdit()
+{
+    m_coefficient = new RawValueEdit(kCoefficientCharacters, this);
+    m_coefficient->setObjectName(QStringLiteral("co2Coefficient"));
+    m_coefficient->setAlignment(kPlain);
+    BindCheck(m_coefficient, m_coefficientCaption, kCoefficientError, [this](const QString&) {
+        return !m_coefficient->OutOfRange(*GetDocument(), 0, kCoefficientMax, kCoefficientDecimals);
+    });
+    m_coefficient->installEventFilter(this);
+}
+
+void CMonitorView::OnInitialUpdate()
+{
+    m_wasMonitoring = false;
+    const bool running = IsMonitoring();
+    // Created while monitoring runs: the last reading at once, not at the next one.
+    if (running)
+        ShowTexts(GetDocument()->m_monitorTexts);
+    SetMonitoringState(running);
+    m_refreshTimer.start();
+    CGlt30FormView::OnInitialUpdate();
+}
+
+void CMonitorView::ShowFromDocument()
+{
+    const Cglt30_loaderDoc& doc = *GetDocument();
+    m_coefficient->ShowRaw(doc, doc.co2Coefficient, kCoefficientDecimals);
+    RunChecks();
+}
+
+void CMonitorView::StoreToDocument()
+{
+    if (m_errorFlags & kCoefficientError)
+        return;
+    Cglt30_loaderDoc& doc = *GetDocument();
+    doc.co2Coefficient = m_coefficient->Raw(doc, kCoefficientDecimals);
+}
+
+void CMonitorView::ShowReading(const MonitorTexts& texts, const QString& caption)
+{
+    m_indicator->setText(m_indicator->text().startsWith(u'*') ? QStringLiteral(" ") : QStringLiteral("*"));
+    m_energyCaption->setText(caption);
+    ShowTexts(texts);
+    repaint();
+}
+
+void CMonitorView::SetMonitoringState(bool running)
+{
+    m_coefficient->setEnabled(!running);
+    m_graph->setEnabled(running);
+}
+
+void CMonitorView::ClearReading()
+{
+    for (std::size_t i = 0; i < m_valueBoxes.size(); ++i) {
+        if (kValueBoxes[i].emptiedAtStop)
+            m_valueBoxes[i]->clear();
+    }
+    m_indicator->setText(QStringLiteral(" "));
+}
+
+bool CMonitorView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_coefficient && event->type() == QEvent::FocusOut) {
+        // A context menu or the menu bar takes the focus only for a moment.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::PopupFocusReason && reason != Qt::MenuBarFocusReason)
+            OnCoefficientLeft();
+    }
+    return CGlt30FormView::eventFilter(watched, event);
+}
+
+bool CMonitorView::IsMonitoring() const
+{
+    const CChildFrame* frame = CChildFrame::Containing(this);
+    return frame && frame->MainFrame()->IsMonitoring();
+}
+
+void CMonitorView::ShowTexts(const MonitorTexts& texts)
+{
+    for (std::size_t i = 0; i < m_valueBoxes.size(); ++i)
+        ShowIfChanged(m_valueBoxes[i], kValueBoxes[i].shows(texts));
+}
+
+void CMonitorView::OnRefreshTimer()
+{
+    if (IsMonitoring()) {
+        m_wasMonitoring = true;
+        return;
+    }
+    if (!m_wasMonitoring)
+        return;
+    ShowTexts({});
+    m_indicator->setText(QStringLiteral(" "));
+    m_wasMonitoring = false;
+}
+
+void CMonitorView::OnCoefficientLeft()
+{
+    if (m_errorFlags & kCoefficientError)
+        return;
+    StoreToDocument();
+    ShowFromDocument();  // in its "%.3f" form: 0.5 becomes 0.500
+}
+
+void CMonitorView::OnGraphClicked()
+{
+    const CChildFrame* frame = CChildFrame::Containing(this);
+    TrendWindow* trend = frame ? frame->TrendDialog() : nullptr;
+    if (!trend)
+        return;
+    if (trend->isVisible()) {
+        trend->hide();
+        return;
+    }
+    trend->show();
+    trend->raise();
+}

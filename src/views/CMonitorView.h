@@ -1,0 +1,61 @@
+#pragma once
+#include <QTimer>
+#include <vector>
+
+#include "shell/CGlt30FormView.h"
+#include "shell/MonitorDisplay.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class RawValueEdit;
+
+// The monitor view: the last reading of the document's meter as monitor
+// processing delivers it, the CO2 emission coefficient, which can be edited
+// only while monitoring is off, and the button that shows or hides the frame's
+// trend window, which works only while monitoring runs.
+//
+// Object names: the value boxes "co2", "energy", "activePower",
+// "reactivePower", "currentR/S/T", "voltageR/S/T", "powerFactor", "frequency";
+// "indicator", "energyCaption", "co2Coefficient" with "co2CoefficientCaption",
+// "graph"; the other captions end in "Caption".
+class CMonitorView : public CGlt30FormView, public MonitorDisplay {
+    Q_OBJECT
+public:
+    static constexpr std::uint32_t kCoefficientError = 0x01;
+    static constexpr int kRefreshPeriodMs = 200;
+
+    explicit CMonitorView(Cglt30_loaderDoc* document, QWidget* parent = nullptr);
+    ~CMonitorView() override;
+
+    void OnInitialUpdate() override;
+    void ShowFromDocument() override;
+    // A coefficient in error is never stored: the document keeps its own.
+    void StoreToDocument() override;
+
+    void ShowReading(const MonitorTexts& texts, const QString& caption) override;
+    void SetMonitoringState(bool running) override;
+    void ClearReading() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void CreateCoefficientEdit();
+    bool IsMonitoring() const;
+    // Rewrites only the boxes whose text differs.
+    void ShowTexts(const MonitorTexts& texts);
+    void OnRefreshTimer();
+    void OnCoefficientLeft();
+    void OnGraphClicked();
+
+    std::vector<QLineEdit*> m_valueBoxes;  // in the order of the view's table
+    QLabel* m_indicator = nullptr;
+    QLabel* m_energyCaption = nullptr;
+    QLabel* m_coefficientCaption = nullptr;
+    RawValueEdit* m_coefficient = nullptr;
+    QPushButton* m_graph = nullptr;
+    QTimer m_refreshTimer;
+    // The last refresh saw monitoring running: the next idle one empties the boxes.
+    bool m_wasMonitoring = false;
+};

@@ -1,0 +1,263 @@
+#include <QApplication>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <memory>
+
+#include "ShellFixture.h"
+#include "document/Cglt30_loaderDoc.h"
+#include "shell/CChildFrame.h"
+#include "shell/FieldAppearance.h"
+#include "shell/TrendWindow.h"
+#include "views/CMonitorView.h"
+
+namespace {
+
+const QStringList kValueBoxes = {"co2",      "energy",   "activePower", "reactivePower", "currentR",    "currentS",
+                                 "currentT", "voltageR", "voltageS",    "voltageT",      "powerFactor", "frequency"};
+
+MonitorTexts GoodReading()
+{
+    return {"466.641", "1234.5", "12.34", "-1.20", {"10.500", "10.400", "10.600"}, {"200.1", "200.3", "199.8"},
+            "0.98",    "50.0"};
+}
+
+MonitorTexts FailedReading()
+{
+    const std::string error = "ERROR";
+    return {error, error, error, error, {error, error, error}, {error, error, error}, error, error};
+}
+
+void Type(QLineEdit* edit, const QString& text)
+{
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+}
+
+void Leave(QLineEdit* edit)
+{
+    QFocusEvent focusOut(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(edit, &focusOut);
+}
+
+class StubTrendWindow : public TrendWindow {
+public:
+    using TrendWindow::TrendWindow;
+    void AddReading(const TrendReading&) override {}
+    void Reset() override {}
+};
+
+}  // namespace
+
+class CMonitorViewTest : public QObject {
+    Q_OBJECT
+
+    PrivateProfile m_profile;
+    std::unique_ptr<Cglt30_loaderDoc> m_doc;
+    std::unique_ptr<CMonitorView> m_view;
+
+    QLineEdit* Box(const QString& name) const { return m_view->findChild<QLineEdit*>(name); }
+    QLineEdit* Coefficient() const { return Box("co2Coefficient"); }
+    QPushButton* Graph() const { return m_view->findChild<QPushButton*>("graph"); }
+    QString Indicator() const { return m_view->findChild<QLabel*>("indicator")->text(); }
+    QString EnergyCaption() const { return m_view->findChild<QLabel*>("energyCaption")->text(); }
+    bool CoefficientRed() const { return CaptionShowsError(m_view->findChild<QLabel*>("co2CoefficientCaption")); }
+
+    // A view stores what it shows when it is destroyed: close it before changing the document.
+    void OpenView()
+    {
+        m_view.reset();
+        m_view = std::make_unique<CMonitorView>(m_doc.get());
+        m_view->OnInitialUpdate();
+    }
+
+private slots:
+    void init()
+    {
+        m_doc = std::make_unique<Cglt30_loaderDoc>("VMR24_1", "1");
+        OpenView();
+    }
+
+    void cleanup()
+    {
+        m_view.reset();
+        m_doc.reset();
+    }
+
+    void showsTheDocumentsCoefficient()
+    {
+        QCOMPARE(Coefficient()->text(), QString("0.378"));
+        QVERIFY(!CoefficientRed());
+        QVERIFY(!m_view->HasInputError());
+    }
+
+    void coefficientIsCheckedAndStoredWhenLeft_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("red");
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("above 5.000") << "5.001" << true << 378 << "5.001";
+        QTest::newRow("below 0") << "-0.1" << true << 378 << "-0.1";
+        QTest::newRow("comma") << "0,5" << true << 378 << "0,5";
+        QTest::newRow("5") << "5" << false << 5000 << "5.000";
+        QTest::newRow("0.5") << "0.5" << false << 500 << "0.500";
+        QTest::newRow("typing stops at five") << "1.2345" << false << 1234 << "1.234";
+    }
+
+    void coefficientIsCheckedAndStoredWhenLeft()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, red);
+        Type(Coefficient(), typed);
+        QCOMPARE(CoefficientRed(), red);
+        QCOMPARE(m_view->HasInputError(), red);
+        Leave(Coefficient());
+        QTEST(m_doc->co2Coefficient, "stored");
+        QTEST(Coefficient()->text(), "shown");
+    }
+
+    void closingStoresOnlyAValidCoefficient_data()
+    {
+        QTest::addColumn<int>("coefficient");
+        QTest::addColumn<QString>("typed");  // null: nothing typed
+        QTest::addColumn<int>("stored");
+        QTest::newRow("valid") << 378 << "0.5" << 500;
+        QTest::newRow("out of range") << 378 << "5.001" << 378;
+        // 0.251 read back through single precision would give 250.
+        QTest::newRow("untouched") << 251 << QString() << 251;
+    }
+
+    void closingStoresOnlyAValidCoefficient()
+    {
+        QFETCH(int, coefficient);
+        QFETCH(QString, typed);
+        m_view.reset();
+        m_doc->co2Coefficient = coefficient;
+        OpenView();
+        if (!typed.isNull())
+            Type(Coefficient(), typed);
+        m_view.reset();
+        QTEST(m_doc->co2Coefficient, "stored");
+    }
+
+    void readingFillsTheBoxes()
+    {
+        const MonitorTexts texts = GoodReading();
+        m_view->ShowReading(texts, "積算電力 ( MWh )");
+        const QStringList expected = {"466.641", "1234.5", "12.34", "-1.20", "10.500", "10.400",
+                                      "10.600",  "200.1",  "200.3", "199.8", "0.98",   "50.0"};
+        for (qsizetype i = 0; i < kValueBoxes.size(); ++i)
+            QCOMPARE(Box(kValueBoxes[i])->text(), expected[i]);
+        QCOMPARE(EnergyCaption(), QString("積算電力 ( MWh )"));
+    }
+
+    void indicatorAlternatesWithEachReading()
+    {
+        QCOMPARE(Indicator(), QString());
+        for (const char* expected : {"*", " ", "*"}) {
+            m_view->ShowReading(GoodReading(), "積算電力 ( kWh )");
+            QCOMPARE(Indicator(), QString(expected));
+        }
+    }
+
+    // A box that is rewritten puts its cursor at the end of its text.
+    void identicalReadingRewritesNoBox()
+    {
+        m_view->ShowReading(GoodReading(), "積算電力 ( kWh )");
+        for (const QString& name : kValueBoxes)
+            Box(name)->setCursorPosition(0);
+        m_view->ShowReading(GoodReading(), "積算電力 ( kWh )");
+        for (const QString& name : kValueBoxes)
+            QVERIFY2(Box(name)->cursorPosition() == 0, qPrintable(name));
+        QCOMPARE(Indicator(), QString(" "));
+    }
+
+    void failedReadingAfterAGoodOne()
+    {
+        m_view->ShowReading(GoodReading(), "積算電力 ( kWh )");
+        m_view->ShowReading(FailedReading(), QString());
+        for (const QString& name : kValueBoxes)
+            QCOMPARE(Box(name)->text(), QString("ERROR"));
+        QCOMPARE(EnergyCaption(), QString());
+    }
+
+    void clearReadingEmptiesEnergyAndPowers()
+    {
+        m_view->ShowReading(GoodReading(), "積算電力 ( kWh )");
+        m_view->ClearReading();
+        for (const char* name : {"energy", "activePower", "reactivePower"})
+            QCOMPARE(Box(name)->text(), QString());
+        QCOMPARE(Indicator(), QString(" "));
+    }
+
+    void monitoringStateSwitchesEditAndButton_data()
+    {
+        QTest::addColumn<QList<bool>>("states");  // applied in turn
+        QTest::addColumn<bool>("running");
+        QTest::newRow("opened while idle") << QList<bool>{} << false;
+        QTest::newRow("running") << QList<bool>{true} << true;
+        QTest::newRow("stopped") << QList<bool>{true, false} << false;
+    }
+
+    void monitoringStateSwitchesEditAndButton()
+    {
+        QFETCH(QList<bool>, states);
+        QFETCH(bool, running);
+        for (bool state : states)
+            m_view->SetMonitoringState(state);
+        QCOMPARE(Coefficient()->isEnabled(), !running);
+        QCOMPARE(Graph()->isEnabled(), running);
+    }
+
+    void controlsHaveTheirColours_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QPalette::ColorRole>("role");
+        QTest::addColumn<QColor>("colour");
+        QTest::newRow("active power caption") << "activePowerCaption" << QPalette::WindowText << QColor(255, 0, 0);
+        QTest::newRow("active power text") << "activePower" << QPalette::Text << QColor(255, 0, 0);
+        QTest::newRow("reactive power text") << "reactivePower" << QPalette::Text << QColor(34, 204, 34);
+        QTest::newRow("energy text") << "energy" << QPalette::Text << QColor(0, 0, 0);
+        QTest::newRow("energy background") << "energy" << QPalette::Base << QColor(255, 255, 255);
+        QTest::newRow("current R background") << "currentR" << QPalette::Base << QColor(255, 200, 200);
+        QTest::newRow("voltage S background") << "voltageS" << QPalette::Base << QColor(200, 255, 200);
+        QTest::newRow("current T background") << "currentT" << QPalette::Base << QColor(200, 200, 255);
+        QTest::newRow("voltage T caption") << "voltageTCaption" << QPalette::WindowText << QColor(0, 0, 255);
+        QTest::newRow("frequency background") << "frequency" << QPalette::Base << QColor(255, 255, 255);
+    }
+
+    void controlsHaveTheirColours()
+    {
+        QFETCH(QString, control);
+        QFETCH(QPalette::ColorRole, role);
+        const QWidget* widget = m_view->findChild<QWidget*>(control);
+        QVERIFY(widget);
+        QTEST(widget->palette().color(role), "colour");
+    }
+
+    // The navigation's Monitor node shows this view; its button shows and hides the frame's trend window.
+    void graphButtonTogglesTheTrendWindow()
+    {
+        RunningApp run;
+        RegisterTrendWindow([](QWidget* parent) { return new StubTrendWindow(parent); });
+        CChildFrame* frame = run.app->CreateDocument("A", "1");
+        RegisterTrendWindow({});
+        frame->SwitchView(ViewKind::Monitor);
+        auto* view = dynamic_cast<CMonitorView*>(frame->CurrentFormView());
+        QVERIFY(view);
+        QVERIFY(frame->TrendDialog());
+        auto* graph = view->findChild<QPushButton*>("graph");
+        QVERIFY(!graph->isEnabled());
+        view->SetMonitoringState(true);
+        graph->click();
+        QVERIFY(frame->TrendDialog()->isVisible());
+        graph->click();
+        QVERIFY(!frame->TrendDialog()->isVisible());
+    }
+};
+
+QTEST_MAIN(CMonitorViewTest)
+#include "CMonitorViewTest.moc"

@@ -190,3 +190,17 @@ TEST_F(MonitorOnSimulator, ASilentMeterGivesAFailedReadingAndTheOthersGoOn)
 }
 
 }  // namespace
+
+// A port that opens but cannot take the framing asked for: nothing runs, and the
+// line is free for the next user.
+TEST_F(MonitorOnSimulator, AStartThatFailsLeavesTheLineFree)
+{
+    AddDocument("VMR24", "1");
+    sim_.emplace(std::vector<std::string>{});
+    PortSettingIndices unknownSpeed;
+    unknownSpeed.speedIndex = 9;
+    EXPECT_FALSE(session_.Start(documents_, options_, unknownSpeed));
+    EXPECT_FALSE(session_.IsRunning());
+    comm next;
+    EXPECT_TRUE(next.OpenPort(0, 4, 1, 1, 1, false));
+}

@@ -19,6 +19,7 @@ int Read(const std::vector<std::string>& words, std::ostream& out, std::ostream&
 int Write(const std::vector<std::string>& words, std::ostream& out, std::ostream& err);
 int Logs(const std::vector<std::string>& words, std::ostream& out, std::ostream& err);
 int Show(const std::vector<std::string>& words, std::ostream& out, std::ostream& err);
+int Monitor(const std::vector<std::string>& words, std::ostream& out, std::ostream& err);
 
 // Prints the usage text; returns kUsage.
 int Usage(std::ostream& err, const std::string& problem = {});

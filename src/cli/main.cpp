@@ -16,8 +16,8 @@ int main(int argc, char** argv)
     std::signal(SIGXFSZ, SIG_IGN);
     using Command = int (*)(const std::vector<std::string>&, std::ostream&, std::ostream&);
     static const std::map<std::string, Command> commands{
-        {"get", cli::Get},     {"set", cli::Set},   {"read", cli::Read},
-        {"write", cli::Write}, {"logs", cli::Logs}, {"show", cli::Show},
+        {"get", cli::Get},   {"set", cli::Set},   {"read", cli::Read},       {"write", cli::Write},
+        {"logs", cli::Logs}, {"show", cli::Show}, {"monitor", cli::Monitor},
     };
     if (argc < 2)
         return cli::Usage(std::cerr);

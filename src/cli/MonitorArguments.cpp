@@ -1,0 +1,95 @@
+#include "cli/MonitorArguments.h"
+
+#include <limits>
+
+const std::set<std::string> MonitorArguments::kValueOptions{
+    "--port",     "--address", "--speed",    "--parity", "--stop", "--bits",
+    "--settings", "--name",    "--interval", "--count",  "--csv",
+};
+
+namespace {
+
+constexpr std::int64_t kLargest = std::numeric_limits<std::int32_t>::max();
+
+// "a,b,c" as its items; an empty item stays, so that "1,,2" can be refused.
+std::vector<std::string> Items(const std::string& list)
+{
+    std::vector<std::string> items;
+    std::size_t start = 0;
+    for (std::size_t comma; (comma = list.find(',', start)) != std::string::npos; start = comma + 1)
+        items.push_back(list.substr(start, comma - start));
+    items.push_back(list.substr(start));
+    return items;
+}
+
+bool ParseAddresses(const std::string& list, std::vector<std::int32_t>& addresses)
+{
+    for (const std::string& item : Items(list)) {
+        const auto address = ParseNumber(item, 1, 255);
+        if (!address)
+            return false;
+        addresses.push_back(static_cast<std::int32_t>(*address));
+    }
+    return true;
+}
+
+// A whole number within [low, largest int32], or nothing when the option is absent.
+bool ParseOptional(const CommandLine& line, const std::string& option, std::int64_t low, std::int32_t& value)
+{
+    if (!line.Has(option))
+        return true;
+    const auto number = ParseNumber(line.options.at(option), low, kLargest);
+    if (number)
+        value = static_cast<std::int32_t>(*number);
+    return number.has_value();
+}
+
+std::string Check(const CommandLine& line, MonitorArguments& arguments)
+{
+    if (!line.positionals.empty())
+        return "monitor takes no " + line.positionals.front();
+    if (line.Has("--settings") && arguments.settingsPath.empty())
+        return "--settings needs a FILE.lod";
+    if (line.Has("--address") && !ParseAddresses(line.options.at("--address"), arguments.addresses))
+        return "--address must be a list of addresses 1..255, such as 1,2,5";
+    if (!line.Has("--address") && arguments.settingsPath.empty())
+        return "--address N[,N...] is required without --settings";
+    if (line.Has("--name"))
+        arguments.names = Items(line.options.at("--name"));
+    for (const std::string& name : arguments.names)
+        if (name.empty())
+            return "--name must not hold an empty name";
+    if (!arguments.names.empty() && arguments.names.size() != arguments.MeterCount())
+        return "--name needs one name for each meter";
+    if (!ParseOptional(line, "--interval", 0, arguments.options.interval))
+        return "--interval must be a whole number of milliseconds";
+    if (!ParseOptional(line, "--count", 1, arguments.cycles))
+        return "--count must be a whole number of 1 or more";
+    if (arguments.options.save && arguments.options.folder.empty())
+        return "--csv needs a folder";
+    return {};
+}
+
+}  // namespace
+
+std::optional<MonitorArguments> MonitorArguments::From(const CommandLine& line, std::string& error)
+{
+    // The port options know one address; the list is read here.
+    CommandLine portLine = line;
+    portLine.options.erase("--address");
+    const auto port = PortOptions::From(portLine, false, error);
+    if (!port)
+        return std::nullopt;
+    MonitorArguments arguments;
+    arguments.port = *port;
+    if (line.Has("--settings"))
+        arguments.settingsPath = line.options.at("--settings");
+    if (line.Has("--csv")) {
+        arguments.options.save = true;
+        arguments.options.folder = line.options.at("--csv");
+    }
+    error = Check(line, arguments);
+    if (!error.empty())
+        return std::nullopt;
+    return arguments;
+}

@@ -1,0 +1,205 @@
+// monitor: the live values of one or more meters, polled as the window polls
+// them, one line a reading on stdout and, on request, the window's CSV files.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <ctime>
+#include <iostream>
+#include <memory>
+#include <set>
+
+#include "cli/Commands.h"
+#include "cli/MonitorArguments.h"
+#include "cli/StopSignals.h"
+#include "document/DocumentFile.h"
+#include "document/SafeFileName.h"
+#include "resources/StringTable.h"
+
+namespace cli {
+
+namespace {
+
+using Documents = std::vector<std::unique_ptr<Cglt30_loaderDoc>>;
+using UnsavedMeters = std::set<const Cglt30_loaderDoc*>;
+
+constexpr const char* kHeader = "time,address,energy,unit,active_power_kw,reactive_power_kvar,"
+                                "current_r_a,current_s_a,current_t_a,voltage_r_v,voltage_s_v,voltage_t_v,"
+                                "power_factor,frequency_hz,co2_kg\n";
+
+// One meter's document: the settings file's values, or a new document's defaults.
+std::unique_ptr<Cglt30_loaderDoc> MakeDocument(const std::string& settingsPath, std::string& error)
+{
+    auto doc = std::make_unique<Cglt30_loaderDoc>();
+    if (!settingsPath.empty() && !LoadDocumentFile(*doc, settingsPath, error))
+        return nullptr;
+    return doc;
+}
+
+// The address and name of meter i: given on the line, else the file's, else a new meter's.
+void Identify(Cglt30_loaderDoc& doc, const MonitorArguments& arguments, std::size_t i)
+{
+    if (!arguments.addresses.empty())
+        doc.commAddress = arguments.addresses[i];
+    if (!arguments.names.empty())
+        doc.deviceName = arguments.names[i];
+    else if (arguments.settingsPath.empty())
+        doc.deviceName = "VMR24_" + std::to_string(doc.commAddress);
+}
+
+// kSuccess, or the exit code once err has been told why not.
+int MakeDocuments(const MonitorArguments& arguments, Documents& documents, std::ostream& err)
+{
+    for (std::size_t i = 0; i < arguments.MeterCount(); ++i) {
+        std::string error;
+        auto doc = MakeDocument(arguments.settingsPath, error);
+        if (!doc) {
+            err << error << "\n";
+            return kFailure;
+        }
+        Identify(*doc, arguments, i);
+        // Only the low byte goes on the line: 257 would read meter 1 and 0 every meter.
+        if (doc->commAddress < 1 || doc->commAddress > 255)
+            return Usage(err,
+                         "the file's meter address " + std::to_string(doc->commAddress) +
+                             " is outside 1..255; give --address N");
+        arguments.port.ApplyTo(*doc);
+        documents.push_back(std::move(doc));
+    }
+    return kSuccess;
+}
+
+// Meters whose names make one file name share one file path: all but the
+// first would save nothing.
+bool NamesRepeat(const Documents& documents)
+{
+    std::set<std::string> names;
+    for (const auto& doc : documents)
+        if (!names.insert(SafeFileName(doc->deviceName)).second)
+            return true;
+    return false;
+}
+
+// Only the dated folder is made inside the folder, so a missing one would lose
+// every row of the run; it is checked before the line is opened.
+bool CheckFolder(const std::string& folder, std::ostream& err)
+{
+    struct stat status {};
+    const bool found = ::stat(folder.c_str(), &status) == 0;
+    if (found && S_ISDIR(status.st_mode))
+        return true;
+    err << "vmr24ctl: --csv " << folder << ": " << (found ? "not a folder" : std::strerror(errno)) << "\n";
+    return false;
+}
+
+void ReportPortFailure(const std::string& device, std::ostream& err)
+{
+    err << strings::LoadString(strings::PortCannotOpen) << ": " << device;
+    // The line does not say why it failed; a missing or forbidden device can be told.
+    if (::access(device.c_str(), R_OK | W_OK) != 0)
+        err << " (" << std::strerror(errno) << ")";
+    err << "\n";
+}
+
+std::string ReadingLine(const MeterPoll& poll, const DocumentReading& reading)
+{
+    char time[32];
+    std::strftime(time, sizeof time, "%Y-%m-%dT%H:%M:%S", &poll.time);
+    const MonitorTexts& texts = reading.texts;
+    const std::string unit = !reading.ok ? strings::LoadString(strings::ReadingError)
+        : reading.unit == 0              ? "kWh"
+                                         : "MWh";
+    std::string line = std::string(time) + ',' + std::to_string(reading.document->commAddress);
+    for (const std::string* field : {&texts.energy, &unit, &texts.activePower, &texts.reactivePower, &texts.current[0],
+                                     &texts.current[1], &texts.current[2], &texts.voltage[0], &texts.voltage[1],
+                                     &texts.voltage[2], &texts.powerFactor, &texts.frequency, &texts.co2})
+        line += ',' + *field;
+    return line + '\n';
+}
+
+// Each meter whose rows cannot be saved is told once.
+void ReportUnsaved(const std::vector<DocumentReading>& readings, UnsavedMeters& unsaved, std::ostream& err)
+{
+    for (const DocumentReading& reading : readings)
+        if (reading.saving == DocumentReading::Saving::Unsaved && unsaved.insert(reading.document).second)
+            err << strings::LoadString(strings::SaveFileFailed) << ": " << reading.document->m_monitorPath << "\n";
+}
+
+// 0 once the text is out, else the errno of the failed write.
+int Print(const std::string& text, std::ostream& out)
+{
+    errno = 0;
+    if (out << text << std::flush)
+        return 0;
+    return errno == 0 ? EIO : errno;
+}
+
+// Ticks until the cycles are done or a stop signal comes. 0, or the errno of a failed write to out.
+int RunTicks(MonitorSession& session, std::int32_t cycles, StopSignals& signals, UnsavedMeters& unsaved,
+             std::ostream& out, std::ostream& err)
+{
+    std::int32_t cyclesDone = 0;
+    while (!signals.Wait(session.NextDelay())) {
+        const MeterPoll poll = session.Poll();
+        const std::vector<DocumentReading> readings = session.Apply(poll);
+        ReportUnsaved(readings, unsaved, err);
+        std::string lines;
+        for (const DocumentReading& reading : readings)
+            lines += ReadingLine(poll, reading);
+        if (const int failure = Print(lines, out))
+            return failure;
+        if (session.CycleEnded() && ++cyclesDone == cycles)
+            return 0;
+    }
+    return 0;
+}
+
+int Run(const MonitorArguments& arguments, const Documents& documents, std::ostream& out, std::ostream& err)
+{
+    StopSignals signals;  // before the session, so that any thread of its inherits the mask
+    // A reader that goes away fails the next write instead of killing the process with its files open.
+    std::signal(SIGPIPE, SIG_IGN);
+    std::vector<Cglt30_loaderDoc*> meters;
+    for (const auto& doc : documents)
+        meters.push_back(doc.get());
+    MonitorOptions options = arguments.options;
+    MonitorSession session;
+    if (!session.Start(meters, options, arguments.port.indices)) {
+        ReportPortFailure(arguments.port.device, err);
+        return kFailure;
+    }
+    session.SendStartWrite();
+    UnsavedMeters unsaved;
+    int failure = Print(kHeader, out);
+    if (failure == 0)
+        failure = RunTicks(session, arguments.cycles, signals, unsaved, out, err);
+    session.Stop();
+    if (failure != 0)
+        err << "vmr24ctl: cannot write the readings: " << std::strerror(failure) << "\n";
+    if (!session.FilesComplete())
+        err << "vmr24ctl: a monitor file lacks rows: a row or the closing of the file failed\n";
+    return failure == 0 && unsaved.empty() && session.FilesComplete() ? kSuccess : kFailure;
+}
+
+}  // namespace
+
+int Monitor(const std::vector<std::string>& words, std::ostream& out, std::ostream& err)
+{
+    std::string error;
+    const auto line = CommandLine::Parse(words, MonitorArguments::kValueOptions, {}, error);
+    const auto arguments = line ? MonitorArguments::From(*line, error) : std::nullopt;
+    if (!arguments)
+        return Usage(err, error);
+    Documents documents;
+    if (const int result = MakeDocuments(*arguments, documents, err))
+        return result;
+    if (arguments->options.save && NamesRepeat(documents))
+        return Usage(err, "meters saved to files need names of their own; give --name");
+    if (arguments->options.save && !CheckFolder(arguments->options.folder, err))
+        return kFailure;
+    return Run(*arguments, documents, out, err);
+}
+
+}  // namespace cli

@@ -1,0 +1,20 @@
+#pragma once
+#include <signal.h>
+
+// SIGINT and SIGTERM as requests to stop rather than as the end of the process.
+// They are blocked from construction on, so that one arriving in the middle of
+// a tick waits for the tick to finish and none is lost between two waits. They
+// stay blocked: a second signal while the command winds up must not kill it
+// after the first asked for an orderly end. Make the object before any thread
+// is started, so that every thread inherits the mask.
+class StopSignals {
+public:
+    StopSignals();
+
+    // Waits up to the given time; true as soon as a stop signal has come, also
+    // one that came before the call. Zero only looks.
+    bool Wait(int milliseconds);
+
+private:
+    sigset_t signals_{};
+};

@@ -1,12 +1,24 @@
 // vmr24ctl as a user runs it, against the simulator.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <regex>
 #include <sstream>
+#include <thread>
 
 #include "DocumentOnSimulator.h"
 #include "document/DocumentFile.h"
+#include "document/ShiftJis.h"
+
+extern char** environ;
 
 namespace {
 
@@ -156,6 +168,246 @@ TEST_F(Vmrctl, FailedReadSavesNoFile)
     EXPECT_EQ(read.exitCode, 1);
     EXPECT_EQ(read.err, "ロギング処理中です\n");
     EXPECT_FALSE(fs::exists("meter.lod"));
+}
+
+// Live values held still, one of each kind of text: a number of every decimal
+// count, a negative one, and an under- and overrange marker.
+const std::vector<std::string> kSteadyMeters{
+    "--address", "1",
+    "--address", "2",
+    "--set",     "0x0100=1234",
+    "--set",     "0x0101=-120",
+    "--set",     "0x0102=10500",
+    "--set",     "0x0103=10400",
+    "--set",     "0x0104=0x80000000",
+    "--set",     "0x0105=2001",
+    "--set",     "0x0106=2003",
+    "--set",     "0x0107=0x7FFFFFFF",
+    "--set",     "0x0108=98",
+    "--set",     "0x0109=500",
+    "--set",     "0x010A=12345",
+    "--set",     "0x010B=1",
+    "--set",     "2@0x010A=20000",
+};
+
+const char* const kFailedLine = "ERROR,ERROR,ERROR,ERROR,ERROR,ERROR,ERROR,ERROR,ERROR,ERROR,ERROR,ERROR,ERROR";
+
+// stdout after its header line: each reading without its time, which is checked apart.
+std::vector<std::string> Readings(const std::string& out)
+{
+    std::istringstream lines(out);
+    std::string line;
+    std::getline(lines, line);
+    EXPECT_EQ(line.rfind("time,address,energy,unit,", 0), 0u) << line;
+    std::vector<std::string> readings;
+    while (std::getline(lines, line)) {
+        EXPECT_TRUE(std::regex_match(line.substr(0, 20), std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d,)"))) << line;
+        readings.push_back(line.substr(20));
+    }
+    return readings;
+}
+
+// The monitor files under a folder, by device name.
+std::map<std::string, std::string> MonitorFiles(const fs::path& folder)
+{
+    std::map<std::string, std::string> files;
+    const std::regex name(R"((.*)_\d\d-\d\d-\d\d\.csv)");
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        std::smatch match;
+        const std::string file = entry.path().filename().string();
+        if (entry.is_regular_file() && std::regex_match(file, match, name)) {
+            EXPECT_TRUE(
+                std::regex_match(entry.path().parent_path().filename().string(), std::regex(R"(20\d\d-\d\d-\d\d)")));
+            files[match[1]] = Slurp(entry.path());
+        }
+    }
+    return files;
+}
+
+// A monitor file's rows after its title line, each without its time stamp.
+std::vector<std::string> Rows(const std::string& file)
+{
+    static const std::string titles =
+        Utf8ToCp932("時間[年/月/日 時:分:秒],積算電力[kWh/MWh],積算電力単位[0:kWh/1:MWh],有効電力[kW], 無効電力[kvar],"
+                    "Ｒ相電流[A],Ｓ相電流[A],Ｔ相電流[A],Ｒ相電圧[V],Ｓ相電圧[V],Ｔ相電圧[V],力率,電源周波数[Hz],"
+                    "二酸化炭素排出量[kg]\r\n")
+            .value();
+    EXPECT_EQ(titles.substr(0, 5), "\x8E\x9E\x8A\xD4[");  // 時間[ in CP932
+    EXPECT_EQ(file.substr(0, titles.size()), titles);
+    std::vector<std::string> rows;
+    for (std::size_t start = titles.size(); start < file.size();) {
+        const std::size_t end = file.find("\r\n", start);
+        EXPECT_NE(end, std::string::npos) << "a row without its line end";
+        if (end == std::string::npos)
+            break;
+        const std::string row = file.substr(start, end - start);
+        EXPECT_TRUE(std::regex_match(row.substr(0, 20), std::regex(R"(20\d\d/\d\d/\d\d \d\d:\d\d:\d\d,)"))) << row;
+        rows.push_back(row.substr(20));
+        start = end + 2;
+    }
+    return rows;
+}
+
+TEST_F(Vmrctl, MonitorPrintsEveryReadingAndSavesEachMeterToItsFile)
+{
+    Start(kSteadyMeters);
+    fs::create_directory("csv");
+    // Meter 3 is on no line: its readings fail.
+    const CtlResult run = Ctl("monitor --port " + sim_->Path() + " --address 1,2,3 --count 2 --csv csv");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    const std::string one = "1,1234.5,kWh,12.34,-1.20,10.500,10.400,LLLL,200.1,200.3,HHHH,0.98,50.0,466.641";
+    const std::string two = "2,2000.0,kWh,12.34,-1.20,10.500,10.400,LLLL,200.1,200.3,HHHH,0.98,50.0,756.000";
+    const std::string three = std::string("3,") + kFailedLine;
+    EXPECT_EQ(Readings(run.out), (std::vector<std::string>{one, two, three, one, two, three}));
+
+    const auto files = MonitorFiles("csv");
+    ASSERT_EQ(files.size(), 3u);
+    const std::string marked = ",-2147483648,200.1,200.3,2147483647,0.98,50.0,";
+    const std::string rowOne = "1234.5,0,12.34,-1.20,10.500,10.400" + marked + "466.641,";
+    const std::string rowTwo = "2000.0,0,12.34,-1.20,10.500,10.400" + marked + "756.000,";
+    std::string failed = "-2147483648,0";
+    for (int field = 0; field < 11; ++field)
+        failed += ",-2147483648";
+    EXPECT_EQ(Rows(files.at("VMR24_1")), (std::vector<std::string>{rowOne, rowOne}));
+    EXPECT_EQ(Rows(files.at("VMR24_2")), (std::vector<std::string>{rowTwo, rowTwo}));
+    EXPECT_EQ(Rows(files.at("VMR24_3")), (std::vector<std::string>{failed + ",", failed + ","}));
+}
+
+// The file gives the meter its name, address, CO2 coefficient and, when the
+// meter has no decimal counts, the currents' decimals.
+TEST_F(Vmrctl, MonitorTakesTheMeterFromASettingsFile)
+{
+    std::vector<std::string> withoutDecimalCounts = kSteadyMeters;
+    withoutDecimalCounts.insert(withoutDecimalCounts.end(), {"--fault", "0x1999:exception=2"});
+    Start(withoutDecimalCounts);
+    Cglt30_loaderDoc doc("工場A", "2");
+    doc.co2Coefficient = 1000;
+    doc.decimalPoint = 2;
+    std::string error;
+    ASSERT_TRUE(SaveDocumentFile(doc, "meter.lod", error)) << error;
+    fs::create_directory("csv");
+    const CtlResult run = Ctl("monitor --port " + sim_->Path() + " --settings meter.lod --count 1 --csv csv");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::vector<std::string> readings = Readings(run.out);
+    ASSERT_EQ(readings.size(), 1u);
+    std::vector<std::string> fields;
+    std::istringstream reading(readings[0]);
+    for (std::string field; std::getline(reading, field, ',');)
+        fields.push_back(field);
+    ASSERT_EQ(fields.size(), 14u) << readings[0];
+    EXPECT_EQ(fields[0], "2");
+    EXPECT_EQ(fields[5], "105.00");     // current R
+    EXPECT_EQ(fields[13], "2000.000");  // CO2 of 2000.0 kWh at 1 kg/kWh
+    EXPECT_EQ(MonitorFiles("csv").count("工場A"), 1u);
+}
+
+// Runs vmr24ctl in the background, its output into files of the working directory.
+pid_t SpawnCtl(const std::vector<std::string>& words)
+{
+    std::vector<std::string> arguments{VMR24CTL_EXECUTABLE};
+    arguments.insert(arguments.end(), words.begin(), words.end());
+    std::vector<char*> argv;
+    for (std::string& a : arguments)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "err.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return spawned == 0 ? pid : -1;
+}
+
+// Waits for the process to end, at most the given time; -1 when it did not.
+int WaitForExit(pid_t pid, std::chrono::seconds limit)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// With an hour between cycles, only a wait that wakes on the signal ends in time.
+TEST_F(Vmrctl, MonitorEndsOnSigtermWithItsFilesWhole)
+{
+    Start(kSteadyMeters);
+    fs::create_directory("csv");
+    const pid_t pid =
+        SpawnCtl({"monitor", "--port", sim_->Path(), "--address", "1,2", "--interval", "3600000", "--csv", "csv"});
+    ASSERT_GT(pid, 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    // The header line and two readings.
+    while (std::ranges::count(Slurp("out.txt"), '\n') < 3 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    kill(pid, SIGTERM);
+    EXPECT_EQ(WaitForExit(pid, std::chrono::seconds(20)), 0) << Slurp("err.txt");
+    EXPECT_EQ(Readings(Slurp("out.txt")).size(), 2u);
+    const auto files = MonitorFiles("csv");
+    ASSERT_EQ(files.size(), 2u);
+    for (const auto& [name, file] : files)
+        EXPECT_EQ(Rows(file).size(), 1u) << name;
+}
+
+TEST_F(Vmrctl, MonitorWithoutItsPortExitsOne)
+{
+    const CtlResult run = Ctl("monitor --port /nonexistent/tty --address 1");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "ポートが開けません: /nonexistent/tty (No such file or directory)\n");
+    EXPECT_EQ(run.out, "");
+}
+
+// Monitoring goes on as the window's does, but the command does not claim a success it did not have.
+TEST_F(Vmrctl, MonitorExitsOneWhenReadingsAreLost)
+{
+    Start();
+    const std::string line = " monitor --port " + sim_->Path() + " --address 1 --count 1";
+    const std::string toFullDisk = std::string(VMR24CTL_EXECUTABLE) + line + " >/dev/full 2>err.txt";
+    const int status = std::system(toFullDisk.c_str());
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1);
+    EXPECT_EQ(Slurp("err.txt"), "vmr24ctl: cannot write the readings: No space left on device\n");
+
+    // A file where the date folder belongs: today's and, should the run start after midnight, tomorrow's.
+    fs::create_directory("csv");
+    for (const std::time_t day : {std::time(nullptr), std::time(nullptr) + 24 * 3600}) {
+        char name[16];
+        std::strftime(name, sizeof name, "%Y-%m-%d", std::localtime(&day));
+        std::ofstream(fs::path("csv") / name) << "in the way";
+    }
+    const CtlResult unsaved = Ctl(line + " --csv csv");
+    EXPECT_EQ(unsaved.exitCode, 1);
+    EXPECT_EQ(Readings(unsaved.out).size(), 1u);
+    EXPECT_EQ(unsaved.err.rfind("ファイルがオープンできなかったため、保存できません: csv/20", 0), 0u) << unsaved.err;
+}
+
+TEST_F(Vmrctl, MonitorRefusesBadArgumentsBeforeOpeningTheLine)
+{
+    Start();
+    Cglt30_loaderDoc far("far", "256");
+    std::string error;
+    ASSERT_TRUE(SaveDocumentFile(far, "far.lod", error)) << error;
+    fs::create_directory("csv");
+    const std::string port = "monitor --port " + sim_->Path();
+    for (const std::string& words : {
+             port + " --address 0", port + " --address 1,2 --name a", port + " --address 1 --count 0",
+             port + " --address 1 --interval soon",
+             port + " --settings far.lod",                      // the file's address is no meter's
+             port + " --address 1,2 --name a/b,a_b --csv csv",  // one file name for two meters
+         }) {
+        const CtlResult run = Ctl(words);
+        EXPECT_EQ(run.exitCode, 2) << words;
+        EXPECT_NE(run.err.find("usage:"), std::string::npos) << words;
+    }
+    EXPECT_TRUE(Requests().empty());
 }
 
 }  // namespace

@@ -67,8 +67,11 @@ constexpr QRgb kPhaseR = qRgb(255, 200, 200);
 constexpr QRgb kPhaseS = qRgb(200, 255, 200);
 constexpr QRgb kPhaseT = qRgb(200, 200, 255);
 
+// Controls are named by their ids, so that tests can find them.
+QString NameOf(int id) { return QString::number(id); }
+
 struct Caption {
-    const char* name;  // nullptr: none
+    int id;  // 0: none
     const char* text;
     DialogRect place;
     Qt::Alignment alignment;
@@ -79,22 +82,21 @@ struct Caption {
 constexpr Qt::Alignment kCentred = Qt::AlignHCenter | Qt::AlignTop;
 constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignTop;
 
-const Caption kIndicator = {"indicator", "", {16, 26, 8, 8}, kLeft, Face::Template, {}};
-const Caption kEnergyCaption = {"energyCaption", "積算電力 ( kWh )", {20, 34, 111, 15}, kCentred, Face::Bold, {}};
-const Caption kCoefficientCaption = {
-    "co2CoefficientCaption", "排出量算定係数 ( Kg )", {208, 61, 48, 8}, kLeft, Face::Template, {}};
+const Caption kIndicator = {1185, "", {16, 26, 8, 8}, kLeft, Face::Template, {}};
+const Caption kEnergyCaption = {1181, "積算電力 ( kWh )", {20, 34, 111, 15}, kCentred, Face::Bold, {}};
+const Caption kCoefficientCaption = {1252, "排出量算定係数 ( Kg )", {208, 61, 48, 8}, kLeft, Face::Template, {}};
 
 const Caption kCaptions[] = {
-    {"titleCaption", "モニタ画面", {7, 7, 253, 15}, kCentred, Face::Bold, {}},
-    {"activePowerCaption", "有効電力 ( kW )", {20, 96, 111, 13}, kCentred, Face::Bold, kRed},
-    {"reactivePowerCaption", "無効電力 ( kvar )", {136, 96, 111, 13}, kCentred, Face::Bold, kGreen},
-    {"co2Caption", "二酸化炭素排出量 ( kg )", {166, 32, 90, 8}, kCentred, Face::Template, {}},
-    {"currentRCaption", "R", {25, 170, 8, 18}, kLeft, Face::Regular, kRed},
-    {"currentSCaption", "S", {25, 190, 8, 18}, kLeft, Face::Regular, kGreen},
-    {"currentTCaption", "T", {25, 210, 8, 18}, kLeft, Face::Regular, kBlue},
-    {"voltageRCaption", "R", {104, 170, 8, 18}, kLeft, Face::Regular, kRed},
-    {"voltageSCaption", "S", {104, 190, 8, 18}, kLeft, Face::Regular, kGreen},
-    {"voltageTCaption", "T", {104, 210, 8, 18}, kLeft, Face::Regular, kBlue},
+    {1261, "モニタ画面", {7, 7, 253, 15}, kCentred, Face::Bold, {}},
+    {1179, "有効電力 ( kW )", {20, 96, 111, 13}, kCentred, Face::Bold, kRed},
+    {1180, "無効電力 ( kvar )", {136, 96, 111, 13}, kCentred, Face::Bold, kGreen},
+    {0, "二酸化炭素排出量 ( kg )", {166, 32, 90, 8}, kCentred, Face::Template, {}},
+    {1245, "R", {25, 170, 8, 18}, kLeft, Face::Regular, kRed},
+    {1247, "S", {25, 190, 8, 18}, kLeft, Face::Regular, kGreen},
+    {1248, "T", {25, 210, 8, 18}, kLeft, Face::Regular, kBlue},
+    {1249, "R", {104, 170, 8, 18}, kLeft, Face::Regular, kRed},
+    {1250, "S", {104, 190, 8, 18}, kLeft, Face::Regular, kGreen},
+    {1251, "T", {104, 210, 8, 18}, kLeft, Face::Regular, kBlue},
 };
 
 struct GroupBox {
@@ -125,7 +127,7 @@ const std::string& PhaseField(const Texts& texts)
 }
 
 struct ValueBox {
-    const char* name;
+    int id;
     DialogRect place;
     Qt::Alignment alignment;
     Face face;
@@ -140,21 +142,23 @@ constexpr Qt::Alignment kPlain = Qt::AlignLeft | Qt::AlignVCenter;
 
 // In the order a reading rewrites them.
 const ValueBox kValueBoxes[] = {
-    {"co2", {166, 41, 90, 18}, kPlain, Face::Regular, {}, {}, &Field<&Texts::co2>, false},
-    {"energy", {20, 50, 111, 39}, kRight, Face::Large, kBlack, kWhite, &Field<&Texts::energy>, true},
-    {"activePower", {20, 111, 111, 39}, kRight, Face::Large, kRed, kWhite, &Field<&Texts::activePower>, true},
-    {"reactivePower", {136, 111, 111, 39}, kRight, Face::Large, kGreen, kWhite, &Field<&Texts::reactivePower>, true},
-    {"currentR", {36, 170, 48, 18}, kRight, Face::Regular, {}, kPhaseR, &PhaseField<&Texts::current, 0>, false},
-    {"voltageR", {115, 170, 48, 18}, kRight, Face::Regular, {}, kPhaseR, &PhaseField<&Texts::voltage, 0>, false},
-    {"currentS", {36, 190, 48, 18}, kRight, Face::Regular, {}, kPhaseS, &PhaseField<&Texts::current, 1>, false},
-    {"voltageS", {115, 190, 48, 18}, kRight, Face::Regular, {}, kPhaseS, &PhaseField<&Texts::voltage, 1>, false},
-    {"currentT", {36, 210, 48, 18}, kRight, Face::Regular, {}, kPhaseT, &PhaseField<&Texts::current, 2>, false},
-    {"voltageT", {115, 210, 48, 18}, kRight, Face::Regular, {}, kPhaseT, &PhaseField<&Texts::voltage, 2>, false},
-    {"powerFactor", {192, 170, 48, 18}, kPlain, Face::Regular, {}, kWhite, &Field<&Texts::powerFactor>, false},
-    {"frequency", {192, 210, 48, 18}, kPlain, Face::Regular, {}, kWhite, &Field<&Texts::frequency>, false},
+    {1047, {166, 41, 90, 18}, kPlain, Face::Regular, {}, {}, &Field<&Texts::co2>, false},
+    {1191, {20, 50, 111, 39}, kRight, Face::Large, kBlack, kWhite, &Field<&Texts::energy>, true},
+    {1189, {20, 111, 111, 39}, kRight, Face::Large, kRed, kWhite, &Field<&Texts::activePower>, true},
+    {1190, {136, 111, 111, 39}, kRight, Face::Large, kGreen, kWhite, &Field<&Texts::reactivePower>, true},
+    {1239, {36, 170, 48, 18}, kRight, Face::Regular, {}, kPhaseR, &PhaseField<&Texts::current, 0>, false},
+    {1242, {115, 170, 48, 18}, kRight, Face::Regular, {}, kPhaseR, &PhaseField<&Texts::voltage, 0>, false},
+    {1240, {36, 190, 48, 18}, kRight, Face::Regular, {}, kPhaseS, &PhaseField<&Texts::current, 1>, false},
+    {1243, {115, 190, 48, 18}, kRight, Face::Regular, {}, kPhaseS, &PhaseField<&Texts::voltage, 1>, false},
+    {1241, {36, 210, 48, 18}, kRight, Face::Regular, {}, kPhaseT, &PhaseField<&Texts::current, 2>, false},
+    {1244, {115, 210, 48, 18}, kRight, Face::Regular, {}, kPhaseT, &PhaseField<&Texts::voltage, 2>, false},
+    {1046, {192, 170, 48, 18}, kPlain, Face::Regular, {}, kWhite, &Field<&Texts::powerFactor>, false},
+    {1246, {192, 210, 48, 18}, kPlain, Face::Regular, {}, kWhite, &Field<&Texts::frequency>, false},
 };
 
+constexpr int kCoefficientId = 1048;
 constexpr DialogRect kCoefficientPlace = {208, 71, 48, 14};
+constexpr int kGraphId = 1253;
 constexpr DialogRect kGraphPlace = {133, 75, 19, 14};
 
 constexpr std::int32_t kCoefficientMax = 5000;  // 5.000 kg per kWh
@@ -220,8 +224,8 @@ void FitToText(QWidget* widget, const QString& text, int padding, Qt::Alignment 
 QLabel* AddCaption(const Caption& caption, QWidget* view, const DialogUnits& units)
 {
     auto* label = new QLabel(QString::fromUtf8(caption.text), view);
-    if (caption.name)
-        label->setObjectName(QString::fromLatin1(caption.name));
+    if (caption.id != 0)
+        label->setObjectName(NameOf(caption.id));
     label->setAlignment(caption.alignment);
     ApplyFace(label, caption.face);
     ApplyColour(label, QPalette::WindowText, caption.colour);
@@ -233,7 +237,7 @@ QLabel* AddCaption(const Caption& caption, QWidget* view, const DialogUnits& uni
 QLineEdit* AddValueBox(const ValueBox& box, QWidget* view, const DialogUnits& units)
 {
     auto* edit = new QLineEdit(view);
-    edit->setObjectName(QString::fromLatin1(box.name));
+    edit->setObjectName(NameOf(box.id));
     edit->setReadOnly(true);
     edit->setAlignment(box.alignment);
     ApplyFace(edit, box.face);
@@ -269,7 +273,7 @@ CMonitorView::CMonitorView(Cglt30_loaderDoc* document, QWidget* parent) : CGlt30
     Place(m_coefficient, kCoefficientPlace, units);
 
     m_graph = new QPushButton(QStringLiteral("グラフ"), this);
-    m_graph->setObjectName(QStringLiteral("graph"));
+    m_graph->setObjectName(NameOf(kGraphId));
     Place(m_graph, kGraphPlace, units);
     FitToText(m_graph, m_graph->text(), 2 * style()->pixelMetric(QStyle::PM_ButtonMargin), kLeft, units);
     connect(m_graph, &QPushButton::clicked, this, &CMonitorView::OnGraphClicked);
@@ -284,7 +288,7 @@ CMonitorView::~CMonitorView() { StoreToDocument(); }
 void CMonitorView::CreateCoefficientEdit()
 {
     m_coefficient = new RawValueEdit(kCoefficientCharacters, this);
-    m_coefficient->setObjectName(QStringLiteral("co2Coefficient"));
+    m_coefficient->setObjectName(NameOf(kCoefficientId));
     m_coefficient->setAlignment(kPlain);
     BindCheck(m_coefficient, m_coefficientCaption, kCoefficientError, [this](const QString&) {
         return !m_coefficient->OutOfRange(*GetDocument(), 0, kCoefficientMax, kCoefficientDecimals);

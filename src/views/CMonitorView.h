@@ -15,10 +15,11 @@ class RawValueEdit;
 // only while monitoring is off, and the button that shows or hides the frame's
 // trend window, which works only while monitoring runs.
 //
-// Object names: the value boxes "co2", "energy", "activePower",
-// "reactivePower", "currentR/S/T", "voltageR/S/T", "powerFactor", "frequency";
-// "indicator", "energyCaption", "co2Coefficient" with "co2CoefficientCaption",
-// "graph"; the other captions end in "Caption".
+// Each control's object name is its id: the value boxes 1047 (CO2), 1191
+// (energy), 1189 and 1190 (active and reactive power), 1239..1241 (currents R,
+// S, T), 1242..1244 (voltages), 1046 (power factor), 1246 (frequency); the
+// indicator 1185, the energy caption 1181, the coefficient 1048 with its
+// caption 1252, the graph button 1253.
 class CMonitorView : public CGlt30FormView, public MonitorDisplay {
     Q_OBJECT
 public:

@@ -15,8 +15,10 @@
 
 namespace {
 
-const QStringList kValueBoxes = {"co2",      "energy",   "activePower", "reactivePower", "currentR",    "currentS",
-                                 "currentT", "voltageR", "voltageS",    "voltageT",      "powerFactor", "frequency"};
+// Value boxes by id: CO2, energy, active and reactive power, currents R, S, T,
+// voltages R, S, T, power factor, frequency.
+const QStringList kValueBoxes = {"1047", "1191", "1189", "1190", "1239", "1240",
+                                 "1241", "1242", "1243", "1244", "1046", "1246"};
 
 MonitorTexts GoodReading()
 {
@@ -59,11 +61,11 @@ class CMonitorViewTest : public QObject {
     std::unique_ptr<CMonitorView> m_view;
 
     QLineEdit* Box(const QString& name) const { return m_view->findChild<QLineEdit*>(name); }
-    QLineEdit* Coefficient() const { return Box("co2Coefficient"); }
-    QPushButton* Graph() const { return m_view->findChild<QPushButton*>("graph"); }
-    QString Indicator() const { return m_view->findChild<QLabel*>("indicator")->text(); }
-    QString EnergyCaption() const { return m_view->findChild<QLabel*>("energyCaption")->text(); }
-    bool CoefficientRed() const { return CaptionShowsError(m_view->findChild<QLabel*>("co2CoefficientCaption")); }
+    QLineEdit* Coefficient() const { return Box("1048"); }
+    QPushButton* Graph() const { return m_view->findChild<QPushButton*>("1253"); }
+    QString Indicator() const { return m_view->findChild<QLabel*>("1185")->text(); }
+    QString EnergyCaption() const { return m_view->findChild<QLabel*>("1181")->text(); }
+    bool CoefficientRed() const { return CaptionShowsError(m_view->findChild<QLabel*>("1252")); }
 
     // A view stores what it shows when it is destroyed: close it before changing the document.
     void OpenView()
@@ -188,7 +190,7 @@ private slots:
     {
         m_view->ShowReading(GoodReading(), "積算電力 ( kWh )");
         m_view->ClearReading();
-        for (const char* name : {"energy", "activePower", "reactivePower"})
+        for (const char* name : {"1191", "1189", "1190"})
             QCOMPARE(Box(name)->text(), QString());
         QCOMPARE(Indicator(), QString(" "));
     }
@@ -217,16 +219,16 @@ private slots:
         QTest::addColumn<QString>("control");
         QTest::addColumn<QPalette::ColorRole>("role");
         QTest::addColumn<QColor>("colour");
-        QTest::newRow("active power caption") << "activePowerCaption" << QPalette::WindowText << QColor(255, 0, 0);
-        QTest::newRow("active power text") << "activePower" << QPalette::Text << QColor(255, 0, 0);
-        QTest::newRow("reactive power text") << "reactivePower" << QPalette::Text << QColor(34, 204, 34);
-        QTest::newRow("energy text") << "energy" << QPalette::Text << QColor(0, 0, 0);
-        QTest::newRow("energy background") << "energy" << QPalette::Base << QColor(255, 255, 255);
-        QTest::newRow("current R background") << "currentR" << QPalette::Base << QColor(255, 200, 200);
-        QTest::newRow("voltage S background") << "voltageS" << QPalette::Base << QColor(200, 255, 200);
-        QTest::newRow("current T background") << "currentT" << QPalette::Base << QColor(200, 200, 255);
-        QTest::newRow("voltage T caption") << "voltageTCaption" << QPalette::WindowText << QColor(0, 0, 255);
-        QTest::newRow("frequency background") << "frequency" << QPalette::Base << QColor(255, 255, 255);
+        QTest::newRow("active power caption") << "1179" << QPalette::WindowText << QColor(255, 0, 0);
+        QTest::newRow("active power text") << "1189" << QPalette::Text << QColor(255, 0, 0);
+        QTest::newRow("reactive power text") << "1190" << QPalette::Text << QColor(34, 204, 34);
+        QTest::newRow("energy text") << "1191" << QPalette::Text << QColor(0, 0, 0);
+        QTest::newRow("energy background") << "1191" << QPalette::Base << QColor(255, 255, 255);
+        QTest::newRow("current R background") << "1239" << QPalette::Base << QColor(255, 200, 200);
+        QTest::newRow("voltage S background") << "1243" << QPalette::Base << QColor(200, 255, 200);
+        QTest::newRow("current T background") << "1241" << QPalette::Base << QColor(200, 200, 255);
+        QTest::newRow("voltage T caption") << "1251" << QPalette::WindowText << QColor(0, 0, 255);
+        QTest::newRow("frequency background") << "1246" << QPalette::Base << QColor(255, 255, 255);
     }
 
     void controlsHaveTheirColours()
@@ -249,7 +251,7 @@ private slots:
         auto* view = dynamic_cast<CMonitorView*>(frame->CurrentFormView());
         QVERIFY(view);
         QVERIFY(frame->TrendDialog());
-        auto* graph = view->findChild<QPushButton*>("graph");
+        auto* graph = view->findChild<QPushButton*>("1253");
         QVERIFY(!graph->isEnabled());
         view->SetMonitoringState(true);
         graph->click();

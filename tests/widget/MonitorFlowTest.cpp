@@ -1,0 +1,162 @@
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <filesystem>
+
+#include "PrivateWorkingDirectory.h"
+#include "ShellFixture.h"
+#include "SimulatorProcess.h"
+#include "TemporaryFolder.h"
+#include "document/Cglt30_loaderDoc.h"
+#include "shell/CChildFrame.h"
+#include "shell/CGlt30FormView.h"
+#include "shell/CMainFrame.h"
+#include "shell/CProgressStatusBar.h"
+#include "shell/CommandIds.h"
+#include "shell/TrendWindow.h"
+
+// The monitor command of the main window, against simulated meters on COM1.
+class MonitorFlowTest : public QObject {
+    Q_OBJECT
+
+    PrivateProfile m_profile;
+    PrivateWorkingDirectory m_workingDirectory;
+    std::unique_ptr<RunningApp> m_run;
+    std::unique_ptr<MessageRecorder> m_messages;
+
+    CMainFrame* Main() const { return m_run->app->MainFrame(); }
+    QAction* MonitorCommand() const
+    {
+        Main()->UpdateCommandStates();
+        return Main()->Action(command::Monitor);
+    }
+    bool Enabled(int id) const
+    {
+        Main()->UpdateCommandStates();
+        return Main()->Action(id)->isEnabled();
+    }
+    CChildFrame* NewDocument(const char* name, const char* address)
+    {
+        return m_run->app->CreateDocument(QString::fromUtf8(name), QString::fromUtf8(address));
+    }
+    static QString Box(const CChildFrame* frame, const char* id)
+    {
+        return frame->CurrentFormView()->findChild<QLineEdit*>(QString::fromUtf8(id))->text();
+    }
+    static QString Utf8(const char* text) { return QString::fromUtf8(text); }
+    QString MessagePane() const { return Main()->StatusBar()->PaneText(CProgressStatusBar::kMessagePane); }
+
+private slots:
+    void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
+    void init()
+    {
+        m_run = std::make_unique<RunningApp>();
+        m_messages = std::make_unique<MessageRecorder>();
+        Main()->Settings().interval = 1;  // a fresh profile's value
+    }
+    void cleanup()
+    {
+        m_run.reset();
+        m_messages.reset();
+    }
+
+    void commandNeedsADocumentAndAFreePort()
+    {
+        QVERIFY(!MonitorCommand()->isEnabled());
+        NewDocument("VMR24_1", "1");
+        QVERIFY(MonitorCommand()->isEnabled());
+        QCOMPARE(MonitorCommand()->text(), Utf8("モニタ開始"));
+    }
+
+    void cancelledStartChangesNothing()
+    {
+        SimulatorProcess sim;
+        NewDocument("VMR24_1", "1");
+        m_messages->answer = false;
+        MonitorCommand()->trigger();
+        QCOMPARE(m_messages->Texts(), QStringList{Utf8("モニタ処理を開始しますか？")});
+        QCOMPARE(m_messages->requests[0].caption, Utf8("モニタ処理"));
+        QVERIFY(!Main()->IsMonitoring());
+        QCOMPARE(Main()->Settings().interval, 1);
+    }
+
+    void aPortThatWillNotOpenLeavesMonitoringOff()
+    {
+        PrivateProfile::Write(QStringLiteral("Ports/COM1"), QStringLiteral("/nonexistent/ttyVMR24"));
+        NewDocument("VMR24_1", "1");
+        MonitorCommand()->trigger();
+        QCOMPARE(m_messages->Texts().last(), Utf8("ポートが開けません"));
+        QCOMPARE(m_messages->requests.last().caption, Utf8("VMR24_Loader"));
+        QVERIFY(!Main()->IsMonitoring());
+        QVERIFY(Enabled(command::Read));
+    }
+
+    void readingsReachEveryDocumentAndItsFile()
+    {
+        SimulatorProcess sim({"--address", "1", "--address", "2"});
+        TemporaryFolder folder;
+        Main()->Settings().save = true;
+        Main()->Settings().path = QString::fromStdString(folder.Path().string());
+        CChildFrame* first = NewDocument("VMR24_1", "1");
+        CChildFrame* second = NewDocument("VMR24_2", "2");
+        first->SwitchView(ViewKind::Monitor);
+
+        MonitorCommand()->trigger();
+        QVERIFY(Main()->IsMonitoring());
+        QCOMPARE(Main()->Settings().interval, 500);
+        QCOMPARE(MonitorCommand()->text(), Utf8("モニタ終了"));
+        using namespace command;
+        for (int id : {Read, Write, AcquireLogs, CommSettingsDialog, FileNew, FileOpen, FileClose})
+            QVERIFY2(!Enabled(id), qPrintable(QString::number(id)));
+        QVERIFY(MonitorCommand()->isEnabled());
+
+        QTRY_VERIFY_WITH_TIMEOUT(!second->GetDocument()->m_monitorTexts.energy.empty(), 10000);
+        QVERIFY(!first->GetDocument()->m_monitorTexts.energy.empty());
+        QVERIFY2(!first->close(), "no document leaves a monitoring run");
+        QCOMPARE(MessagePane(), Utf8("ファイルに保存しています"));
+        QTRY_COMPARE_WITH_TIMEOUT(Box(first, "1191"),
+                                  QString::fromStdString(first->GetDocument()->m_monitorTexts.energy), 5000);
+
+        // A view made while monitoring runs shows the last reading at once.
+        second->SwitchView(ViewKind::Monitor);
+        QCOMPARE(Box(second, "1246"), QString::fromStdString(second->GetDocument()->m_monitorTexts.frequency));
+        QVERIFY(!second->CurrentFormView()->findChild<QLineEdit*>(QStringLiteral("1048"))->isEnabled());
+        QVERIFY(second->CurrentFormView()->findChild<QPushButton*>(QStringLiteral("1253"))->isEnabled());
+
+        m_messages->requests.clear();
+        MonitorCommand()->trigger();
+        QCOMPARE(m_messages->Texts(), QStringList{Utf8("モニタ処理を終了しますか？")});
+        QVERIFY(!Main()->IsMonitoring());
+        QVERIFY2(Box(first, "1191").isEmpty(), "energy and powers empty at once");
+        QTRY_VERIFY_WITH_TIMEOUT(Box(first, "1246").isEmpty(), 1000);
+        QVERIFY(Enabled(command::Read));
+        QVERIFY(second->CurrentFormView()->findChild<QLineEdit*>(QStringLiteral("1048"))->isEnabled());
+
+        int files = 0;
+        for (const auto& day : std::filesystem::directory_iterator(folder.Path()))
+            for (const auto& file : std::filesystem::directory_iterator(day)) {
+                ++files;
+                QVERIFY(std::filesystem::file_size(file) > 300);  // the titles and at least one row
+            }
+        QCOMPARE(files, 2);
+    }
+
+    void stoppingHidesAndEmptiesTheTrendWindow()
+    {
+        SimulatorProcess sim;
+        CChildFrame* frame = NewDocument("VMR24_1", "1");
+        TrendWindow* trend = frame->TrendDialog();
+        QVERIFY(trend);
+        QVERIFY(!trend->isVisible());
+        MonitorCommand()->trigger();
+        trend->show();
+        QTRY_VERIFY_WITH_TIMEOUT(!frame->GetDocument()->m_monitorTexts.energy.empty(), 10000);
+        MonitorCommand()->trigger();
+        QVERIFY(!trend->isVisible());
+    }
+};
+
+QTEST_MAIN(MonitorFlowTest)
+#include "MonitorFlowTest.moc"

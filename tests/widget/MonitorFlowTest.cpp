@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <filesystem>
@@ -46,6 +47,14 @@ class MonitorFlowTest : public QObject {
         return frame->CurrentFormView()->findChild<QLineEdit*>(QString::fromUtf8(id))->text();
     }
     static QString Utf8(const char* text) { return QString::fromUtf8(text); }
+    static QAction* CloseCommand(CChildFrame* frame)
+    {
+        for (QAction* action : frame->systemMenu()->actions()) {
+            if (action->shortcut() == QKeySequence(Qt::CTRL | Qt::Key_F4))
+                return action;
+        }
+        return nullptr;
+    }
     QString MessagePane() const { return Main()->StatusBar()->PaneText(CProgressStatusBar::kMessagePane); }
 
 private slots:
@@ -115,6 +124,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!second->GetDocument()->m_monitorTexts.energy.empty(), 10000);
         QVERIFY(!first->GetDocument()->m_monitorTexts.energy.empty());
         QVERIFY2(!first->close(), "no document leaves a monitoring run");
+        QVERIFY(!CloseCommand(first)->isEnabled());
         QCOMPARE(MessagePane(), Utf8("ファイルに保存しています"));
         QTRY_COMPARE_WITH_TIMEOUT(Box(first, "1191"),
                                   QString::fromStdString(first->GetDocument()->m_monitorTexts.energy), 5000);
@@ -132,6 +142,7 @@ private slots:
         QVERIFY2(Box(first, "1191").isEmpty(), "energy and powers empty at once");
         QTRY_VERIFY_WITH_TIMEOUT(Box(first, "1246").isEmpty(), 1000);
         QVERIFY(Enabled(command::Read));
+        QVERIFY(CloseCommand(first)->isEnabled());
         QVERIFY(second->CurrentFormView()->findChild<QLineEdit*>(QStringLiteral("1048"))->isEnabled());
 
         int files = 0;

@@ -6,6 +6,7 @@
 #include "views/CLOGView.h"
 #include "views/CMonitorView.h"
 #include "views/CTSFormView.h"
+#include "views/CTrendGraphDlg.h"
 #include "views/Cglt30_loaderView.h"
 
 namespace {
@@ -25,5 +26,6 @@ void RegisterSettingsViews()
     Register<CEventView>(ViewKind::DoDi);
     Register<CLOGView>(ViewKind::Logging);
     Register<CTSFormView>(ViewKind::TimeSignal);
+    RegisterTrendWindow([](QWidget* parent) { return new CTrendGraphDlg(parent); });
     Register<CMonitorView>(ViewKind::Monitor);
 }

@@ -1,17 +1,27 @@
-// vmr24-screenshots: the loader's window with each settings view, rendered
-// offscreen into PNG files for the README and the manual.
+// vmr24-screenshots: the loader's window with each settings view, and the
+// monitor view and trend window after a while of monitoring a simulated meter,
+// rendered into PNG files for the README and the manual.
 //
-//   vmr24-screenshots FOLDER
+//   vmr24-screenshots FOLDER [--monitor-seconds N]      (default 60; 0 skips monitoring)
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFont>
+#include <QMdiArea>
+#include <QTimer>
 #include <QTreeWidget>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
+#include "SimulatorProcess.h"
 #include "shell/CChildFrame.h"
 #include "shell/CLeftView.h"
 #include "shell/CMainFrame.h"
 #include "shell/Cglt30_loaderApp.h"
+#include "shell/CommandIds.h"
+#include "shell/MessageBoxes.h"
+#include "shell/TrendWindow.h"
 #include "views/SettingsViews.h"
 
 namespace {
@@ -27,13 +37,66 @@ constexpr Shot kShots[] = {{ViewKind::Product, "product.png"},
                            {ViewKind::Logging, "logging.png"},
                            {ViewKind::TimeSignal, "timesignal.png"}};
 
+bool Save(QWidget* window, const QDir& folder, const char* file)
+{
+    const QString path = folder.filePath(QString::fromLatin1(file));
+    if (!window->grab().save(path)) {
+        std::fprintf(stderr, "vmr24-screenshots: cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    std::printf("%s\n", qPrintable(path));
+    return true;
+}
+
+void Show(CChildFrame* frame, ViewKind kind)
+{
+    frame->LeftView()->setCurrentItem(frame->LeftView()->ItemOf(kind));
+    frame->showMaximized();
+    QApplication::processEvents();
+}
+
+void RunEventLoopFor(int seconds)
+{
+    QTimer::singleShot(seconds * 1000, [] { QApplication::exit(0); });
+    QApplication::exec();
+}
+
+// Two meters on the simulated line, the first frame showing its monitor view.
+bool MonitorShots(Cglt30_loaderApp& app, CChildFrame* frame, const QDir& folder, int seconds)
+{
+    SimulatorProcess sim({"--address", "1", "--address", "2"});  // COM1 leads to it from here on
+    app.CreateDocument(QStringLiteral("VMR24_2"), QStringLiteral("2"));
+    messagebox::SetHandler([](const messagebox::Request&) { return true; });
+    CMainFrame* main = app.MainFrame();
+    main->Settings().interval = 1000;
+    main->UpdateCommandStates();
+    main->Action(command::Monitor)->trigger();
+    if (!main->IsMonitoring()) {
+        std::fprintf(stderr, "vmr24-screenshots: monitoring did not start\n");
+        return false;
+    }
+    main->MdiArea()->setActiveSubWindow(frame);
+    Show(frame, ViewKind::Monitor);
+    RunEventLoopFor(seconds);
+    bool saved = Save(main, folder, "monitor.png");
+    TrendWindow* trend = frame->TrendDialog();
+    trend->show();
+    RunEventLoopFor(1);
+    saved = Save(trend, folder, "trend.png") && saved;
+    main->Action(command::Monitor)->trigger();
+    return saved;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: vmr24-screenshots FOLDER\n");
+    int monitorSeconds = 60;
+    if (argc == 4 && std::strcmp(argv[2], "--monitor-seconds") == 0)
+        monitorSeconds = std::atoi(argv[3]);
+    if ((argc != 2 && argc != 4) || monitorSeconds < 0) {
+        std::fprintf(stderr, "usage: vmr24-screenshots FOLDER [--monitor-seconds N]\n");
         return 2;
     }
     const QDir folder(QString::fromLocal8Bit(argv[1]));
@@ -51,15 +114,11 @@ int main(int argc, char* argv[])
     app.MainFrame()->resize(1000, 700);
     CChildFrame* frame = app.CreateDocument(QStringLiteral("VMR24"), QStringLiteral("1"));
     for (const Shot& shot : kShots) {
-        frame->LeftView()->setCurrentItem(frame->LeftView()->ItemOf(shot.kind));
-        frame->showMaximized();
-        QApplication::processEvents();
-        const QString path = folder.filePath(QString::fromLatin1(shot.file));
-        if (!app.MainFrame()->grab().save(path)) {
-            std::fprintf(stderr, "vmr24-screenshots: cannot write %s\n", qPrintable(path));
+        Show(frame, shot.kind);
+        if (!Save(app.MainFrame(), folder, shot.file))
             return 1;
-        }
-        std::printf("%s\n", qPrintable(path));
     }
+    if (monitorSeconds > 0 && !MonitorShots(app, frame, folder, monitorSeconds))
+        return 1;
     return 0;
 }

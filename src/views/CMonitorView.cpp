@@ -15,10 +15,10 @@
 #include <string>
 
 #include "document/Cglt30_loaderDoc.h"
-#include "resources/StringTable.h"
 #include "shell/CChildFrame.h"
 #include "shell/CMainFrame.h"
 #include "shell/TrendWindow.h"
+#include "views/FixedFont.h"
 #include "views/RawValueEdit.h"
 
 namespace {
@@ -164,14 +164,6 @@ constexpr DialogRect kGraphPlace = {133, 75, 19, 14};
 constexpr std::int32_t kCoefficientMax = 5000;  // 5.000 kg per kWh
 constexpr std::int16_t kCoefficientDecimals = 3;
 constexpr int kCoefficientCharacters = 5;
-
-// The fixed-pitch Japanese face; IPA Gothic stands in where it is not installed.
-QFont FixedFont()
-{
-    QFont font;
-    font.setFamilies({QString::fromUtf8(strings::LoadString(strings::FixedFontFace)), QStringLiteral("IPAGothic")});
-    return font;
-}
 
 void ApplyFace(QWidget* widget, Face face)
 {

@@ -7,7 +7,7 @@
 
 #include "monitor/TrendGraph.h"
 #include "monitor/TrendRange.h"
-#include "resources/StringTable.h"
+#include "views/FixedFont.h"
 #include "views/TrendPlotArea.h"
 
 namespace {
@@ -22,8 +22,7 @@ constexpr QSize kPlotSize(612, 245);
 
 QFont TitleFont()
 {
-    QFont font;
-    font.setFamilies({QString::fromUtf8(strings::LoadString(strings::FixedFontFace)), QStringLiteral("IPAGothic")});
+    QFont font = FixedFont();
     font.setPointSize(kTitlePoints);
     return font;
 }

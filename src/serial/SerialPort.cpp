@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -10,10 +11,14 @@
 #include <cerrno>
 
 #include "serial/Frames.h"
+#include "serial/TcpConnect.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// A gateway that does not answer within this is as absent as a missing device.
+constexpr std::chrono::milliseconds kConnectTimeout{3000};
 
 bool SpeedConstant(int speed, speed_t& out)
 {
@@ -25,6 +30,21 @@ bool SpeedConstant(int speed, speed_t& out)
     case 115200: out = B115200; return true;
     default: return false;
     }
+}
+
+int OpenDevice(const std::string& devicePath)
+{
+    const int fd = ::open(devicePath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    // Keep other processes off the line while we own it.
+    if (fd >= 0)
+        ::ioctl(fd, TIOCEXCL);
+    return fd;
+}
+
+int ConnectGateway(const std::string& deviceText)
+{
+    const auto address = TcpAddress::Parse(deviceText);
+    return address ? ConnectTcp(*address, kConnectTimeout) : -1;
 }
 
 int RemainingMs(Clock::time_point deadline)
@@ -40,16 +60,15 @@ SerialPort::~SerialPort() { Close(); }
 bool SerialPort::Open(const std::string& devicePath)
 {
     Close();
-    fd_ = ::open(devicePath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd_ < 0)
-        return false;
-    // Keep other processes off the line while we own it.
-    ::ioctl(fd_, TIOCEXCL);
-    return true;
+    gateway_ = TcpAddress::Names(devicePath);
+    fd_ = gateway_ ? ConnectGateway(devicePath) : OpenDevice(devicePath);
+    return IsOpen();
 }
 
 bool SerialPort::Configure(const LineSettings& settings)
 {
+    if (gateway_)
+        return IsOpen();
     termios tio{};
     speed_t speed{};
     if (!IsOpen() || ::tcgetattr(fd_, &tio) != 0 || !SpeedConstant(settings.speed, speed))
@@ -80,7 +99,8 @@ void SerialPort::Close()
 {
     if (fd_ >= 0) {
         // The exclusive claim outlives the descriptor on some devices (pseudo-terminals): give it back.
-        ::ioctl(fd_, TIOCNXCL);
+        if (!gateway_)
+            ::ioctl(fd_, TIOCNXCL);
         ::close(fd_);
         fd_ = -1;
     }
@@ -91,7 +111,9 @@ std::size_t SerialPort::Write(const std::uint8_t* bytes, std::size_t size, std::
     const auto deadline = Clock::now() + timeout;
     std::size_t written = 0;
     while (IsOpen() && written < size) {
-        const ssize_t n = ::write(fd_, bytes + written, size - written);
+        // A gateway that has hung up must give a failed write, not a SIGPIPE that ends the process.
+        const ssize_t n = gateway_ ? ::send(fd_, bytes + written, size - written, MSG_NOSIGNAL)
+                                   : ::write(fd_, bytes + written, size - written);
         if (n > 0) {
             written += static_cast<std::size_t>(n);
             continue;
@@ -136,16 +158,25 @@ std::size_t SerialPort::ReadReply(std::uint8_t* buffer, std::size_t capacity, co
     return received;
 }
 
-void SerialPort::Purge()
-{
-    if (IsOpen())
-        ::tcflush(fd_, TCIOFLUSH);
-}
+void SerialPort::Purge() { Flush(TCIOFLUSH); }
 
-void SerialPort::DropInput()
+void SerialPort::DropInput() { Flush(TCIFLUSH); }
+
+void SerialPort::Flush(int queues)
 {
-    if (IsOpen())
-        ::tcflush(fd_, TCIFLUSH);
+    if (!IsOpen())
+        return;
+    if (!gateway_) {
+        ::tcflush(fd_, queues);
+        return;
+    }
+    // A socket has no queues to flush: what has arrived is read and dropped; what was sent has left already.
+    std::uint8_t sink[256];
+    for (;;) {
+        const ssize_t n = ::recv(fd_, sink, sizeof sink, MSG_DONTWAIT);
+        if (n == 0 || (n < 0 && errno != EINTR))
+            return;
+    }
 }
 
 void SerialPort::DiscardUntilQuiet(std::chrono::milliseconds quiet, std::chrono::milliseconds limit)

@@ -9,7 +9,9 @@
 #include "serial/LineSettings.h"
 
 // A serial device driven through POSIX termios: raw mode, no flow control,
-// DTR and RTS off, reads bounded by poll().
+// DTR and RTS off, reads bounded by poll(). The device may also be a
+// serial-to-Ethernet gateway, "tcp:HOST:PORT": a TCP connection that carries
+// the same frames and is read and written the same way.
 class SerialPort {
 public:
     // Complete length of the data received so far (see frame::ExpectedReplyLength).
@@ -20,8 +22,10 @@ public:
     SerialPort& operator=(const SerialPort&) = delete;
     ~SerialPort();
 
-    // Opens an existing device for exclusive use; false when it cannot be opened.
+    // Opens an existing device for exclusive use, or connects to a gateway;
+    // false when it cannot be opened or reached.
     bool Open(const std::string& devicePath);
+    // Sets the framing of a device. A gateway frames the line with its own settings.
     bool Configure(const LineSettings& settings);
     void Close();
     bool IsOpen() const { return fd_ >= 0; }
@@ -44,6 +48,10 @@ public:
     void DiscardUntilQuiet(std::chrono::milliseconds quiet, std::chrono::milliseconds limit);
 
 private:
+    // tcflush's queue selector (TCIFLUSH, TCIOFLUSH).
+    void Flush(int queues);
+
     // Atomic: the window asks whether the port is open while a worker opens and closes it.
     std::atomic<int> fd_{-1};
+    bool gateway_ = false;  // fd_ is a TCP connection, not a terminal
 };

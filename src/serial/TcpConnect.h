@@ -1,0 +1,9 @@
+#pragma once
+#include <chrono>
+
+#include "serial/TcpAddress.h"
+
+// Connects to a gateway within `timeout`, trying each address its host name
+// resolves to. Returns a non-blocking socket with Nagle's delay off (a frame
+// must leave at once), or -1 when no address accepted the connection.
+int ConnectTcp(const TcpAddress& address, std::chrono::milliseconds timeout);

@@ -128,14 +128,20 @@ Fault ParseFaultKind(Text text)
            "\" (silent, exception=CODE, short, crc, slave, delay=MS[-MS], noise, oversize)");
 }
 
+// "[N@]REG:KIND[:COUNT]": N@ limits the fault to meter N, as it limits a preset.
 void AddRegisterFault(FaultPlan& faults, Text text)
 {
+    std::uint8_t meter = FaultPlan::kEveryMeter;
+    if (const std::size_t at = text.find('@'); at != Text::npos) {
+        meter = static_cast<std::uint8_t>(ParseInteger(text.substr(0, at), 1, 255, "--fault address"));
+        text.remove_prefix(at + 1);
+    }
     const std::vector<Text> parts = Split(text, ':');
     if (parts.size() != 2 && parts.size() != 3)
-        Refuse("--fault: expected REG:KIND[:COUNT]");
+        Refuse("--fault: expected [N@]REG:KIND[:COUNT]");
     const int count = parts.size() == 3 ? static_cast<int>(ParseInteger(parts[2], 1, 1000000, "--fault count"))
                                         : FaultPlan::kEveryRequest;
-    faults.AddRegisterFault(ParseRegister(parts[0], "--fault register"), ParseFaultKind(parts[1]), count);
+    faults.AddRegisterFault(meter, ParseRegister(parts[0], "--fault register"), ParseFaultKind(parts[1]), count);
 }
 
 void AddRandomFault(FaultPlan& faults, Text text)
@@ -297,10 +303,11 @@ Log
 Record and faults
   --record FILE            append every request with a good CRC: hex bytes, then
                            "answered" or "unanswered"; flushed per line
-  --fault REG:KIND[:COUNT] requests touching REG are faulty (only the first COUNT
-                           of them when given). KIND: silent, exception=CODE,
-                           short, crc, slave, delay=MS, noise, oversize;
-                           delay=LOW-HIGH draws each reply's delay from LOW..HIGH
+  --fault [N@]REG:KIND[:COUNT]  requests touching REG are faulty (only the first
+                           COUNT of them when given); N@ limits it to meter N.
+                           KIND: silent, exception=CODE, short, crc, slave,
+                           delay=MS, noise, oversize; delay=LOW-HIGH draws each
+                           reply's delay from LOW..HIGH
   --fault-rate P:KIND      any request is faulty with probability P (0..1)
   --seed S                 seed of the fault draws (default 1)
 

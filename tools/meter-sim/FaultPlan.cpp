@@ -1,15 +1,15 @@
 #include "FaultPlan.h"
 
-void FaultPlan::AddRegisterFault(std::uint16_t reg, Fault fault, int count)
+void FaultPlan::AddRegisterFault(std::uint8_t meter, std::uint16_t reg, Fault fault, int count)
 {
-    registerFaults_.push_back({reg, fault, count});
+    registerFaults_.push_back({meter, reg, fault, count});
 }
 
 void FaultPlan::AddRandomFault(double probability, Fault fault) { randomFaults_.push_back({probability, fault}); }
 
-std::optional<Fault> FaultPlan::FaultFor(std::uint16_t first, int count)
+std::optional<Fault> FaultPlan::FaultFor(std::uint8_t meter, std::uint16_t first, int count)
 {
-    std::optional<Fault> fault = Pick(first, count);
+    std::optional<Fault> fault = Pick(meter, first, count);
     if (fault && fault->spread > 0) {
         fault->parameter += std::uniform_int_distribution<int>(0, fault->spread)(random_);
         fault->spread = 0;
@@ -17,11 +17,12 @@ std::optional<Fault> FaultPlan::FaultFor(std::uint16_t first, int count)
     return fault;
 }
 
-std::optional<Fault> FaultPlan::Pick(std::uint16_t first, int count)
+std::optional<Fault> FaultPlan::Pick(std::uint8_t meter, std::uint16_t first, int count)
 {
     for (RegisterFault& rule : registerFaults_) {
         const bool touched = rule.reg >= first && rule.reg < first + count;
-        if (!touched || rule.remaining == 0)
+        const bool ofMeter = rule.meter == kEveryMeter || rule.meter == meter;
+        if (!touched || !ofMeter || rule.remaining == 0)
             continue;
         if (rule.remaining != kEveryRequest)
             --rule.remaining;

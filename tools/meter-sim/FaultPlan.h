@@ -22,25 +22,27 @@ struct Fault {
     int spread = 0;  // a delay is drawn from parameter .. parameter + spread
 };
 
-// Faults for chosen registers (all requests or only the first few) and faults
-// that strike any request at a rate, drawn from a seeded generator so that a
-// run can be repeated.
+// Faults for chosen registers of every meter or of one (all requests or only
+// the first few) and faults that strike any request at a rate, drawn from a
+// seeded generator so that a run can be repeated.
 class FaultPlan {
 public:
     static constexpr int kEveryRequest = -1;
+    static constexpr std::uint8_t kEveryMeter = 0;
 
-    void AddRegisterFault(std::uint16_t reg, Fault fault, int count);
+    void AddRegisterFault(std::uint8_t meter, std::uint16_t reg, Fault fault, int count);
     void AddRandomFault(double probability, Fault fault);
     void Seed(std::uint32_t seed) { random_.seed(seed); }
 
-    // The fault for a request touching registers first .. first + count - 1;
+    // The fault for a request to the meter touching registers first .. first + count - 1;
     // a counted register fault is used up by it.
-    std::optional<Fault> FaultFor(std::uint16_t first, int count);
+    std::optional<Fault> FaultFor(std::uint8_t meter, std::uint16_t first, int count);
 
 private:
-    std::optional<Fault> Pick(std::uint16_t first, int count);
+    std::optional<Fault> Pick(std::uint8_t meter, std::uint16_t first, int count);
 
     struct RegisterFault {
+        std::uint8_t meter;
         std::uint16_t reg;
         Fault fault;
         int remaining;

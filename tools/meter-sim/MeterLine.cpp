@@ -108,7 +108,7 @@ std::optional<MeterLine::Reply> MeterLine::Answer(RegisterBank& meter, const std
     const std::uint8_t function = request[1];
     const std::uint16_t reg = RegisterOf(request);
     const int count = function == frame::kReadFunction ? request[4] << 8 | request[5] : 1;
-    const std::optional<Fault> fault = faults_.FaultFor(reg, count);
+    const std::optional<Fault> fault = faults_.FaultFor(slave, reg, count);
     if (fault && fault->kind == FaultKind::Silent)
         return std::nullopt;
     if (fault && fault->kind == FaultKind::Exception)

@@ -51,6 +51,7 @@ const std::map<int, const char*>& Table()
         {ManualNotFound, "取扱説明書が見つかりません。"},
         {LogFileCannotBeCreated, "ログファイルを作成できません。"},
         {ExitDuringOperation, "通信中です。中断して終了しますか？"},
+        {ManualViewerMissing, "取扱説明書を開くプログラムが見つかりません。PDF ビューアーをインストールしてください。"},
     };
     return table;
 }

@@ -50,6 +50,7 @@ enum Id : int {
     ManualNotFound = 61701,
     LogFileCannotBeCreated = 61702,
     ExitDuringOperation = 61703,
+    ManualViewerMissing = 61704,
 };
 
 // The text of a string id (UTF-8); an unknown id gives the empty text.

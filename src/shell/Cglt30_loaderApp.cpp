@@ -72,7 +72,7 @@ QString ChooseSaveFile(QWidget* parent, const QString& caption, const QString& p
 
 Cglt30_loaderApp::Cglt30_loaderApp(QString instanceSocket, QObject* parent)
     : QObject(parent), m_instanceSocket(std::move(instanceSocket)), m_chooseOpenFile(ChooseOpenFile),
-      m_chooseSaveFile(ChooseSaveFile)
+      m_chooseSaveFile(ChooseSaveFile), m_manualPath(ManualPath()), m_openFile(QDesktopServices::openUrl)
 {}
 
 Cglt30_loaderApp::~Cglt30_loaderApp() = default;
@@ -252,15 +252,14 @@ QString Cglt30_loaderApp::ManualPath()
     return QCoreApplication::applicationDirPath() + u'/' + messagebox::Text(strings::ManualFileName);
 }
 
+// The viewer gets a file URL of the known path, never a command line.
 void Cglt30_loaderApp::OnHelpManual()
 {
-    const QString path = ManualPath();
-    if (!QFileInfo(path).isFile()) {
-        ShowFailure(messagebox::Text(strings::ManualNotFound) + u'\n' + path);
-        return;
-    }
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
-        ShowFailure(messagebox::Text(strings::OpenFileFailed) + u'\n' + path);
+    const QString shown = QDir::toNativeSeparators(m_manualPath);
+    if (!QFileInfo(m_manualPath).isFile())
+        ShowFailure(messagebox::Text(strings::ManualNotFound) + u'\n' + shown);
+    else if (!m_openFile(QUrl::fromLocalFile(m_manualPath)))
+        ShowFailure(messagebox::Text(strings::ManualViewerMissing) + u'\n' + shown);
 }
 
 void Cglt30_loaderApp::OnAppAbout()

@@ -7,6 +7,7 @@
 class CChildFrame;
 class CMainFrame;
 class Machine_Set;
+class QUrl;
 class SingleInstance;
 
 // The application: one running instance per user, the main frame, and the
@@ -19,6 +20,8 @@ public:
 
     // Asks for a file name: parent, caption, proposed path; empty when cancelled.
     using FileChooser = std::function<QString(QWidget*, const QString&, const QString&)>;
+    // Shows a local file in the system's viewer; false when none could be started.
+    using FileOpener = std::function<bool(const QUrl&)>;
 
     // instanceSocket: where the one running instance listens; empty for no
     // single-instance check (tests).
@@ -50,7 +53,11 @@ public:
     void SetOpenFileChooser(FileChooser chooser) { m_chooseOpenFile = std::move(chooser); }
     void SetSaveFileChooser(FileChooser chooser) { m_chooseSaveFile = std::move(chooser); }
 
-    // The folder that holds the manual: the executable's own.
+    // Replace where Help looks for the manual and how it opens it (tests).
+    void SetManualPath(QString path) { m_manualPath = std::move(path); }
+    void SetFileOpener(FileOpener opener) { m_openFile = std::move(opener); }
+
+    // The manual, in the executable's own folder.
     static QString ManualPath();
 
 private:
@@ -73,4 +80,6 @@ private:
     int m_untitledCount = 0;
     FileChooser m_chooseOpenFile;
     FileChooser m_chooseSaveFile;
+    QString m_manualPath;
+    FileOpener m_openFile;
 };

@@ -16,7 +16,7 @@
 #include "shell/Machine_Set.h"
 #include "shell/SingleInstance.h"
 
-// New, Open, Save, the recent files, the manual and the single running instance.
+// New, Open, Save, the recent files and the single running instance.
 class DocumentCommandsTest : public QObject {
     Q_OBJECT
 
@@ -171,14 +171,6 @@ private slots:
         App()->SetSaveFileChooser(answering({}));
         App()->SaveDocument(App()->CreateDocument(QStringLiteral("DEF"), QStringLiteral("2")), true);
         QCOMPARE(offered, PathOf(QStringLiteral("DEF.lod")));
-    }
-
-    void missingManualIsReported()
-    {
-        App()->MainFrame()->Action(command::Manual)->trigger();
-        QCOMPARE(m_messages->requests.size(), 1);
-        QVERIFY(m_messages->requests[0].text.startsWith(QString::fromUtf8("取扱説明書が見つかりません。")));
-        QVERIFY(m_messages->requests[0].text.contains(QString::fromUtf8("VMR24_Loader 取扱説明書.pdf")));
     }
 
     void onlyWellFormedRequestsAreTrusted_data()

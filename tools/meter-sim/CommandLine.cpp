@@ -183,6 +183,10 @@ const std::map<std::string, ValueHandler>& ValueOptions()
 {
     static const std::map<std::string, ValueHandler> options{
         {"--link", [](SimulatorOptions& o, const std::string& v) { o.linkPath = v; }},
+        {"--tcp",
+         [](SimulatorOptions& o, const std::string& v) {
+             o.tcpPort = static_cast<std::uint16_t>(ParseInteger(v, 0, 65535, "--tcp"));
+         }},
         {"--address",
          [](SimulatorOptions& o, const std::string& v) {
              o.addresses.push_back(static_cast<std::uint8_t>(ParseInteger(v, 1, 255, "--address")));
@@ -258,8 +262,8 @@ SimulatorOptions CommandLine::Parse(const std::vector<std::string>& arguments)
     }
     if (options.showHelp)
         return options;
-    if (options.linkPath.empty())
-        Refuse("--link PATH is required");
+    if (options.linkPath.empty() == !options.tcpPort)
+        Refuse("give either --link PATH or --tcp PORT");
     if (options.addresses.empty())
         options.addresses.push_back(1);
     return options;
@@ -268,10 +272,17 @@ SimulatorOptions CommandLine::Parse(const std::vector<std::string>& arguments)
 std::string CommandLine::Help()
 {
     return R"(Usage: vmr24-sim --link PATH [--address N]... [options]
+       vmr24-sim --tcp PORT [--address N]... [options]
 
 Simulates VMR24 meters on a pseudo-terminal whose slave side is linked at PATH
 (an existing symbolic link there is replaced, anything else is refused). Prints
 "ready PATH" once it answers; SIGTERM or SIGINT ends it and removes the link.
+
+With --tcp the meters sit behind a serial-to-Ethernet gateway instead: a TCP
+server on 127.0.0.1:PORT (0 picks a free port), one loader at a time, a new
+connection replacing the one before. Prints "ready tcp:127.0.0.1:PORT", the
+device text the loader opens. The gateway's line is 9600 bit/s with 11 bits per
+character unless --wire-speed and --wire-bits say otherwise.
 
 Meters
   --address N              a meter at slave address N (1..255); repeat for several

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@ struct RegisterPreset {
 struct SimulatorOptions {
     bool showHelp = false;
     std::string linkPath;
+    std::optional<std::uint16_t> tcpPort;  // served on 127.0.0.1 instead of a pseudo-terminal
     std::vector<std::uint8_t> addresses;
     std::vector<RegisterPreset> presets;
     bool logging = false;

@@ -100,7 +100,7 @@ void PtyEndpoint::WatchCloses()
         throw SystemError("inotify on " + slavePath_);
 }
 
-void PtyEndpoint::ReleaseExclusiveHold()
+void PtyEndpoint::OnControlEvent()
 {
     std::array<char, 4096> events{};
     while (::read(closeWatch_, events.data(), events.size()) > 0) {

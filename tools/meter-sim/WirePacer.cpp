@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "PtyEndpoint.h"
+#include "LineEndpoint.h"
 
-WirePacer::Clock::duration WirePacer::CharacterTime(const PtyEndpoint& line) const
+WirePacer::Clock::duration WirePacer::CharacterTime(const LineEndpoint& line) const
 {
     const LineSettings framing = line.LineFraming();
     const int speed = settings_.speed > 0 ? settings_.speed : framing.speed;
@@ -12,7 +12,7 @@ WirePacer::Clock::duration WirePacer::CharacterTime(const PtyEndpoint& line) con
     return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(double(bits) / speed));
 }
 
-void WirePacer::Send(PtyEndpoint& line, Clock::time_point requestEnd, std::size_t requestSize,
+void WirePacer::Send(LineEndpoint& line, Clock::time_point requestEnd, std::size_t requestSize,
                      const std::vector<std::uint8_t>& reply, std::chrono::milliseconds extraDelay) const
 {
     Clock::time_point start = requestEnd + settings_.turnaround + extraDelay;

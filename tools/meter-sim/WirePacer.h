@@ -5,9 +5,9 @@
 #include <functional>
 #include <vector>
 
-class PtyEndpoint;
+class LineEndpoint;
 
-// Releases replies onto the pseudo-terminal. With wire-time emulation a reply
+// Releases replies onto the line. With wire-time emulation a reply
 // starts once the request would have finished arriving on the real line, plus
 // the meter's turnaround, and its bytes leave at the rate of the line.
 class WirePacer {
@@ -28,11 +28,11 @@ public:
 
     // requestEnd: when the last byte of the request was received. A stop request
     // drops the rest of the reply.
-    void Send(PtyEndpoint& line, Clock::time_point requestEnd, std::size_t requestSize,
+    void Send(LineEndpoint& line, Clock::time_point requestEnd, std::size_t requestSize,
               const std::vector<std::uint8_t>& reply, std::chrono::milliseconds extraDelay) const;
 
 private:
-    Clock::duration CharacterTime(const PtyEndpoint& line) const;
+    Clock::duration CharacterTime(const LineEndpoint& line) const;
 
     Settings settings_;
     Sleeper sleepUntil_;

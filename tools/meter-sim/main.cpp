@@ -1,4 +1,4 @@
-// vmr24-sim: VMR24 meters on a pseudo-terminal.
+// vmr24-sim: VMR24 meters on a pseudo-terminal or behind a TCP gateway.
 #include <poll.h>
 #include <signal.h>
 
@@ -9,12 +9,14 @@
 #include <cstdio>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <stdexcept>
 
 #include "CommandLine.h"
 #include "MeterLine.h"
 #include "PtyEndpoint.h"
 #include "RequestDelimiter.h"
+#include "TcpEndpoint.h"
 #include "WirePacer.h"
 
 namespace {
@@ -82,12 +84,20 @@ bool SleepUntil(WirePacer::Clock::time_point wakeUp, const sigset_t& waitMask)
     return false;
 }
 
-void Serve(PtyEndpoint& pty, MeterLine& line, const WirePacer& pacer, const sigset_t& waitMask)
+std::unique_ptr<LineEndpoint> OpenEndpoint(const SimulatorOptions& options)
+{
+    if (options.tcpPort)
+        return std::make_unique<TcpEndpoint>(*options.tcpPort);
+    return std::make_unique<PtyEndpoint>(options.linkPath);
+}
+
+void Serve(LineEndpoint& endpoint, MeterLine& line, const WirePacer& pacer, const sigset_t& waitMask)
 {
     RequestDelimiter delimiter;
     std::array<std::uint8_t, 256> buffer{};
     while (!stopRequested) {
-        std::array<pollfd, 2> p{pollfd{pty.Descriptor(), POLLIN, 0}, pollfd{pty.CloseWatchDescriptor(), POLLIN, 0}};
+        std::array<pollfd, 2> p{pollfd{endpoint.Descriptor(), POLLIN, 0},
+                                pollfd{endpoint.ControlDescriptor(), POLLIN, 0}};
         timespec silence{0, kSilenceMs * 1000000L};
         const int ready = ::ppoll(p.data(), p.size(), delimiter.HasPartialRequest() ? &silence : nullptr, &waitMask);
         if (ready < 0 && errno == EINTR)
@@ -98,16 +108,21 @@ void Serve(PtyEndpoint& pty, MeterLine& line, const WirePacer& pacer, const sigs
             delimiter.Silence();
             continue;
         }
-        if (p[1].revents & POLLIN)
-            pty.ReleaseExclusiveHold();
-        if (!(p[0].revents & POLLIN))
+        // A loader that closed or connected anew starts the stream afresh; its data waits for the next round.
+        if (p[1].revents & POLLIN) {
+            endpoint.OnControlEvent();
+            delimiter.Silence();
             continue;
-        const std::size_t n = pty.Read(buffer.data(), buffer.size());
+        }
+        // A hang-up is read too: that is how a socket learns that its loader has gone.
+        if (!(p[0].revents & (POLLIN | POLLHUP | POLLERR)))
+            continue;
+        const std::size_t n = endpoint.Read(buffer.data(), buffer.size());
         const auto received = WirePacer::Clock::now();
         delimiter.Append(buffer.data(), n);
         while (const auto request = delimiter.NextRequest()) {
             if (const auto reply = line.Handle(*request))
-                pacer.Send(pty, received, request->size(), reply->bytes, reply->delay);
+                pacer.Send(endpoint, received, request->size(), reply->bytes, reply->delay);
         }
     }
 }
@@ -137,9 +152,9 @@ int main(int argc, char** argv)
         MeterLine line(meters, options.faults, recorder);
         const WirePacer pacer(
             options.wire, [&waitMask](WirePacer::Clock::time_point wakeUp) { return SleepUntil(wakeUp, waitMask); });
-        PtyEndpoint pty(options.linkPath);
-        std::cout << "ready " << pty.LinkPath() << std::endl;
-        Serve(pty, line, pacer, waitMask);
+        const std::unique_ptr<LineEndpoint> endpoint = OpenEndpoint(options);
+        std::cout << "ready " << endpoint->DeviceText() << std::endl;
+        Serve(*endpoint, line, pacer, waitMask);
     } catch (const std::exception& e) {
         std::cerr << "vmr24-sim: " << e.what() << '\n';
         return 1;

@@ -1,6 +1,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <ctime>
 #include <memory>
 #include <optional>
@@ -14,11 +15,15 @@
 // A document wired to a fresh simulator on COM1, in a private working
 // directory. Its waits are recorded instead of slept, and its clock stands
 // still at a fixed local time unless a test moves it.
+//
+// With VMR24_SIM_TRANSPORT=tcp in the environment the simulator sits behind a
+// TCP gateway and COM1 is its tcp: address: CTest runs the read, write and log
+// tests that way once more.
 class DocumentOnSimulator : public testing::Test {
 protected:
     void Start(const std::vector<std::string>& simulatorArguments = {}, const std::string& deviceName = "VMR24")
     {
-        sim_.emplace(simulatorArguments);
+        sim_.emplace(simulatorArguments, transport_);
         doc_ = std::make_unique<Cglt30_loaderDoc>(
             deviceName, "1", DocumentClock{[this](int ms) { waits_.push_back(ms); }, [this] { return now_; }});
     }
@@ -28,6 +33,13 @@ protected:
     void Close() { doc_->Connect(true); }
 
     std::vector<RecordedRequest> Requests() const { return sim_->Requests(); }
+
+    static SimulatorProcess::Transport TransportUnderTest()
+    {
+        const char* chosen = std::getenv("VMR24_SIM_TRANSPORT");
+        return chosen && std::string(chosen) == "tcp" ? SimulatorProcess::Transport::Tcp
+                                                      : SimulatorProcess::Transport::PseudoTerminal;
+    }
 
     static RecordedRequest ReadOf(std::uint16_t reg, std::int32_t count = 1) { return {1, 3, reg, count, true}; }
     static RecordedRequest WriteOf(std::uint16_t reg, std::int32_t value) { return {1, 6, reg, value, true}; }
@@ -45,6 +57,7 @@ protected:
         return std::mktime(&t);
     }
 
+    SimulatorProcess::Transport transport_ = TransportUnderTest();
     PrivateWorkingDirectory workingDirectory_;
     std::optional<SimulatorProcess> sim_;
     std::unique_ptr<Cglt30_loaderDoc> doc_;

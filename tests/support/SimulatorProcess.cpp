@@ -19,6 +19,8 @@ extern char** environ;
 namespace {
 
 constexpr int kStartTimeoutMs = 10000;
+constexpr char kReady[] = "ready ";
+constexpr char kLoopbackGateway[] = "tcp:127.0.0.1:";
 
 // "01 06 09 99 00 00 00 01 3A 82 answered"
 RecordedRequest ParseRecordLine(const std::string& line)
@@ -48,17 +50,24 @@ RecordedRequest ParseRecordLine(const std::string& line)
 
 }  // namespace
 
-SimulatorProcess::SimulatorProcess(const std::vector<std::string>& extraArguments)
-    : folder_("vmr24-sim"), linkPath_((folder_.Path() / "ttyVMR24").string()),
+SimulatorProcess::SimulatorProcess(const std::vector<std::string>& extraArguments, Transport transport)
+    : folder_("vmr24-sim"), devicePath_((folder_.Path() / "ttyVMR24").string()),
       recordPath_((folder_.Path() / "requests.txt").string())
 {
+    const bool tcp = transport == Transport::Tcp;
+    // On TCP the simulator picks a free port and names it in its ready line.
+    std::vector<std::string> arguments{tcp ? "--tcp" : "--link", tcp ? "0" : devicePath_, "--record", recordPath_};
+    arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
     try {
-        Launch(extraArguments);
+        const std::string ready = Launch(arguments);
+        if (tcp ? ready.rfind(kLoopbackGateway, 0) != 0 : ready != devicePath_)
+            throw std::runtime_error("vmr24-sim is ready on " + ready);
+        devicePath_ = ready;
     } catch (...) {
         Stop();
         throw;
     }
-    const std::string path = linkPath_;
+    const std::string path = devicePath_;
     SetPortResolver([path](int portIndex) { return portIndex == 0 ? path : DefaultDevicePath(portIndex); });
 }
 
@@ -68,12 +77,12 @@ SimulatorProcess::~SimulatorProcess()
     SetPortResolver({});
 }
 
-void SimulatorProcess::Launch(const std::vector<std::string>& extraArguments)
+std::string SimulatorProcess::Launch(const std::vector<std::string>& arguments)
 {
-    std::vector<std::string> arguments{VMR24_SIM_EXECUTABLE, "--link", linkPath_, "--record", recordPath_};
-    arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
+    std::vector<std::string> command{VMR24_SIM_EXECUTABLE};
+    command.insert(command.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
-    for (std::string& a : arguments)
+    for (std::string& a : command)
         argv.push_back(a.data());
     argv.push_back(nullptr);
 
@@ -92,17 +101,17 @@ void SimulatorProcess::Launch(const std::vector<std::string>& extraArguments)
         throw std::runtime_error(std::string("cannot start ") + argv[0]);
     }
     try {
-        WaitUntilReady(pipeEnds[0]);
+        const std::string device = WaitUntilReady(pipeEnds[0]);
+        ::close(pipeEnds[0]);
+        return device;
     } catch (...) {
         ::close(pipeEnds[0]);
         throw;
     }
-    ::close(pipeEnds[0]);
 }
 
-void SimulatorProcess::WaitUntilReady(int output)
+std::string SimulatorProcess::WaitUntilReady(int output)
 {
-    const std::string expected = "ready " + linkPath_ + "\n";
     std::string received;
     while (received.find('\n') == std::string::npos) {
         pollfd p{output, POLLIN, 0};
@@ -114,8 +123,9 @@ void SimulatorProcess::WaitUntilReady(int output)
             throw std::runtime_error("vmr24-sim ended before it was ready");
         received.append(chunk, static_cast<std::size_t>(n));
     }
-    if (received != expected)
+    if (received.rfind(kReady, 0) != 0 || received.back() != '\n')
         throw std::runtime_error("vmr24-sim said \"" + received + "\"");
+    return received.substr(sizeof kReady - 1, received.size() - sizeof kReady);
 }
 
 std::vector<RecordedRequest> SimulatorProcess::Requests() const

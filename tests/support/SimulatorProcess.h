@@ -19,18 +19,23 @@ struct RecordedRequest {
     bool operator==(const RecordedRequest&) const = default;
 };
 
-// A running vmr24-sim on a private pseudo-terminal link. While it lives, port
-// index 0 (COM1) resolves to its link, so a comm opened on port 0 talks to it.
+// A running vmr24-sim on a private pseudo-terminal link, or behind a TCP
+// gateway on a free loopback port. While it lives, port index 0 (COM1)
+// resolves to its device, so a comm opened on port 0 talks to it.
 class SimulatorProcess {
 public:
+    enum class Transport { PseudoTerminal, Tcp };
+
     // Starts the simulator with the given extra options and waits until it answers.
     // Throws std::runtime_error when it does not come up.
-    explicit SimulatorProcess(const std::vector<std::string>& extraArguments = {});
+    explicit SimulatorProcess(const std::vector<std::string>& extraArguments = {},
+                              Transport transport = Transport::PseudoTerminal);
     ~SimulatorProcess();
     SimulatorProcess(const SimulatorProcess&) = delete;
     SimulatorProcess& operator=(const SimulatorProcess&) = delete;
 
-    const std::string& Path() const { return linkPath_; }
+    // The link path, or "tcp:127.0.0.1:PORT".
+    const std::string& Path() const { return devicePath_; }
 
     // Every request received so far, in order.
     std::vector<RecordedRequest> Requests() const;
@@ -40,11 +45,12 @@ public:
     void Stop();
 
 private:
-    void Launch(const std::vector<std::string>& extraArguments);
-    void WaitUntilReady(int output);
+    // Both return the device the simulator reports ready on.
+    std::string Launch(const std::vector<std::string>& arguments);
+    static std::string WaitUntilReady(int output);
 
     TemporaryFolder folder_;
-    std::string linkPath_;
+    std::string devicePath_;
     std::string recordPath_;
     pid_t pid_ = -1;
 };

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -17,6 +19,7 @@
 #include "PrivateWorkingDirectory.h"
 #include "SimulatorProcess.h"
 #include "serial/Frames.h"
+#include "serial/TcpConnect.h"
 #include "serial/comm.h"
 
 namespace {
@@ -426,6 +429,26 @@ TEST_F(SimulatorTest, GarbageIsSkippedAndBadCrcGetsNoAnswer)
 TEST(SimulatorStart, RefusedOptionFailsTheStart)
 {
     EXPECT_THROW(SimulatorProcess({"--fault", "0x0110:sometimes"}), std::runtime_error);
+}
+
+// A loader that vanished without closing its connection must not keep the next one out.
+TEST(SimulatorOnTcp, ANewConnectionReplacesTheOneBefore)
+{
+    PrivateWorkingDirectory directory;
+    SimulatorProcess sim({}, SimulatorProcess::Transport::Tcp);
+    const int vanished = ConnectTcp(TcpAddress::Parse(sim.Path()).value(), std::chrono::seconds(3));
+    ASSERT_GE(vanished, 0);
+    comm port;
+    ASSERT_TRUE(port.OpenPort(0, 4, 1, 1, 1, false));
+    std::int32_t status = -1;
+    EXPECT_EQ(port.ReadRegisters(kSlave, 0x0110, &status, 0), 0u);
+    EXPECT_EQ(status, 0);
+    pollfd p{vanished, POLLIN, 0};
+    char byte = 0;
+    EXPECT_EQ(::poll(&p, 1, 10000), 1);
+    EXPECT_EQ(::recv(vanished, &byte, 1, 0), 0) << "the earlier connection is closed";
+    ::close(vanished);
+    port.ClosePort();
 }
 
 }  // namespace

@@ -52,6 +52,10 @@ const std::map<int, const char*>& Table()
         {LogFileCannotBeCreated, "ログファイルを作成できません。"},
         {ExitDuringOperation, "通信中です。中断して終了しますか？"},
         {ManualViewerMissing, "取扱説明書を開くプログラムが見つかりません。PDF ビューアーをインストールしてください。"},
+        {GatewayTextInvalid,
+         "ゲートウェイの指定が正しくありません。\n"
+         "tcp:ホスト名:ポート番号 の形で入力してください"
+         "（IPv6 アドレスは [ ] で囲む、ポート番号は 1～65535）。"},
     };
     return table;
 }

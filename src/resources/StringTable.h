@@ -51,6 +51,9 @@ enum Id : int {
     LogFileCannotBeCreated = 61702,
     ExitDuringOperation = 61703,
     ManualViewerMissing = 61704,
+
+    // The communication settings' refusal of a gateway that could never be reached.
+    GatewayTextInvalid = 61705,
 };
 
 // The text of a string id (UTF-8); an unknown id gives the empty text.

@@ -16,8 +16,10 @@
 #include <QVBoxLayout>
 
 #include "resources/StringTable.h"
+#include "serial/TcpAddress.h"
 #include "shell/FieldAppearance.h"
 #include "shell/LeadingDigits.h"
+#include "shell/MessageBoxes.h"
 #include "shell/PortDevices.h"
 
 namespace {
@@ -297,6 +299,14 @@ void CComSetDlg::accept()
 {
     if (m_errorFlags != 0)
         return;
+    const QString device = m_device->currentText().trimmed();
+    // A gateway text that could never be connected to is refused now, not at the next operation.
+    if (TcpAddress::Names(device.toStdString()) && !TcpAddress::Parse(device.toStdString())) {
+        messagebox::Show(this, messagebox::Text(strings::GatewayTextInvalid), messagebox::Text(strings::AppTitle),
+                         messagebox::Kind::Warning);
+        m_device->setFocus();
+        return;
+    }
     const int port = CheckedPortIndex();
     if (port >= 0)
         m_settings.port = port;
@@ -310,6 +320,6 @@ void CComSetDlg::accept()
     m_settings.save = m_save->isChecked();
     m_settings.path = m_path->text();
     m_settings.logpath = m_logpath->text();
-    m_devicePath = m_device->currentText().trimmed();
+    m_devicePath = device;
     QDialog::accept();
 }

@@ -11,9 +11,11 @@
 #include <memory>
 
 #include "PrivateProfile.h"
+#include "resources/StringTable.h"
 #include "serial/PortNaming.h"
 #include "shell/CComSetDlg.h"
 #include "shell/FieldAppearance.h"
+#include "shell/MessageBoxes.h"
 #include "shell/PortDevices.h"
 
 class CommSettingsDialogTest : public QObject {
@@ -266,6 +268,50 @@ private slots:
         // Going back to the default device leaves no entry behind.
         port_devices::StoreDevicePath(1, "/dev/ttyS1");
         QVERIFY(!PrivateProfile::Read("Ports/COM2").isValid());
+    }
+
+    void gatewayOfCheckedPort_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("IPv4") << "tcp:192.168.0.10:4001" << true;
+        QTest::newRow("IPv6") << "tcp:[fe80::1%eth0]:502" << true;
+        QTest::newRow("name") << " tcp:gateway.local:10001 " << true;
+        QTest::newRow("no port") << "tcp:gateway" << false;
+        QTest::newRow("port out of range") << "tcp:gateway:65536" << false;
+        QTest::newRow("no host") << "tcp::4001" << false;
+        QTest::newRow("IPv6 without brackets") << "tcp:fe80::1:502" << false;
+    }
+
+    // A gateway is stored like a device path and reaches the port layer as typed;
+    // one that could never be reached keeps the dialog open with a warning.
+    void gatewayOfCheckedPort()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, taken);
+        QList<messagebox::Request> shown;
+        messagebox::SetHandler([&](const messagebox::Request& request) {
+            shown.append(request);
+            return true;
+        });
+        CommSettings running;
+        CComSetDlg dialog(running);
+        Child<QComboBox>(dialog, "device")->setEditText(typed);
+        dialog.accept();
+        messagebox::SetHandler({});
+        QCOMPARE(dialog.result() == QDialog::Accepted, taken);
+        if (taken) {
+            QVERIFY(shown.isEmpty());
+            dialog.Apply(running);
+            port_devices::InstallPortResolver();
+            QCOMPARE(ResolvePortDevice(0), typed.trimmed().toStdString());
+            SetPortResolver({});
+        } else {
+            QCOMPARE(shown.size(), 1);
+            QCOMPARE(shown[0].text, messagebox::Text(strings::GatewayTextInvalid));
+            QCOMPARE(shown[0].kind, messagebox::Kind::Warning);
+            QVERIFY(!PrivateProfile::Read("Ports/COM1").isValid());
+        }
     }
 
     void detectsSerialDevicesInNaturalOrder()

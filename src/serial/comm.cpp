@@ -101,7 +101,7 @@ void comm::ClosePort()
 bool comm::IsPortOpen() const { return SerialLine::Instance().IsOpen(); }
 
 std::size_t comm::Exchange(const std::uint8_t* request, std::size_t requestSize, std::uint8_t* reply,
-                           std::size_t capacity)
+                           std::size_t capacity, milliseconds replyTimeout)
 {
     SerialPort* held = SerialLine::Instance().PortFor(this);
     if (!held)
@@ -117,7 +117,7 @@ std::size_t comm::Exchange(const std::uint8_t* request, std::size_t requestSize,
         [function](const std::uint8_t* bytes, std::size_t size) {
             return frame::ExpectedReplyLength(function, bytes, size);
         },
-        kExchangeTimeout, SilenceGap(framing_));
+        replyTimeout, SilenceGap(framing_));
     trace_.TraceFrame(LogFile::Received, reply, received);
     port.Purge();
     return received;
@@ -142,7 +142,7 @@ TransferStatus comm::ReadRegisters(std::uint8_t slave, std::uint16_t reg, std::i
     const int count = lastIndex + 1;
     const auto request = frame::ReadRequest(slave, reg, static_cast<std::uint8_t>(count));
     std::array<std::uint8_t, frame::kReadReplyCapacity> reply{};
-    const std::size_t received = Exchange(request.data(), request.size(), reply.data(), reply.size());
+    const std::size_t received = Exchange(request.data(), request.size(), reply.data(), reply.size(), kExchangeTimeout);
     return SettleLine(frame::JudgeReadReply(slave, reg, count, reply.data(), received, dest));
 }
 
@@ -150,6 +150,19 @@ TransferStatus comm::WriteRegister(std::uint8_t slave, std::uint16_t reg, std::i
 {
     const auto request = frame::WriteRequest(slave, reg, value);
     std::array<std::uint8_t, frame::kWriteReplyCapacity> reply{};
-    const std::size_t received = Exchange(request.data(), request.size(), reply.data(), reply.size());
+    const std::size_t received = Exchange(request.data(), request.size(), reply.data(), reply.size(), kExchangeTimeout);
     return SettleLine(frame::JudgeWriteReply(request, reply.data(), received));
+}
+
+// A probe that ends early without a reply falls under the same drain as any
+// other attempt, so a meter answering after the probe's time-out is discarded
+// and cannot pass for the next address.
+TransferStatus comm::ProbeRegister(std::uint8_t slave, std::uint16_t reg, std::int32_t& value,
+                                   milliseconds replyTimeout, std::size_t& received)
+{
+    const auto request = frame::ReadRequest(slave, reg, 1);
+    std::array<std::uint8_t, frame::kReadReplyCapacity> reply{};
+    received =
+        Exchange(request.data(), request.size(), reply.data(), reply.size(), std::min(replyTimeout, kExchangeTimeout));
+    return SettleLine(frame::JudgeReadReply(slave, reg, 1, reply.data(), received, &value));
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 
@@ -23,11 +24,17 @@ public:
     // touched only on success.
     TransferStatus ReadRegisters(std::uint8_t slave, std::uint16_t reg, std::int32_t* dest, std::uint16_t lastIndex);
     TransferStatus WriteRegister(std::uint8_t slave, std::uint16_t reg, std::int32_t value);
+    // One read of one register for finding meters: its reply is awaited at most
+    // replyTimeout (never longer than any exchange), then judged and the line
+    // drained as after any read. `received` counts the bytes that came, which
+    // tells a damaged answer from silence.
+    TransferStatus ProbeRegister(std::uint8_t slave, std::uint16_t reg, std::int32_t& value,
+                                 std::chrono::milliseconds replyTimeout, std::size_t& received);
 
 private:
     // Write the request, read the reply, trace both, purge. Returns the bytes received.
     std::size_t Exchange(const std::uint8_t* request, std::size_t requestSize, std::uint8_t* reply,
-                         std::size_t capacity);
+                         std::size_t capacity, std::chrono::milliseconds replyTimeout);
     // After an attempt without a usable reply, and after the answer that follows
     // it, waits for the line to fall quiet.
     TransferStatus SettleLine(TransferStatus status);

@@ -109,9 +109,14 @@ std::optional<PortOptions> PortOptions::From(const CommandLine& line, bool addre
     return port;
 }
 
-void PortOptions::ApplyTo(Cglt30_loaderDoc& doc) const
+void PortOptions::UseDevice() const
 {
     SetPortResolver([device = device](int) { return device; });
+}
+
+void PortOptions::ApplyTo(Cglt30_loaderDoc& doc) const
+{
+    UseDevice();
     doc.PortSettings = indices;
     doc.PortSettings.portIndex = 0;
     if (address != 0)

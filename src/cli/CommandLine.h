@@ -36,6 +36,8 @@ struct PortOptions {
     static const std::set<std::string> kValueOptions;
     static std::optional<PortOptions> From(const CommandLine& line, bool addressRequired, std::string& error);
 
-    // Points port index 0 at the device and copies the framing into the document.
+    // Points port index 0 at the device.
+    void UseDevice() const;
+    // UseDevice, and copies the framing (and the address, if one was given) into the document.
     void ApplyTo(Cglt30_loaderDoc& doc) const;
 };

@@ -12,6 +12,9 @@ namespace cli {
 constexpr int kSuccess = 0;
 constexpr int kFailure = 1;
 constexpr int kUsage = 2;
+// diff's own: the two sides differ, or one of them could not be read.
+constexpr int kDiffer = 1;
+constexpr int kCannotCompare = 3;
 
 int Get(const std::vector<std::string>& words, std::ostream& out, std::ostream& err);
 int Set(const std::vector<std::string>& words, std::ostream& out, std::ostream& err);
@@ -20,9 +23,13 @@ int Write(const std::vector<std::string>& words, std::ostream& out, std::ostream
 int Logs(const std::vector<std::string>& words, std::ostream& out, std::ostream& err);
 int Show(const std::vector<std::string>& words, std::ostream& out, std::ostream& err);
 int Monitor(const std::vector<std::string>& words, std::ostream& out, std::ostream& err);
+int Scan(const std::vector<std::string>& words, std::ostream& out, std::ostream& err);
+int Diff(const std::vector<std::string>& words, std::ostream& out, std::ostream& err);
 
 // Prints the usage text; returns kUsage.
 int Usage(std::ostream& err, const std::string& problem = {});
+// Prints one command's usage; false for a name that is no command.
+bool CommandUsage(const std::string& name, std::ostream& out);
 
 // kSuccess for a successful transfer; otherwise prints the loader's message and returns kFailure.
 int Outcome(TransferStatus status, std::ostream& err);

@@ -1,9 +1,5 @@
 // monitor: the live values of one or more meters, polled as the window polls
 // them, one line a reading on stdout and, on request, the window's CSV files.
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <ctime>
@@ -11,6 +7,7 @@
 #include <memory>
 #include <set>
 
+#include "cli/CommandOutput.h"
 #include "cli/Commands.h"
 #include "cli/MonitorArguments.h"
 #include "cli/StopSignals.h"
@@ -82,27 +79,6 @@ bool NamesRepeat(const Documents& documents)
     return false;
 }
 
-// Only the dated folder is made inside the folder, so a missing one would lose
-// every row of the run; it is checked before the line is opened.
-bool CheckFolder(const std::string& folder, std::ostream& err)
-{
-    struct stat status {};
-    const bool found = ::stat(folder.c_str(), &status) == 0;
-    if (found && S_ISDIR(status.st_mode))
-        return true;
-    err << "vmr24ctl: --csv " << folder << ": " << (found ? "not a folder" : std::strerror(errno)) << "\n";
-    return false;
-}
-
-void ReportPortFailure(const std::string& device, std::ostream& err)
-{
-    err << strings::LoadString(strings::PortCannotOpen) << ": " << device;
-    // The line does not say why it failed; a missing or forbidden device can be told.
-    if (::access(device.c_str(), R_OK | W_OK) != 0)
-        err << " (" << std::strerror(errno) << ")";
-    err << "\n";
-}
-
 std::string ReadingLine(const MeterPoll& poll, const DocumentReading& reading)
 {
     char time[32];
@@ -125,15 +101,6 @@ void ReportUnsaved(const std::vector<DocumentReading>& readings, UnsavedMeters& 
     for (const DocumentReading& reading : readings)
         if (reading.saving == DocumentReading::Saving::Unsaved && unsaved.insert(reading.document).second)
             err << strings::LoadString(strings::SaveFileFailed) << ": " << reading.document->m_monitorPath << "\n";
-}
-
-// 0 once the text is out, else the errno of the failed write.
-int Print(const std::string& text, std::ostream& out)
-{
-    errno = 0;
-    if (out << text << std::flush)
-        return 0;
-    return errno == 0 ? EIO : errno;
 }
 
 // Ticks until the cycles are done or a stop signal comes. 0, or the errno of a failed write to out.
@@ -197,7 +164,9 @@ int Monitor(const std::vector<std::string>& words, std::ostream& out, std::ostre
         return result;
     if (arguments->options.save && NamesRepeat(documents))
         return Usage(err, "meters saved to files need names of their own; give --name");
-    if (arguments->options.save && !CheckFolder(arguments->options.folder, err))
+    // Only the dated folder is made inside the folder, so a missing one would lose
+    // every row of the run; it is checked before the line is opened.
+    if (arguments->options.save && !CheckFolder("--csv", arguments->options.folder, err))
         return kFailure;
     return Run(*arguments, documents, out, err);
 }

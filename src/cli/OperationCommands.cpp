@@ -1,10 +1,17 @@
-// read, write and logs: the loader's three operations, unattended.
+// read, write and logs: the loader's three operations, unattended, on one meter
+// or on each meter of a list.
+#include <cstring>
+#include <filesystem>
 #include <iostream>
 
+#include "cli/AddressList.h"
 #include "cli/CommandLine.h"
+#include "cli/CommandOutput.h"
 #include "cli/Commands.h"
+#include "cli/EachMeter.h"
 #include "cli/ProgressDisplay.h"
 #include "document/DocumentFile.h"
+#include "document/SafeFileName.h"
 #include "operations/Workers.h"
 #include "resources/StringTable.h"
 
@@ -12,91 +19,219 @@ namespace cli {
 
 namespace {
 
-std::optional<CommandLine> ParseOperation(const std::vector<std::string>& words, std::set<std::string> extraOptions,
-                                          std::ostream& err)
+constexpr const char* kAddressField = "{address}";
+constexpr const char* kListName = "VMR24_{address}";  // as monitor names a meter
+
+// A command's words with the meters of --address: one, a list, or none (the file's meter).
+struct Operation {
+    CommandLine line;
+    PortOptions port;
+    std::vector<std::int32_t> addresses;
+
+    bool ManyMeters() const { return addresses.size() > 1; }
+    std::string Option(const std::string& name, const std::string& fallback = {}) const
+    {
+        return line.Has(name) ? line.options.at(name) : fallback;
+    }
+};
+
+std::optional<Operation> OperationFrom(const CommandLine& line, bool addressRequired, std::string& error)
+{
+    // The port options know one address; the list is read here.
+    CommandLine portLine = line;
+    portLine.options.erase("--address");
+    const auto port = PortOptions::From(portLine, false, error);
+    if (!port)
+        return std::nullopt;
+    Operation operation{line, *port, {}};
+    if (line.Has("--address")) {
+        auto addresses = ParseAddressList(line.options.at("--address"), error);
+        if (!addresses)
+            return std::nullopt;
+        operation.addresses = std::move(*addresses);
+    } else if (addressRequired) {
+        error = "--address N is required";
+        return std::nullopt;
+    }
+    if (operation.addresses.size() == 1)
+        operation.port.address = operation.addresses.front();
+    return operation;
+}
+
+std::optional<Operation> ParseOperation(const std::vector<std::string>& words, std::set<std::string> extraOptions,
+                                        bool addressRequired, std::ostream& err)
 {
     extraOptions.insert(PortOptions::kValueOptions.begin(), PortOptions::kValueOptions.end());
     std::string error;
-    auto line = CommandLine::Parse(words, extraOptions, {}, error);
-    if (!line)
+    const auto line = CommandLine::Parse(words, extraOptions, {}, error);
+    auto operation = line ? OperationFrom(*line, addressRequired, error) : std::nullopt;
+    if (!operation)
         Usage(err, error);
-    return line;
+    return operation;
 }
 
-// Runs a worker with a progress bar; reports a failure on err.
-int RunWorker(Cglt30_loaderDoc& doc, TransferStatus (*worker)(Cglt30_loaderDoc&), int titleId, std::ostream& err)
+// The --name of a list, which must tell its meters apart; nothing after the usage text.
+std::optional<std::string> ListName(const Operation& operation, std::ostream& err)
 {
-    ProgressDisplay progress(doc, strings::LoadString(titleId));
-    const TransferStatus status = worker(doc);
-    progress.End(status == transfer::kSuccess);
-    return Outcome(status, err);
+    const std::string pattern = operation.Option("--name", kListName);
+    if (pattern.find(kAddressField) != std::string::npos)
+        return pattern;
+    Usage(err, "--name needs {address} when --address lists several meters");
+    return std::nullopt;
+}
+
+std::string NameOf(const std::string& pattern, std::int32_t address)
+{
+    const std::string number = std::to_string(address);
+    std::string name = pattern;
+    for (std::size_t at = 0; (at = name.find(kAddressField, at)) != std::string::npos; at += number.size())
+        name.replace(at, std::strlen(kAddressField), number);
+    return name;
+}
+
+// A document for meter `address` of a list, on the command's line.
+std::unique_ptr<Cglt30_loaderDoc> ListDocument(const Operation& operation, const std::string& name,
+                                               std::int32_t address)
+{
+    auto doc = std::make_unique<Cglt30_loaderDoc>(name);
+    operation.port.ApplyTo(*doc);
+    doc->commAddress = address;
+    return doc;
+}
+
+// With several meters, each one's bar names it.
+std::string Title(int titleId, std::int32_t address)
+{
+    return std::string(strings::LoadString(titleId)) + " " + std::to_string(address);
+}
+
+int ReadOne(const Operation& operation, std::ostream& out, std::ostream& err)
+{
+    const std::string path = operation.Option("-o");
+    Cglt30_loaderDoc doc(operation.Option("--name"));
+    operation.port.ApplyTo(doc);
+    if (const int result = Outcome(RunWithProgress(doc, ReadWorker, strings::LoadString(strings::ReadTitle)), err))
+        return result;
+    std::string error;
+    if (!SaveDocumentFile(doc, path, error)) {
+        err << error << "\n";
+        return kFailure;
+    }
+    out << path << "\n";
+    return kSuccess;
+}
+
+MeterResult ReadIntoFolder(const Operation& operation, const std::string& pattern, std::int32_t address)
+{
+    const std::string name = NameOf(pattern, address);
+    const auto doc = ListDocument(operation, name, address);
+    if (const TransferStatus status = RunWithProgress(*doc, ReadWorker, Title(strings::ReadTitle, address)))
+        return MeterResult::From(status);
+    // The name comes from the command line: made a single file name, it cannot leave the folder.
+    const std::string path = (std::filesystem::path(operation.Option("-o")) / (SafeFileName(name) + ".lod")).string();
+    std::string error;
+    if (!SaveDocumentFile(*doc, path, error))
+        return {false, error, {}};
+    return MeterResult::From(transfer::kSuccess, path);
+}
+
+int ReadMany(const Operation& operation, std::ostream& out, std::ostream& err)
+{
+    const auto pattern = ListName(operation, err);
+    if (!pattern)
+        return kUsage;
+    if (!CheckFolder("-o", operation.Option("-o"), err))
+        return kFailure;
+    return RunOnEachMeter(
+        operation.addresses, [&](std::int32_t address) { return ReadIntoFolder(operation, *pattern, address); }, out,
+        err);
+}
+
+// The file's own address names no meter here: every meter of the list gets the same settings.
+int WriteMany(Cglt30_loaderDoc& doc, const Operation& operation, std::ostream& out, std::ostream& err)
+{
+    return RunOnEachMeter(
+        operation.addresses,
+        [&](std::int32_t address) {
+            doc.commAddress = address;
+            return MeterResult::From(RunWithProgress(doc, WriteWorker, Title(strings::WriteTitle, address)));
+        },
+        out, err);
+}
+
+int LogsOne(const Operation& operation, std::ostream& out, std::ostream& err)
+{
+    Cglt30_loaderDoc doc(operation.Option("--name"));
+    operation.port.ApplyTo(doc);
+    doc.m_logFolder = operation.Option("--dir");
+    const int result = Outcome(RunWithProgress(doc, LogWorker, strings::LoadString(strings::AcquireLogsTitle)), err);
+    if (result == kSuccess)
+        out << doc.m_logFilePath << "\n";
+    return result;
+}
+
+int LogsMany(const Operation& operation, std::ostream& out, std::ostream& err)
+{
+    const auto pattern = ListName(operation, err);
+    if (!pattern)
+        return kUsage;
+    return RunOnEachMeter(
+        operation.addresses,
+        [&](std::int32_t address) {
+            const auto doc = ListDocument(operation, NameOf(*pattern, address), address);
+            doc->m_logFolder = operation.Option("--dir");
+            const TransferStatus status = RunWithProgress(*doc, LogWorker, Title(strings::AcquireLogsTitle, address));
+            return MeterResult::From(status, status == transfer::kSuccess ? doc->m_logFilePath : "");
+        },
+        out, err);
 }
 
 }  // namespace
 
 int Read(const std::vector<std::string>& words, std::ostream& out, std::ostream& err)
 {
-    const auto line = ParseOperation(words, {"-o", "--name"}, err);
-    if (!line)
+    const auto operation = ParseOperation(words, {"-o", "--name"}, true, err);
+    if (!operation)
         return kUsage;
-    std::string error;
-    const auto port = PortOptions::From(*line, true, error);
-    if (!port || !line->Has("-o") || !line->positionals.empty())
-        return Usage(err, port ? "read takes -o FILE.lod" : error);
-
-    Cglt30_loaderDoc doc(line->Has("--name") ? line->options.at("--name") : "");
-    port->ApplyTo(doc);
-    if (const int result = RunWorker(doc, ReadWorker, strings::ReadTitle, err))
-        return result;
-    if (!SaveDocumentFile(doc, line->options.at("-o"), error)) {
-        err << error << "\n";
-        return kFailure;
-    }
-    out << line->options.at("-o") << "\n";
-    return kSuccess;
+    if (!operation->line.Has("-o") || !operation->line.positionals.empty())
+        return Usage(err, "read takes -o FILE.lod, or -o FOLDER with several meters");
+    return operation->ManyMeters() ? ReadMany(*operation, out, err) : ReadOne(*operation, out, err);
 }
 
-int Write(const std::vector<std::string>& words, std::ostream&, std::ostream& err)
+int Write(const std::vector<std::string>& words, std::ostream& out, std::ostream& err)
 {
-    const auto line = ParseOperation(words, {}, err);
-    if (!line)
+    const auto operation = ParseOperation(words, {}, false, err);
+    if (!operation)
         return kUsage;
-    std::string error;
-    const auto port = PortOptions::From(*line, false, error);
-    if (!port || line->positionals.size() != 1)
-        return Usage(err, port ? "write takes one FILE.lod" : error);
+    if (operation->line.positionals.size() != 1)
+        return Usage(err, "write takes one FILE.lod");
 
     Cglt30_loaderDoc doc;
-    if (!LoadDocumentFile(doc, line->positionals[0], error)) {
+    std::string error;
+    if (!LoadDocumentFile(doc, operation->line.positionals[0], error)) {
         err << error << "\n";
         return kFailure;
     }
-    port->ApplyTo(doc);  // an --address given here wins over the file's
+    operation->port.ApplyTo(doc);  // an --address given here wins over the file's
+    if (operation->ManyMeters())
+        return WriteMany(doc, *operation, out, err);
     // Only the low byte goes on the line: 257 would reach meter 1 and 0 every meter.
     if (doc.commAddress < 1 || doc.commAddress > 255)
         return Usage(err,
                      "the file's meter address " + std::to_string(doc.commAddress) +
                          " is outside 1..255; give --address N");
-    return RunWorker(doc, WriteWorker, strings::WriteTitle, err);
+    return Outcome(RunWithProgress(doc, WriteWorker, strings::LoadString(strings::WriteTitle)), err);
 }
 
 int Logs(const std::vector<std::string>& words, std::ostream& out, std::ostream& err)
 {
-    const auto line = ParseOperation(words, {"--name", "--dir"}, err);
-    if (!line)
+    const auto operation = ParseOperation(words, {"--name", "--dir"}, true, err);
+    if (!operation)
         return kUsage;
-    std::string error;
-    const auto port = PortOptions::From(*line, true, error);
-    if (!port || !line->Has("--name") || !line->Has("--dir") || !line->positionals.empty())
-        return Usage(err, port ? "logs takes --name NAME and --dir FOLDER" : error);
-
-    Cglt30_loaderDoc doc(line->options.at("--name"));
-    port->ApplyTo(doc);
-    doc.m_logFolder = line->options.at("--dir");
-    const int result = RunWorker(doc, LogWorker, strings::AcquireLogsTitle, err);
-    if (result == kSuccess)
-        out << doc.m_logFilePath << "\n";
-    return result;
+    const bool named = operation->line.Has("--name") || operation->ManyMeters();
+    if (!named || !operation->line.Has("--dir") || !operation->line.positionals.empty())
+        return Usage(err, "logs takes --name NAME and --dir FOLDER");
+    return operation->ManyMeters() ? LogsMany(*operation, out, err) : LogsOne(*operation, out, err);
 }
 
 }  // namespace cli

@@ -1,13 +1,10 @@
 #include "cli/ProgressDisplay.h"
 
-#include <unistd.h>
-
 #include <chrono>
-#include <cstdio>
 
-ProgressDisplay::ProgressDisplay(const Cglt30_loaderDoc& doc, std::string title) : doc_(doc), title_(std::move(title))
+ProgressDisplay::ProgressDisplay(const Cglt30_loaderDoc& doc, std::string title) : doc_(doc), bar_(std::move(title))
 {
-    if (!::isatty(STDERR_FILENO))
+    if (!bar_.Shown())
         return;
     painter_ = std::thread([this] {
         while (!done_) {
@@ -15,7 +12,7 @@ ProgressDisplay::ProgressDisplay(const Cglt30_loaderDoc& doc, std::string title)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
         Draw();
-        std::fputc('\n', stderr);
+        bar_.Finish();
     });
 }
 
@@ -33,13 +30,16 @@ void ProgressDisplay::End(bool succeeded)
 
 void ProgressDisplay::Draw() const
 {
-    constexpr int kWidth = 40;
     const int total = doc_.progressTotal;
-    int permille = total > 0 ? static_cast<int>(doc_.progressCount * 1000.0 / total) : 0;
-    permille = succeeded_ ? 1000 : std::min(permille, 1000);
-    const int filled = permille * kWidth / 1000;
-    std::fprintf(stderr, "\r%s [%s%s] %3d%%", title_.c_str(),
-                 std::string(static_cast<std::size_t>(filled), '#').c_str(),
-                 std::string(static_cast<std::size_t>(kWidth - filled), '.').c_str(), permille / 10);
-    std::fflush(stderr);
+    const int permille = total > 0 ? static_cast<int>(doc_.progressCount * 1000.0 / total) : 0;
+    bar_.Draw(succeeded_ ? 1000 : permille);
+}
+
+TransferStatus RunWithProgress(Cglt30_loaderDoc& doc, TransferStatus (*worker)(Cglt30_loaderDoc&),
+                               const std::string& title)
+{
+    ProgressDisplay progress(doc, title);
+    const TransferStatus status = worker(doc);
+    progress.End(status == transfer::kSuccess);
+    return status;
 }

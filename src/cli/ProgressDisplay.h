@@ -3,6 +3,7 @@
 #include <string>
 #include <thread>
 
+#include "cli/ProgressBar.h"
 #include "document/Cglt30_loaderDoc.h"
 
 // A progress bar on stderr while a worker runs, redrawn every 100 ms; shown
@@ -22,8 +23,12 @@ private:
     void Draw() const;
 
     const Cglt30_loaderDoc& doc_;
-    std::string title_;
+    ProgressBar bar_;
     std::atomic<bool> done_{false};
     std::atomic<bool> succeeded_{false};
     std::thread painter_;
 };
+
+// Runs a worker on the document with a progress bar titled `title`; its status.
+TransferStatus RunWithProgress(Cglt30_loaderDoc& doc, TransferStatus (*worker)(Cglt30_loaderDoc&),
+                               const std::string& title);

@@ -63,13 +63,8 @@ std::optional<std::string> ScaledText(const Cglt30_loaderDoc& doc, const Paramet
 void PrintText(Cglt30_loaderDoc& doc, std::ostream& out)
 {
     out << "deviceName = " << Quoted(doc.deviceName) << '\n';
-    for (const Parameter* parameter : FileParameters()) {
-        const std::int32_t raw = parameter->value(doc);
-        out << parameter->name << " = " << raw;
-        if (const auto scaled = ScaledText(doc, *parameter, raw))
-            out << " (" << *scaled << ')';
-        out << '\n';
-    }
+    for (const Parameter* parameter : FileParameters())
+        out << parameter->name << " = " << ShownValue(doc, *parameter) << '\n';
 }
 
 void PrintJson(Cglt30_loaderDoc& doc, std::ostream& out)
@@ -88,6 +83,13 @@ void PrintJson(Cglt30_loaderDoc& doc, std::ostream& out)
 }
 
 }  // namespace
+
+std::string ShownValue(Cglt30_loaderDoc& doc, const Parameter& parameter)
+{
+    const std::int32_t raw = parameter.value(doc);
+    const auto scaled = ScaledText(doc, parameter, raw);
+    return std::to_string(raw) + (scaled ? " (" + *scaled + ")" : "");
+}
 
 int RunShow(const std::string& lodPath, bool json, std::ostream& out, std::ostream& err)
 {

@@ -5,48 +5,143 @@
 
 namespace cli {
 
+namespace {
+
+struct CommandHelp {
+    const char* name;
+    const char* synopsis;
+    const char* details;  // after the common notes; may be empty
+};
+
+const CommandHelp kCommands[] = {
+    {"get", "  vmr24ctl get  LINE [--trace] REGISTER [COUNT]   read registers, one value a line\n", ""},
+    {"set", "  vmr24ctl set  LINE [--trace] REGISTER VALUE     write one register\n", ""},
+    {"read",
+     "  vmr24ctl read LINE -o FILE.lod [--name NAME]     read all settings into a file\n"
+     "  vmr24ctl read --port DEV [framing] --address LIST -o FOLDER [--name PATTERN]\n"
+     "                                                  each meter's settings into FOLDER\n",
+     ""},
+    {"write",
+     "  vmr24ctl write --port DEV [framing] [--address N|LIST] FILE.lod\n"
+     "                                                  write all settings of a file\n",
+     ""},
+    {"logs",
+     "  vmr24ctl logs LINE --name NAME --dir FOLDER      acquire the meter's log as CSV\n"
+     "  vmr24ctl logs --port DEV [framing] --address LIST [--name PATTERN] --dir FOLDER\n",
+     ""},
+    {"show", "  vmr24ctl show FILE.lod [--json]                  print every parameter of a file\n", ""},
+    {"diff",
+     "  vmr24ctl diff A.lod B.lod                        settings that differ between two files\n"
+     "  vmr24ctl diff A.lod LINE                         ... between a file and a meter\n",
+     "diff prints every setting that differs, by name, with both values as show prints\n"
+     "them (raw, and the number it stands for in brackets) under a heading that names\n"
+     "both sides, or one line saying that both hold the same settings. It compares\n"
+     "what a meter holds: the address and the CO2 coefficient are the loader's own\n"
+     "and are left out; movingAverage, which a file does not keep, counts at the\n"
+     "default that a write of the file sends. With LINE it first reads the meter as\n"
+     "read does. Exit status 0 the same, 1 different, 2 bad arguments, 3 a file or\n"
+     "the meter could not be read (the message on stderr).\n"
+     "  vmr24ctl diff template.lod --port /dev/ttyUSB0 --address 5\n"},
+    {"scan",
+     "  vmr24ctl scan --port DEV [framing] [--from N] [--to N] [--probe-ms MS] [--trace]\n"
+     "                                                  find the meters on a line\n",
+     "scan reads the status word 0x0110 at each address from --from to --to (default\n"
+     "1 to 247), one attempt each, and prints a line for each address that answers\n"
+     "as soon as it answers:\n"
+     "  1 status 0x00000000\n"
+     "  7 exception 2\n"
+     "  9 something answered (7 bytes, not a usable reply)\n"
+     "\"logging\" follows the status of a meter that is logging (read and write refuse\n"
+     "it). A damaged answer may be a meter with other framing, or two devices at one\n"
+     "address. Each probe waits --probe-ms for its answer (1..200, default 200): on a\n"
+     "line of quick meters 30 is enough, but it must cover the request and reply on\n"
+     "the wire and the meter's turnaround (at 9600 bit/s some 20 ms plus turnaround).\n"
+     "After an address that stays silent the line must be quiet for 150 ms before the\n"
+     "next probe, so that a late answer is never taken for the next address's; a\n"
+     "silent address costs the probe time plus 150 ms. Exit status 0 when anything\n"
+     "answered, 1 when nothing did.\n"
+     "  vmr24ctl scan --port /dev/ttyUSB0 --to 32 --probe-ms 30\n"},
+    {"monitor",
+     "  vmr24ctl monitor --port DEV [framing] --address N[,N...] [--name NAME[,NAME...]]\n"
+     "                 [--settings FILE.lod] [--interval MS] [--count CYCLES] [--csv FOLDER]\n"
+     "                                                  poll live values, one line a reading\n",
+     "monitor reads the meters in turn, 500 ms apart, and starts a new cycle --interval\n"
+     "ms after the last one (clamped to 500..3600000; default 500). It runs --count\n"
+     "cycles, each reading every meter once, or until SIGINT or SIGTERM, which end it\n"
+     "after the current reading. --name names the meters (default VMR24_<address>).\n"
+     "--settings takes the name, CO2 coefficient and decimal fallbacks from a settings\n"
+     "file, and its address when --address is left out. stdout has a header line,\n"
+     "then per reading the comma-separated\n"
+     "  time,address,energy,unit,active_power_kw,reactive_power_kvar,current_r_a,\n"
+     "  current_s_a,current_t_a,voltage_r_v,voltage_s_v,voltage_t_v,power_factor,\n"
+     "  frequency_hz,co2_kg\n"
+     "with the local time as 2024-03-05T14:08:01, unit kWh or MWh, LLLL or HHHH for an\n"
+     "under- or overrange current or voltage, and ERROR in every value of a meter\n"
+     "that did not answer. --csv also writes the loader's monitor files, one per\n"
+     "meter, into FOLDER/20YY-MM-DD/NAME_hh-mm-ss.csv (FOLDER must exist).\n"
+     "  vmr24ctl monitor --port /dev/ttyUSB0 --address 1,2 --name feeder,pump \\\n"
+     "                   --interval 60000 --csv /var/log/vmr24 >readings.csv\n"
+     "monitor fails when the port cannot be opened, stdout cannot be written or a row\n"
+     "could not be saved; it still polls on after a meter or file fails.\n"},
+};
+
+// What read, write and logs do with a LIST; their own help and the whole usage show it.
+constexpr const char* kListNotes =
+    "read, write and logs take a LIST of meters in --address, such as 1-8,12,20-22\n"
+    "(an address given twice is refused). They run on each meter in turn, print\n"
+    "\"ADDRESS: MESSAGE\" as each meter ends (and the file it made), go on after a\n"
+    "meter fails, end with a summary table and exit 0 only when every meter\n"
+    "succeeded. write sends the file's settings to every meter of the list; the\n"
+    "file's own address is not used. read saves FOLDER/NAME.lod for each meter\n"
+    "(FOLDER must exist); logs names each meter's CSV file by NAME. NAME is\n"
+    "PATTERN with {address} replaced by the meter's address (default\n"
+    "VMR24_{address}); PATTERN must hold {address}, and a NAME that is not a plain\n"
+    "file name is made one (\"/\" and the like become \"_\"), so no file lands\n"
+    "outside FOLDER. com_log.txt keeps the last meter's exchanges. One address\n"
+    "behaves as without a list.\n"
+    "  vmr24ctl write --port /dev/ttyUSB0 --address 1-8,12 template.lod\n"
+    "  vmr24ctl read --port /dev/ttyUSB0 --address 1-8 -o meters --name feeder_{address}\n";
+
+constexpr const char* kCommonNotes = "LINE is --port DEV --address N [framing]; framing is\n"
+                                     "  --speed 115200|57600|38400|19200|9600  (9600)   --parity none|even|odd (none)\n"
+                                     "  --stop 1|2 (2)   --bits 7|8 (8)\n"
+                                     "Registers and values take 0x hex. read, write, logs and diff with a meter write\n"
+                                     "com_log.txt in the current directory; get, set and scan only with --trace.\n"
+                                     "Exit status: 0 success, 1 failure (message on stderr), 2 bad arguments; diff\n"
+                                     "has its own.\n";
+
+bool UsesLists(const std::string& name) { return name == "read" || name == "write" || name == "logs"; }
+
+}  // namespace
+
 int Usage(std::ostream& err, const std::string& problem)
 {
     if (!problem.empty())
         err << "vmr24ctl: " << problem << "\n\n";
-    err << "usage:\n"
-           "  vmr24ctl get  LINE [--trace] REGISTER [COUNT]   read registers, one value a line\n"
-           "  vmr24ctl set  LINE [--trace] REGISTER VALUE     write one register\n"
-           "  vmr24ctl read LINE -o FILE.lod [--name NAME]     read all settings into a file\n"
-           "  vmr24ctl write --port DEV [framing] [--address N] FILE.lod\n"
-           "                                                  write all settings of a file\n"
-           "  vmr24ctl logs LINE --name NAME --dir FOLDER      acquire the meter's log as CSV\n"
-           "  vmr24ctl show FILE.lod [--json]                  print every parameter of a file\n"
-           "  vmr24ctl monitor --port DEV [framing] --address N[,N...] [--name NAME[,NAME...]]\n"
-           "                 [--settings FILE.lod] [--interval MS] [--count CYCLES] [--csv FOLDER]\n"
-           "                                                  poll live values, one line a reading\n"
-           "\n"
-           "LINE is --port DEV --address N [framing]; framing is\n"
-           "  --speed 115200|57600|38400|19200|9600  (9600)   --parity none|even|odd (none)\n"
-           "  --stop 1|2 (2)   --bits 7|8 (8)\n"
-           "Registers and values take 0x hex. read, write and logs write com_log.txt in the\n"
-           "current directory; get and set only with --trace.\n"
-           "\n"
-           "monitor reads the meters in turn, 500 ms apart, and starts a new cycle --interval\n"
-           "ms after the last one (clamped to 500..3600000; default 500). It runs --count\n"
-           "cycles, each reading every meter once, or until SIGINT or SIGTERM, which end it\n"
-           "after the current reading. --name names the meters (default VMR24_<address>).\n"
-           "--settings takes the name, CO2 coefficient and decimal fallbacks from a settings\n"
-           "file, and its address when --address is left out. stdout has a header line,\n"
-           "then per reading the comma-separated\n"
-           "  time,address,energy,unit,active_power_kw,reactive_power_kvar,current_r_a,\n"
-           "  current_s_a,current_t_a,voltage_r_v,voltage_s_v,voltage_t_v,power_factor,\n"
-           "  frequency_hz,co2_kg\n"
-           "with the local time as 2024-03-05T14:08:01, unit kWh or MWh, LLLL or HHHH for an\n"
-           "under- or overrange current or voltage, and ERROR in every value of a meter\n"
-           "that did not answer. --csv also writes the loader's monitor files, one per\n"
-           "meter, into FOLDER/20YY-MM-DD/NAME_hh-mm-ss.csv (FOLDER must exist).\n"
-           "  vmr24ctl monitor --port /dev/ttyUSB0 --address 1,2 --name feeder,pump \\\n"
-           "                   --interval 60000 --csv /var/log/vmr24 >readings.csv\n"
-           "Exit status: 0 success, 1 failure (message on stderr), 2 bad arguments. monitor\n"
-           "fails when the port cannot be opened, stdout cannot be written or a row could\n"
-           "not be saved; it still polls on after a meter or file fails.\n";
+    err << "usage:\n";
+    for (const CommandHelp& command : kCommands)
+        err << command.synopsis;
+    err << "  vmr24ctl COMMAND --help                          one command's usage\n\n" << kCommonNotes;
+    err << "\n" << kListNotes;
+    for (const CommandHelp& command : kCommands)
+        if (*command.details)
+            err << "\n" << command.details;
     return kUsage;
+}
+
+bool CommandUsage(const std::string& name, std::ostream& out)
+{
+    for (const CommandHelp& command : kCommands) {
+        if (name != command.name)
+            continue;
+        out << "usage:\n" << command.synopsis << "\n" << kCommonNotes;
+        if (UsesLists(name))
+            out << "\n" << kListNotes;
+        if (*command.details)
+            out << "\n" << command.details;
+        return true;
+    }
+    return false;
 }
 
 int Outcome(TransferStatus status, std::ostream& err)

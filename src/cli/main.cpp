@@ -1,5 +1,6 @@
 // vmr24ctl: the loader's transfers from the command line, for unattended jobs
 // and for looking at a line by hand.
+#include <algorithm>
 #include <csignal>
 #include <iostream>
 #include <map>
@@ -16,8 +17,8 @@ int main(int argc, char** argv)
     std::signal(SIGXFSZ, SIG_IGN);
     using Command = int (*)(const std::vector<std::string>&, std::ostream&, std::ostream&);
     static const std::map<std::string, Command> commands{
-        {"get", cli::Get},   {"set", cli::Set},   {"read", cli::Read},       {"write", cli::Write},
-        {"logs", cli::Logs}, {"show", cli::Show}, {"monitor", cli::Monitor},
+        {"get", cli::Get},   {"set", cli::Set},         {"read", cli::Read}, {"write", cli::Write}, {"logs", cli::Logs},
+        {"show", cli::Show}, {"monitor", cli::Monitor}, {"scan", cli::Scan}, {"diff", cli::Diff},
     };
     if (argc < 2)
         return cli::Usage(std::cerr);
@@ -29,5 +30,10 @@ int main(int argc, char** argv)
     const auto command = commands.find(name);
     if (command == commands.end())
         return cli::Usage(std::cerr, "unknown command " + name);
-    return command->second(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
+    const std::vector<std::string> words(argv + 2, argv + argc);
+    if (std::ranges::find(words, "--help") != words.end() || std::ranges::find(words, "-h") != words.end()) {
+        cli::CommandUsage(name, std::cout);
+        return cli::kSuccess;
+    }
+    return command->second(words, std::cout, std::cerr);
 }

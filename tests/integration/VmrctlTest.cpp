@@ -6,17 +6,22 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
 #include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <thread>
+#include <tuple>
 
 #include "DocumentOnSimulator.h"
 #include "document/DocumentFile.h"
 #include "document/ShiftJis.h"
+#include "operations/Workers.h"
 
 extern char** environ;
 
@@ -408,6 +413,224 @@ TEST_F(Vmrctl, MonitorRefusesBadArgumentsBeforeOpeningTheLine)
         EXPECT_NE(run.err.find("usage:"), std::string::npos) << words;
     }
     EXPECT_TRUE(Requests().empty());
+}
+
+// --- many meters on one line: scan, address lists, diff ---
+
+TEST_F(Vmrctl, ScanFindsExactlyWhatAnswersWithOneProbeEach)
+{
+    Start({"--address", "1", "--address", "7", "--address", "9", "--address", "200", "--fault", "7@0x0110:exception=2",
+           "--fault", "9@0x0110:crc"});
+    const CtlResult scan = Ctl("scan --port " + sim_->Path() + " --to 200 --probe-ms 30");
+    EXPECT_EQ(scan.exitCode, 0) << scan.err;
+    EXPECT_EQ(scan.out,
+              "1 status 0x00000000\n"
+              "7 exception 2\n"
+              "9 something answered (9 bytes, not a usable reply)\n"
+              "200 status 0x00000000\n");
+    EXPECT_EQ(scan.err, "") << "no progress bar off a terminal";
+    const auto sent = Requests();
+    ASSERT_EQ(sent.size(), 200u);
+    for (std::size_t i = 0; i < sent.size(); ++i)
+        EXPECT_EQ(sent[i], (RecordedRequest{static_cast<std::uint8_t>(i + 1), 3, 0x0110, 1, sent[i].answered}));
+
+    const CtlResult none = Ctl("scan --port " + sim_->Path() + " --from 2 --to 6 --probe-ms 30");
+    EXPECT_EQ(none.exitCode, 1);
+    EXPECT_EQ(none.out, "");
+    EXPECT_EQ(none.err, "vmr24ctl: nothing answered at 2..6\n");
+}
+
+// Meter 5 answers 50 ms after its probe has given up, while the probe of 6 would
+// be listening: the drain after a silent probe must discard it, or 6 would look
+// present.
+TEST_F(Vmrctl, ScanNeverCreditsALateAnswerToTheNextAddress)
+{
+    Start({"--address", "5", "--address", "7", "--fault", "5@0x0110:delay=150"});
+    const CtlResult scan = Ctl("scan --port " + sim_->Path() + " --from 5 --to 7 --probe-ms 100");
+    EXPECT_EQ(scan.exitCode, 0) << scan.err;
+    EXPECT_EQ(scan.out, "7 status 0x00000000\n");
+    const auto sent = Requests();
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_TRUE(sent[0].answered) << "meter 5 did answer, late";
+}
+
+TEST_F(Vmrctl, ManyMeterCommandsRefuseBadArgumentsBeforeTheLine)
+{
+    Start();
+    const std::string port = " --port " + sim_->Path();
+    for (const std::string& words : std::vector<std::string>{
+             "scan",
+             "scan" + port + " --from 0",
+             "scan" + port + " --to 256",
+             "scan" + port + " --from 9 --to 8",
+             "scan" + port + " --probe-ms 0",
+             "scan" + port + " --probe-ms 201",
+             "scan" + port + " --address 1",
+             "scan" + port + " 1-8",
+             "read" + port + " --address 0-3 -o .",
+             "read" + port + " --address 8-1 -o .",
+             "read" + port + " --address 1,1 -o .",
+             "read" + port + " --address 1-3, -o .",
+             "read" + port + " --address 1-2 -o . --name fixed",
+             "logs" + port + " --address 1-2 --dir . --name x",
+             "write" + port + " --address 1-256 any.lod",
+             "diff a.lod",
+             "diff a.lod b.lod c.lod",
+             "diff a.lod b.lod --address 1",
+             "diff a.lod" + port,
+             "diff a.lod b.lod" + port + " --address 1",
+         }) {
+        const CtlResult run = Ctl(words);
+        EXPECT_EQ(run.exitCode, 2) << words;
+        EXPECT_NE(run.err.find("usage:"), std::string::npos) << words;
+    }
+    EXPECT_TRUE(Requests().empty());
+    const CtlResult help = Ctl("scan --help");
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_EQ(help.out.rfind("usage:\n  vmr24ctl scan --port DEV", 0), 0u) << help.out;
+}
+
+// The requests of one meter, as if they had gone to `slave`.
+std::vector<RecordedRequest> AsSentTo(std::vector<RecordedRequest> requests, std::uint8_t slave)
+{
+    for (RecordedRequest& r : requests)
+        r.slave = slave;
+    return requests;
+}
+
+// A whole Write waits about a minute for each meter: this test takes two.
+TEST_F(Vmrctl, ListWriteGivesEachMeterTheFramesOfASingleWriteAndGoesOnAfterASilentOne)
+{
+    Start({"--address", "1", "--address", "2"});  // meter 3 is on no line
+    Cglt30_loaderDoc settings("template", "9");
+    settings.wiringSystem = 3;
+    settings.doMode[1] = 4;
+    settings.logKind = 2;
+    settings.tsEnable[2] = 1;
+    settings.tsEndTime[2][15] = 0x0C1E;
+    std::string error;
+    ASSERT_TRUE(SaveDocumentFile(settings, "template.lod", error)) << error;
+
+    // The reference: the same file written to meter 1 by one Write, its waits skipped.
+    ASSERT_TRUE(LoadDocumentFile(*doc_, "template.lod", error)) << error;
+    doc_->commAddress = 1;
+    ASSERT_EQ(WriteWorker(*doc_), transfer::kSuccess);
+    const std::vector<RecordedRequest> single = Requests();
+    sim_->ClearRequests();
+
+    const CtlResult write = Ctl("write --port " + sim_->Path() + " --address 1-3 template.lod");
+    EXPECT_EQ(write.exitCode, 1);
+    EXPECT_EQ(write.out,
+              "1: 正常終了しました\n"
+              "2: 正常終了しました\n"
+              "3: 異常終了しました\n"
+              "\n"
+              "address  result\n"
+              "      1  ok\n"
+              "      2  ok\n"
+              "      3  failed  異常終了しました\n"
+              "3 meters: 2 succeeded, 1 failed\n");
+    EXPECT_EQ(write.err, "vmr24ctl: 1 of 3 meters failed\n");
+
+    std::vector<RecordedRequest> expected = single;
+    const auto toTwo = AsSentTo(single, 2);
+    expected.insert(expected.end(), toTwo.begin(), toTwo.end());
+    expected.insert(expected.end(), 5, RecordedRequest{3, 3, 0x0110, 1, false});
+    EXPECT_EQ(Requests(), expected);
+}
+
+TEST_F(Vmrctl, ListReadSavesEachMeterInsideTheFolder)
+{
+    Start({"--address", "1", "--address", "2", "--set", "2@0x0111=3"});
+    fs::create_directory("meters");
+    const CtlResult read = Ctl("read --port " + sim_->Path() + " --address 2,1,3 -o meters --name ../{address}x");
+    EXPECT_EQ(read.exitCode, 1);
+    EXPECT_EQ(read.out.substr(0, read.out.find("\n\n")),
+              "2: 正常終了しました  meters/.._2x.lod\n"
+              "1: 正常終了しました  meters/.._1x.lod\n"
+              "3: 異常終了しました");
+    std::set<std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator("."))
+        if (entry.path().extension() == ".lod")
+            files.insert(entry.path().lexically_normal().string());
+    EXPECT_EQ(files, (std::set<std::string>{"meters/.._1x.lod", "meters/.._2x.lod"}));
+    for (const auto& [file, name, wiring] :
+         {std::tuple{"meters/.._1x.lod", "../1x", 1}, {"meters/.._2x.lod", "../2x", 3}}) {
+        Cglt30_loaderDoc doc;
+        std::string error;
+        ASSERT_TRUE(LoadDocumentFile(doc, file, error)) << error;
+        EXPECT_EQ(doc.deviceName, name);
+        EXPECT_EQ(doc.wiringSystem, wiring);
+    }
+
+    const CtlResult named = Ctl("read --port " + sim_->Path() + " --address 1-2 -o meters");
+    EXPECT_EQ(named.exitCode, 0) << named.err;
+    EXPECT_TRUE(fs::exists("meters/VMR24_1.lod") && fs::exists("meters/VMR24_2.lod"));
+    const CtlResult noFolder = Ctl("read --port " + sim_->Path() + " --address 1-2 -o missing");
+    EXPECT_EQ(noFolder.exitCode, 1);
+    EXPECT_EQ(noFolder.err, "vmr24ctl: -o missing: No such file or directory\n");
+}
+
+TEST_F(Vmrctl, ListLogsGiveEachMeterItsFile)
+{
+    Start({"--address", "1", "--address", "2", "--log-records", "2"});
+    const CtlResult logs = Ctl("logs --port " + sim_->Path() + " --address 1-2 --dir logs");
+    ASSERT_EQ(logs.exitCode, 0) << logs.err;
+    const std::regex line(R"(([12]): 正常終了しました  (logs/.*/VMR24_\1_.*_log\.csv))");
+    std::istringstream lines(logs.out);
+    for (const char* address : {"1", "2"}) {
+        std::string text;
+        std::smatch match;
+        ASSERT_TRUE(std::getline(lines, text) && std::regex_match(text, match, line)) << logs.out;
+        EXPECT_EQ(match[1], address);
+        EXPECT_TRUE(fs::exists(match[2].str())) << text;
+    }
+}
+
+// The table diff prints: a heading naming both sides, then one row per differing setting.
+std::string DiffTable(const std::vector<std::array<std::string, 3>>& rows)
+{
+    std::ostringstream table;
+    for (const auto& row : rows)
+        table << std::left << std::setw(22) << row[0] << std::setw(12) << row[1] << row[2] << "\n";
+    return table.str();
+}
+
+// The address and the CO2 coefficient are the loader's, not the meter's: they never count.
+TEST_F(Vmrctl, DiffShowsEachDifferingSettingOfTwoFilesOrOfAFileAndAMeter)
+{
+    Start({"--set", "0x0111=4", "--set", "0x070B=-7"});
+    Cglt30_loaderDoc a("A", "3"), b("B", "4"), c("C", "5");
+    b.wiringSystem = 4;
+    b.pfCorrectionAngle[1] = -7;
+    b.co2Coefficient = 1000;
+    c.co2Coefficient = 1;
+    std::string error;
+    for (const auto& [doc, file] : {std::pair{&a, "a.lod"}, {&b, "b.lod"}, {&c, "c.lod"}})
+        ASSERT_TRUE(SaveDocumentFile(*doc, file, error)) << error;
+
+    const std::string meter = "--port " + sim_->Path() + " --address 1";
+    for (const auto& [right, name] : {std::pair{std::string("b.lod"), "b.lod"}, {meter, "meter 1"}}) {
+        const CtlResult diff = Ctl("diff a.lod " + right);
+        EXPECT_EQ(diff.exitCode, 1) << diff.err;
+        EXPECT_EQ(diff.out,
+                  DiffTable({{"parameter", "a.lod", name},
+                             {"wiringSystem", "1", "4"},
+                             {"pfCorrectionAngle[1]", "-15 (-1.5)", "-7 (-0.7)"}}));
+    }
+    const CtlResult same = Ctl("diff a.lod c.lod");
+    EXPECT_EQ(same.exitCode, 0);
+    EXPECT_EQ(same.out, "a.lod and c.lod hold the same settings\n");
+    const CtlResult meterSame = Ctl("diff b.lod " + meter);
+    EXPECT_EQ(meterSame.exitCode, 0) << meterSame.err;
+    EXPECT_EQ(meterSame.out, "b.lod and meter 1 hold the same settings\n");
+
+    const CtlResult missing = Ctl("diff a.lod missing.lod");
+    EXPECT_EQ(missing.exitCode, 3);
+    EXPECT_NE(missing.err, "");
+    const CtlResult noMeter = Ctl("diff a.lod --port /nonexistent/tty --address 1");
+    EXPECT_EQ(noMeter.exitCode, 3);
+    EXPECT_EQ(noMeter.err, "異常終了しました\n");
 }
 
 }  // namespace

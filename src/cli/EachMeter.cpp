@@ -1,0 +1,82 @@
+#include "cli/EachMeter.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "cli/CommandOutput.h"
+#include "cli/Commands.h"
+#include "operations/TransferStatusMessage.h"
+
+namespace cli {
+
+namespace {
+
+// The loader's success text is padded for its message box.
+std::string Trimmed(const std::string& message)
+{
+    const std::size_t start = message.find_first_not_of(' ');
+    return start == std::string::npos ? std::string() : message.substr(start);
+}
+
+std::string ResultLine(std::int32_t address, const MeterResult& result)
+{
+    return std::to_string(address) + ": " + result.message + (result.file.empty() ? "" : "  " + result.file) + "\n";
+}
+
+std::string SummaryRow(std::int32_t address, const MeterResult& result)
+{
+    const std::string& detail = result.succeeded ? result.file : result.message;
+    char row[32];
+    std::snprintf(row, sizeof row, detail.empty() ? "%7d  %s" : "%7d  %-6s  ", address,
+                  result.succeeded ? "ok" : "failed");
+    return row + detail + "\n";
+}
+
+std::size_t FailedCount(const std::vector<MeterResult>& results)
+{
+    return static_cast<std::size_t>(
+        std::count_if(results.begin(), results.end(), [](const MeterResult& r) { return !r.succeeded; }));
+}
+
+std::string Summary(const std::vector<std::int32_t>& addresses, const std::vector<MeterResult>& results)
+{
+    std::string table = "\naddress  result\n";
+    for (std::size_t i = 0; i < results.size(); ++i)
+        table += SummaryRow(addresses[i], results[i]);
+    const std::size_t failed = FailedCount(results);
+    return table + std::to_string(results.size()) + " meters: " + std::to_string(results.size() - failed) +
+        " succeeded, " + std::to_string(failed) + " failed\n";
+}
+
+}  // namespace
+
+MeterResult MeterResult::From(TransferStatus status, std::string file)
+{
+    return {status == transfer::kSuccess, Trimmed(TransferStatusMessage(status)), std::move(file)};
+}
+
+int RunOnEachMeter(const std::vector<std::int32_t>& addresses,
+                   const std::function<MeterResult(std::int32_t address)>& operation, std::ostream& out,
+                   std::ostream& err)
+{
+    std::vector<MeterResult> results;
+    int failure = 0;
+    for (std::size_t i = 0; i < addresses.size() && failure == 0; ++i) {
+        results.push_back(operation(addresses[i]));
+        failure = Print(ResultLine(addresses[i], results.back()), out);
+    }
+    if (failure == 0)
+        failure = Print(Summary(addresses, results), out);
+    if (failure != 0) {
+        err << "vmr24ctl: cannot write the results: " << std::strerror(failure) << "\n";
+        return kFailure;
+    }
+    if (const std::size_t failed = FailedCount(results)) {
+        err << "vmr24ctl: " << failed << " of " << results.size() << " meters failed\n";
+        return kFailure;
+    }
+    return kSuccess;
+}
+
+}  // namespace cli

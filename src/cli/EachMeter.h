@@ -1,0 +1,29 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "serial/TransferStatus.h"
+
+namespace cli {
+
+// How one meter fared in a command over several meters.
+struct MeterResult {
+    bool succeeded = false;
+    std::string message;  // the loader's message, or why the meter's file could not be saved
+    std::string file;     // the file a success made, if any
+
+    static MeterResult From(TransferStatus status, std::string file = {});
+};
+
+// Runs the operation on each meter in turn. Each meter's result is printed on
+// out as it ends and a failed meter does not stop the others; a summary table
+// follows. kSuccess only when every meter succeeded; a failed write to out
+// stops before the next meter, as nobody would see what it did.
+int RunOnEachMeter(const std::vector<std::int32_t>& addresses,
+                   const std::function<MeterResult(std::int32_t address)>& operation, std::ostream& out,
+                   std::ostream& err);
+
+}  // namespace cli

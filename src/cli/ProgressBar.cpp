@@ -1,0 +1,35 @@
+#include "cli/ProgressBar.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+
+ProgressBar::ProgressBar(std::string title) : title_(std::move(title)), shown_(::isatty(STDERR_FILENO) != 0) {}
+
+void ProgressBar::Draw(int permille) const
+{
+    if (!shown_)
+        return;
+    constexpr int kWidth = 40;
+    permille = std::clamp(permille, 0, 1000);
+    const int filled = permille * kWidth / 1000;
+    std::fprintf(stderr, "\r%s [%s%s] %3d%%", title_.c_str(),
+                 std::string(static_cast<std::size_t>(filled), '#').c_str(),
+                 std::string(static_cast<std::size_t>(kWidth - filled), '.').c_str(), permille / 10);
+    std::fflush(stderr);
+}
+
+void ProgressBar::Clear() const
+{
+    if (!shown_)
+        return;
+    std::fputs("\r\x1b[K", stderr);
+    std::fflush(stderr);
+}
+
+void ProgressBar::Finish() const
+{
+    if (shown_)
+        std::fputc('\n', stderr);
+}

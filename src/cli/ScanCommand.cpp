@@ -1,0 +1,140 @@
+// scan: which addresses of a line answer, one read of the status word each.
+#include <chrono>
+#include <cstring>
+#include <iostream>
+
+#include "cli/CommandLine.h"
+#include "cli/CommandOutput.h"
+#include "cli/Commands.h"
+#include "cli/ProgressBar.h"
+#include "document/MeterRegisters.h"
+
+namespace cli {
+
+namespace {
+
+using std::chrono::milliseconds;
+
+// The addresses Modbus gives single devices; the meters take up to 255, which --to reaches.
+constexpr std::int64_t kDefaultFirst = 1;
+constexpr std::int64_t kDefaultLast = 247;
+constexpr std::int64_t kLongestProbeMs = 200;  // the time-out of every exchange
+
+struct ScanArguments {
+    PortOptions port;
+    std::uint8_t first = 0;
+    std::uint8_t last = 0;
+    milliseconds probeTime{kLongestProbeMs};
+};
+
+// The option's number within 1..high, or the fallback when it is not given; a bad one clears `valid`.
+std::int64_t NumberOr(const CommandLine& line, const std::string& option, std::int64_t fallback, std::int64_t high,
+                      bool& valid)
+{
+    if (!line.Has(option))
+        return fallback;
+    const auto number = ParseNumber(line.options.at(option), 1, high);
+    valid = valid && number.has_value();
+    return number.value_or(fallback);
+}
+
+std::optional<ScanArguments> ParseScan(const std::vector<std::string>& words, std::string& error)
+{
+    const auto line =
+        CommandLine::Parse(words, {"--port", "--speed", "--parity", "--stop", "--bits", "--from", "--to", "--probe-ms"},
+                           {"--trace"}, error);
+    const auto port = line ? PortOptions::From(*line, false, error) : std::nullopt;
+    if (!port)
+        return std::nullopt;
+    bool valid = true;
+    const std::int64_t first = NumberOr(*line, "--from", kDefaultFirst, 255, valid);
+    const std::int64_t last = NumberOr(*line, "--to", kDefaultLast, 255, valid);
+    const std::int64_t probeMs = NumberOr(*line, "--probe-ms", kLongestProbeMs, kLongestProbeMs, valid);
+    if (!valid || first > last || !line->positionals.empty()) {
+        error = "scan takes --from and --to 1..255 (from <= to) and --probe-ms 1..200";
+        return std::nullopt;
+    }
+    return ScanArguments{*port, static_cast<std::uint8_t>(first), static_cast<std::uint8_t>(last),
+                         milliseconds(probeMs)};
+}
+
+std::string Hex8(std::int32_t value)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08X", static_cast<std::uint32_t>(value));
+    return text;
+}
+
+// What answered one probe, as the rest of its line; nothing when the address was silent.
+// A damaged answer is shown rather than skipped: something is there, and it may be a
+// meter on the wrong framing or a second device at the same address.
+std::optional<std::string> Probe(comm& line, std::uint8_t address, milliseconds probeTime)
+{
+    std::int32_t status = 0;
+    std::size_t received = 0;
+    const TransferStatus result = line.ProbeRegister(address, meter::kStatus, status, probeTime, received);
+    if (result == transfer::kSuccess)
+        return "status " + Hex8(status) + ((status & meter::kStatusLoggingBit) ? " logging" : "");
+    if (!transfer::IsNoUsableReply(result))
+        return "exception " + std::to_string(result >> 16);
+    if (received > 0)
+        return "something answered (" + std::to_string(received) + " bytes, not a usable reply)";
+    return std::nullopt;
+}
+
+// Probes every address; the count of those that answered. A failed write to out ends
+// the scan with its errno in `failure`.
+int ProbeAll(comm& line, const ScanArguments& scan, std::ostream& out, int& failure)
+{
+    const ProgressBar bar("scan");
+    const int total = scan.last - scan.first + 1;
+    int answered = 0;
+    for (int address = scan.first; address <= scan.last && failure == 0; ++address) {
+        if (const auto answer = Probe(line, static_cast<std::uint8_t>(address), scan.probeTime)) {
+            ++answered;
+            bar.Clear();
+            failure = Print(std::to_string(address) + " " + *answer + "\n", out);
+        }
+        bar.Draw((address - scan.first + 1) * 1000 / total);
+    }
+    bar.Finish();
+    return answered;
+}
+
+int RunScan(const ScanArguments& scan, std::ostream& out, std::ostream& err)
+{
+    scan.port.UseDevice();
+    comm line;
+    const PortSettingIndices& framing = scan.port.indices;
+    if (!line.OpenPort(0, framing.speedIndex, framing.parityIndex, framing.stopBitsIndex, framing.byteSizeIndex,
+                       scan.port.trace)) {
+        line.ClosePort();
+        ReportPortFailure(scan.port.device, err);
+        return kFailure;
+    }
+    int failure = 0;
+    const int answered = ProbeAll(line, scan, out, failure);
+    line.ClosePort();
+    if (failure != 0) {
+        err << "vmr24ctl: cannot write the scan: " << std::strerror(failure) << "\n";
+        return kFailure;
+    }
+    if (answered == 0) {
+        err << "vmr24ctl: nothing answered at " << int{scan.first} << ".." << int{scan.last} << "\n";
+        return kFailure;
+    }
+    return kSuccess;
+}
+
+}  // namespace
+
+int Scan(const std::vector<std::string>& words, std::ostream& out, std::ostream& err)
+{
+    std::string error;
+    const auto scan = ParseScan(words, error);
+    if (!scan)
+        return Usage(err, error);
+    return RunScan(*scan, out, err);
+}
+
+}  // namespace cli

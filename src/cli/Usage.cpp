@@ -1,5 +1,7 @@
 #include <iostream>
+#include <sstream>
 
+#include "cli/CommandHelp.h"
 #include "cli/Commands.h"
 #include "operations/TransferStatusMessage.h"
 
@@ -7,29 +9,39 @@ namespace cli {
 
 namespace {
 
-struct CommandHelp {
-    const char* name;
-    const char* synopsis;
-    const char* details;  // after the common notes; may be empty
-};
-
 const CommandHelp kCommands[] = {
-    {"get", "  vmr24ctl get  LINE [--trace] REGISTER [COUNT]   read registers, one value a line\n", ""},
-    {"set", "  vmr24ctl set  LINE [--trace] REGISTER VALUE     write one register\n", ""},
+    {"get",
+     "  vmr24ctl get  LINE [--trace] REGISTER [COUNT]   read registers, one value a line\n",
+     "",
+     {"vmr24ctl get --port /dev/ttyUSB0 --address 1 0x0110", "vmr24ctl get --port /dev/ttyUSB0 --address 1 0x0100 10",
+      "vmr24ctl get --port tcp:192.168.0.50:4001 --address 1 0x0110"}},
+    {"set",
+     "  vmr24ctl set  LINE [--trace] REGISTER VALUE     write one register\n",
+     "",
+     {"vmr24ctl set --port /dev/ttyUSB0 --address 1 0x0700 8"}},
     {"read",
      "  vmr24ctl read LINE -o FILE.lod [--name NAME]     read all settings into a file\n"
      "  vmr24ctl read --port DEV [framing] --address LIST -o FOLDER [--name PATTERN]\n"
      "                                                  each meter's settings into FOLDER\n",
-     ""},
+     "",
+     {"vmr24ctl read --port /dev/ttyUSB0 --address 1 -o meter.lod",
+      "vmr24ctl read --port /dev/ttyUSB0 --address 1-8 -o meters --name feeder_{address}"}},
     {"write",
      "  vmr24ctl write --port DEV [framing] [--address N|LIST] FILE.lod\n"
      "                                                  write all settings of a file\n",
-     ""},
+     "",
+     {"vmr24ctl write --port /dev/ttyUSB0 meter.lod",
+      "vmr24ctl write --port /dev/ttyUSB0 --address 1-8,12 template.lod"}},
     {"logs",
      "  vmr24ctl logs LINE --name NAME --dir FOLDER      acquire the meter's log as CSV\n"
      "  vmr24ctl logs --port DEV [framing] --address LIST [--name PATTERN] --dir FOLDER\n",
-     ""},
-    {"show", "  vmr24ctl show FILE.lod [--json]                  print every parameter of a file\n", ""},
+     "",
+     {"vmr24ctl logs --port /dev/ttyUSB0 --address 1 --name A --dir logs",
+      "vmr24ctl logs --port /dev/ttyUSB0 --address 1-3 --dir logs"}},
+    {"show",
+     "  vmr24ctl show FILE.lod [--json]                  print every parameter of a file\n",
+     "",
+     {"vmr24ctl show meter.lod", "vmr24ctl show meter.lod --json"}},
     {"diff",
      "  vmr24ctl diff A.lod B.lod                        settings that differ between two files\n"
      "  vmr24ctl diff A.lod LINE                         ... between a file and a meter\n",
@@ -40,8 +52,8 @@ const CommandHelp kCommands[] = {
      "and are left out; movingAverage, which a file does not keep, counts at the\n"
      "default that a write of the file sends. With LINE it first reads the meter as\n"
      "read does. Exit status 0 the same, 1 different, 2 bad arguments, 3 a file or\n"
-     "the meter could not be read (the message on stderr).\n"
-     "  vmr24ctl diff template.lod --port /dev/ttyUSB0 --address 5\n"},
+     "the meter could not be read (the message on stderr).\n",
+     {"vmr24ctl diff a.lod b.lod", "vmr24ctl diff template.lod --port /dev/ttyUSB0 --address 5"}},
     {"scan",
      "  vmr24ctl scan --port DEV [framing] [--from N] [--to N] [--probe-ms MS] [--trace]\n"
      "                                                  find the meters on a line\n",
@@ -59,8 +71,8 @@ const CommandHelp kCommands[] = {
      "After an address that stays silent the line must be quiet for 150 ms before the\n"
      "next probe, so that a late answer is never taken for the next address's; a\n"
      "silent address costs the probe time plus 150 ms. Exit status 0 when anything\n"
-     "answered, 1 when nothing did.\n"
-     "  vmr24ctl scan --port /dev/ttyUSB0 --to 32 --probe-ms 30\n"},
+     "answered, 1 when nothing did.\n",
+     {"vmr24ctl scan --port /dev/ttyUSB0 --to 32 --probe-ms 30"}},
     {"monitor",
      "  vmr24ctl monitor --port DEV [framing] --address N[,N...] [--name NAME[,NAME...]]\n"
      "                 [--settings FILE.lod] [--interval MS] [--count CYCLES] [--csv FOLDER]\n"
@@ -79,28 +91,26 @@ const CommandHelp kCommands[] = {
      "under- or overrange current or voltage, and ERROR in every value of a meter\n"
      "that did not answer. --csv also writes the loader's monitor files, one per\n"
      "meter, into FOLDER/20YY-MM-DD/NAME_hh-mm-ss.csv (FOLDER must exist).\n"
-     "  vmr24ctl monitor --port /dev/ttyUSB0 --address 1,2 --name feeder,pump \\\n"
-     "                   --interval 60000 --csv /var/log/vmr24 >readings.csv\n"
      "monitor fails when the port cannot be opened, stdout cannot be written or a row\n"
-     "could not be saved; it still polls on after a meter or file fails.\n"},
+     "could not be saved; it still polls on after a meter or file fails.\n",
+     {"vmr24ctl monitor --port /dev/ttyUSB0 --address 1,2 --count 10 --csv monitor",
+      "vmr24ctl monitor --port /dev/ttyUSB0 --address 1,2 --name feeder,pump \\\n"
+      "                 --interval 60000 --csv /var/log/vmr24 >readings.csv"}},
 };
 
 // What read, write and logs do with a LIST; their own help and the whole usage show it.
-constexpr const char* kListNotes =
-    "read, write and logs take a LIST of meters in --address, such as 1-8,12,20-22\n"
-    "(an address given twice is refused). They run on each meter in turn, print\n"
-    "\"ADDRESS: MESSAGE\" as each meter ends (and the file it made), go on after a\n"
-    "meter fails, end with a summary table and exit 0 only when every meter\n"
-    "succeeded. write sends the file's settings to every meter of the list; the\n"
-    "file's own address is not used. read saves FOLDER/NAME.lod for each meter\n"
-    "(FOLDER must exist); logs names each meter's CSV file by NAME. NAME is\n"
-    "PATTERN with {address} replaced by the meter's address (default\n"
-    "VMR24_{address}); PATTERN must hold {address}, and a NAME that is not a plain\n"
-    "file name is made one (\"/\" and the like become \"_\"), so no file lands\n"
-    "outside FOLDER. com_log.txt keeps the last meter's exchanges. One address\n"
-    "behaves as without a list.\n"
-    "  vmr24ctl write --port /dev/ttyUSB0 --address 1-8,12 template.lod\n"
-    "  vmr24ctl read --port /dev/ttyUSB0 --address 1-8 -o meters --name feeder_{address}\n";
+constexpr const char* kListNotes = "read, write and logs take a LIST of meters in --address, such as 1-8,12,20-22\n"
+                                   "(an address given twice is refused). They run on each meter in turn, print\n"
+                                   "\"ADDRESS: MESSAGE\" as each meter ends (and the file it made), go on after a\n"
+                                   "meter fails, end with a summary table and exit 0 only when every meter\n"
+                                   "succeeded. write sends the file's settings to every meter of the list; the\n"
+                                   "file's own address is not used. read saves FOLDER/NAME.lod for each meter\n"
+                                   "(FOLDER must exist); logs names each meter's CSV file by NAME. NAME is\n"
+                                   "PATTERN with {address} replaced by the meter's address (default\n"
+                                   "VMR24_{address}); PATTERN must hold {address}, and a NAME that is not a plain\n"
+                                   "file name is made one (\"/\" and the like become \"_\"), so no file lands\n"
+                                   "outside FOLDER. com_log.txt keeps the last meter's exchanges. One address\n"
+                                   "behaves as without a list.\n";
 
 constexpr const char* kCommonNotes = "LINE is --port DEV --address N [framing]; framing is\n"
                                      "  --speed 115200|57600|38400|19200|9600  (9600)   --parity none|even|odd (none)\n"
@@ -112,7 +122,18 @@ constexpr const char* kCommonNotes = "LINE is --port DEV --address N [framing]; 
 
 bool UsesLists(const std::string& name) { return name == "read" || name == "write" || name == "logs"; }
 
+void PrintExamples(const CommandHelp& command, std::ostream& out)
+{
+    for (const std::string& example : command.examples) {
+        std::istringstream lines(example);
+        for (std::string line; std::getline(lines, line);)
+            out << "  " << line << "\n";
+    }
+}
+
 }  // namespace
+
+std::span<const CommandHelp> CommandHelps() { return kCommands; }
 
 int Usage(std::ostream& err, const std::string& problem)
 {
@@ -126,6 +147,9 @@ int Usage(std::ostream& err, const std::string& problem)
     for (const CommandHelp& command : kCommands)
         if (*command.details)
             err << "\n" << command.details;
+    err << "\nexamples:\n";
+    for (const CommandHelp& command : kCommands)
+        PrintExamples(command, err);
     return kUsage;
 }
 
@@ -139,6 +163,8 @@ bool CommandUsage(const std::string& name, std::ostream& out)
             out << "\n" << kListNotes;
         if (*command.details)
             out << "\n" << command.details;
+        out << "\nexamples:\n";
+        PrintExamples(command, out);
         return true;
     }
     return false;

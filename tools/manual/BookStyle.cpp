@@ -21,6 +21,7 @@ const QString kCodeFace = QStringLiteral("IPAGothic");
 
 constexpr qreal kBodyPoints = 10;
 constexpr qreal kCodePoints = 8.5;
+constexpr qreal kInlineCodePoints = 9.5;
 constexpr qreal kHeadingPoints[] = {18, 13.5, 11};
 constexpr int kLineHeightPercent = 145;
 const QColor kHeadingColour(0x1f, 0x3a, 0x5f);
@@ -58,10 +59,10 @@ QTextCharFormat HeadingCharFormat(QTextCharFormat format, int level)
     return format;
 }
 
-QTextCharFormat CodeCharFormat(QTextCharFormat format)
+QTextCharFormat CodeCharFormat(QTextCharFormat format, qreal points)
 {
     format.setFontFamilies({kCodeFace});
-    format.setFontPointSize(kCodePoints);
+    format.setFontPointSize(points);
     return format;
 }
 
@@ -86,8 +87,10 @@ QTextCharFormat FragmentFormat(const QTextDocument& document, const QTextBlock& 
         return HeadingCharFormat(format, level);
     if (format.isImageFormat())
         return ImageFormat(document, format.toImageFormat(), imageWidth);
-    if (IsCode(block.blockFormat()) || format.fontFixedPitch())
-        return CodeCharFormat(format);
+    if (IsCode(block.blockFormat()))
+        return CodeCharFormat(format, kCodePoints);
+    if (format.fontFixedPitch())
+        return CodeCharFormat(format, kInlineCodePoints);
     return format;
 }
 
@@ -119,8 +122,11 @@ QTextBlockFormat BlockFormat(const QTextBlock& block)
         format.setTopMargin(level == 1 ? 0 : 14);
         format.setBottomMargin(level == 1 ? 14 : 6);
     } else if (IsCode(format)) {
+        // Each line of a code block is a block of its own: space only around the whole.
         format.setBackground(kCodeBackground);
         format.setLeftMargin(8);
+        format.setTopMargin(IsCode(block.previous().blockFormat()) ? 0 : 4);
+        format.setBottomMargin(IsCode(block.next().blockFormat()) ? 0 : 8);
         format.setLineHeight(kTightLineHeightPercent, QTextBlockFormat::ProportionalHeight);
     } else if (block.text() == QString(QChar::ObjectReplacementCharacter)) {
         // A paragraph that holds a picture centres it, without room for a second line.

@@ -49,7 +49,9 @@ bool ManualBook::Write(const ManualSource& source, const QString& path, QString&
     if (!LayOutBody(source, writer, error))
         return false;
     LayOutContents(writer);
-    if (!Print(writer) || !file.commit()) {
+    // Flushed here: a failure of the last buffered write, left to commit's own
+    // close, would not stop commit from putting a truncated file in place.
+    if (!Print(writer) || !file.flush() || !file.commit()) {
         error = path + QStringLiteral(": the PDF could not be written: ") + file.errorString();
         return false;
     }
@@ -58,17 +60,14 @@ bool ManualBook::Write(const ManualSource& source, const QString& path, QString&
 
 bool ManualBook::LayOutBody(const ManualSource& source, QPdfWriter& writer, QString& error)
 {
-    m_body.setMarkdown(source.Markdown(), QTextDocument::MarkdownDialectGitHub);
+    // Without HTML: a word in angle brackets, such as COM<n>, is text and
+    // not a tag that would swallow what follows it.
+    m_body.setMarkdown(
+        source.Markdown(),
+        QTextDocument::MarkdownFeatures(QTextDocument::MarkdownDialectGitHub | QTextDocument::MarkdownNoHTML));
     if (!AddImages(m_body, source, error))
         return false;
     m_headings = headings::NumberHeadings(m_body);
-    // Markdown takes <word> for an HTML tag, which swallows the text around it.
-    for (const Heading& heading : m_headings) {
-        if (heading.title.trimmed().isEmpty()) {
-            error = QStringLiteral("heading %1 has no text: write a literal <...> as code").arg(heading.number);
-            return false;
-        }
-    }
     book_style::Apply(m_body, BodyWidthAt96Dpi(writer) * kImageShare);
     m_body.documentLayout()->setPaintDevice(&writer);
     m_body.setPageSize(m_frame.body.size());

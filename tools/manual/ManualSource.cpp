@@ -6,6 +6,8 @@
 #include <QRegularExpression>
 #include <QUrl>
 
+#include "CommandLineQuotes.h"
+
 namespace {
 
 // ![alt](target): the target has no blanks and no closing parenthesis.
@@ -27,6 +29,11 @@ bool ManualSource::AddChapter(const QString& path)
         return false;
     }
     QString text = QString::fromUtf8(file.readAll());
+    QString quoteError;
+    if (!command_line_quotes::Expand(text, quoteError)) {
+        m_error = path + QStringLiteral(": ") + quoteError;
+        return false;
+    }
     if (!LinkImages(text, path))
         return false;
     // A blank line keeps a chapter's last block apart from the next heading.

@@ -3,15 +3,17 @@
 #include <QString>
 #include <QStringList>
 
-// The manual's Markdown: its chapters in order, each image reference made an
-// absolute file URL. An image must be one the build names as a dependency, so
-// that a changed picture always renders the book again.
+// The manual's Markdown: its chapters in order, vmr24ctl's help quoted where
+// a chapter asks for it, each image reference made an absolute file URL. An
+// image must be one the build names as a dependency, so that a changed
+// picture always renders the book again.
 class ManualSource {
 public:
     explicit ManualSource(const QStringList& listedImages);
 
-    // Appends a chapter (UTF-8); false with Error() set when it cannot be read
-    // or shows an image that is missing or not listed.
+    // Appends a chapter (UTF-8); false with Error() set when it cannot be read,
+    // quotes a command vmr24ctl does not have, or shows an image that is
+    // missing or not listed.
     bool AddChapter(const QString& path);
 
     QString Markdown() const { return m_markdown; }

@@ -6,8 +6,8 @@
 #include "cli/CommandLine.h"
 #include "cli/CommandOutput.h"
 #include "cli/Commands.h"
+#include "cli/LineScan.h"
 #include "cli/ProgressBar.h"
-#include "document/MeterRegisters.h"
 
 namespace cli {
 
@@ -58,30 +58,6 @@ std::optional<ScanArguments> ParseScan(const std::vector<std::string>& words, st
                          milliseconds(probeMs)};
 }
 
-std::string Hex8(std::int32_t value)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%08X", static_cast<std::uint32_t>(value));
-    return text;
-}
-
-// What answered one probe, as the rest of its line; nothing when the address was silent.
-// A damaged answer is shown rather than skipped: something is there, and it may be a
-// meter on the wrong framing or a second device at the same address.
-std::optional<std::string> Probe(comm& line, std::uint8_t address, milliseconds probeTime)
-{
-    std::int32_t status = 0;
-    std::size_t received = 0;
-    const TransferStatus result = line.ProbeRegister(address, meter::kStatus, status, probeTime, received);
-    if (result == transfer::kSuccess)
-        return "status " + Hex8(status) + ((status & meter::kStatusLoggingBit) ? " logging" : "");
-    if (!transfer::IsNoUsableReply(result))
-        return "exception " + std::to_string(result >> 16);
-    if (received > 0)
-        return "something answered (" + std::to_string(received) + " bytes, not a usable reply)";
-    return std::nullopt;
-}
-
 // Probes every address; the count of those that answered. A failed write to out ends
 // the scan with its errno in `failure`.
 int ProbeAll(comm& line, const ScanArguments& scan, std::ostream& out, int& failure)
@@ -89,12 +65,14 @@ int ProbeAll(comm& line, const ScanArguments& scan, std::ostream& out, int& fail
     const ProgressBar bar("scan");
     const int total = scan.last - scan.first + 1;
     int answered = 0;
+    LineScan lineScan(line, scan.probeTime, [&](std::uint8_t address, const std::string& answer) {
+        ++answered;
+        bar.Clear();
+        if (failure == 0)
+            failure = Print(std::to_string(address) + " " + answer + "\n", out);
+    });
     for (int address = scan.first; address <= scan.last && failure == 0; ++address) {
-        if (const auto answer = Probe(line, static_cast<std::uint8_t>(address), scan.probeTime)) {
-            ++answered;
-            bar.Clear();
-            failure = Print(std::to_string(address) + " " + *answer + "\n", out);
-        }
+        lineScan.Probe(static_cast<std::uint8_t>(address));
         bar.Draw((address - scan.first + 1) * 1000 / total);
     }
     bar.Finish();

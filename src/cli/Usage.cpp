@@ -58,20 +58,23 @@ const CommandHelp kCommands[] = {
      "  vmr24ctl scan --port DEV [framing] [--from N] [--to N] [--probe-ms MS] [--trace]\n"
      "                                                  find the meters on a line\n",
      "scan reads the status word 0x0110 at each address from --from to --to (default\n"
-     "1 to 247), one attempt each, and prints a line for each address that answers\n"
-     "as soon as it answers:\n"
+     "1 to 247) and prints a line for each address that answers as soon as it\n"
+     "answers:\n"
      "  1 status 0x00000000\n"
+     "  5 status 0x00000000 (late)\n"
      "  7 exception 2\n"
      "  9 something answered (7 bytes, not a usable reply)\n"
      "\"logging\" follows the status of a meter that is logging (read and write refuse\n"
-     "it). A damaged answer may be a meter with other framing, or two devices at one\n"
-     "address. Each probe waits --probe-ms for its answer (1..200, default 200): on a\n"
+     "it). Each probe waits --probe-ms for its answer (1..200, default 200): on a\n"
      "line of quick meters 30 is enough, but it must cover the request and reply on\n"
      "the wire and the meter's turnaround (at 9600 bit/s some 20 ms plus turnaround).\n"
-     "After an address that stays silent the line must be quiet for 150 ms before the\n"
-     "next probe, so that a late answer is never taken for the next address's; a\n"
-     "silent address costs the probe time plus 150 ms. Exit status 0 when anything\n"
-     "answered, 1 when nothing did.\n",
+     "A reply names its meter: an answer that comes after its probe has given up is\n"
+     "shown for that meter, marked (late), never for the address being probed, and\n"
+     "a silent address costs only the probe time. Bytes that no meter can claim\n"
+     "(damage, noise) make the scan wait for 150 ms of quiet and ask the address once\n"
+     "more; \"something answered\" means the second answer was no better, which may\n"
+     "be a meter with other framing, or two devices at one address. Exit status 0\n"
+     "when anything answered, 1 when nothing did.\n",
      {"vmr24ctl scan --port /dev/ttyUSB0 --to 32 --probe-ms 30"}},
     {"monitor",
      "  vmr24ctl monitor --port DEV [framing] --address N[,N...] [--name NAME[,NAME...]]\n"

@@ -158,6 +158,25 @@ std::size_t SerialPort::ReadReply(std::uint8_t* buffer, std::size_t capacity, co
     return received;
 }
 
+bool SerialPort::ReadByte(std::uint8_t& byte, std::chrono::milliseconds wait)
+{
+    const auto deadline = Clock::now() + wait;
+    while (IsOpen()) {
+        pollfd p{fd_, POLLIN, 0};
+        const int ready = ::poll(&p, 1, RemainingMs(deadline));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0 || !(p.revents & POLLIN))
+            return false;  // time-out, or the device went away
+        const ssize_t n = ::read(fd_, &byte, 1);
+        if (n == 1)
+            return true;
+        if (n == 0 || (errno != EAGAIN && errno != EINTR))
+            return false;
+    }
+    return false;
+}
+
 void SerialPort::Purge() { Flush(TCIOFLUSH); }
 
 void SerialPort::DropInput() { Flush(TCIFLUSH); }

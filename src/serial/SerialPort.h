@@ -39,6 +39,10 @@ public:
     std::size_t ReadReply(std::uint8_t* buffer, std::size_t capacity, const LengthRule& rule,
                           std::chrono::milliseconds timeout, std::chrono::milliseconds silence);
 
+    // Waits at most `wait` for one byte and takes only that one, so that what
+    // follows stays queued for the next read. False when none came.
+    bool ReadByte(std::uint8_t& byte, std::chrono::milliseconds wait);
+
     // Drops whatever is queued in both directions.
     void Purge();
     // Drops what has arrived unasked, such as a reply that came after its time-out.

@@ -12,6 +12,7 @@
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
 // Upper bound of every read and write, as the meters are specified for.
@@ -43,6 +44,11 @@ template <typename Table>
 auto Lookup(const Table& table, int index, typename Table::value_type fallback)
 {
     return InRange(table, index) ? table[static_cast<std::size_t>(index)] : fallback;
+}
+
+milliseconds RemainingTime(Clock::time_point deadline)
+{
+    return std::chrono::duration_cast<milliseconds>(deadline - Clock::now());
 }
 
 milliseconds SilenceGap(const LineSettings& line)
@@ -130,11 +136,16 @@ std::size_t comm::Exchange(const std::uint8_t* request, std::size_t requestSize,
 TransferStatus comm::SettleLine(TransferStatus status)
 {
     const bool failed = transfer::IsNoUsableReply(status);
-    SerialPort* port = SerialLine::Instance().PortFor(this);
-    if (port && (failed || recovering_))
-        port->DiscardUntilQuiet(kLateReplyGuard, kDrainLimit);
+    if (failed || recovering_)
+        DrainLine();
     recovering_ = failed;
     return status;
+}
+
+void comm::DrainLine()
+{
+    if (SerialPort* port = SerialLine::Instance().PortFor(this))
+        port->DiscardUntilQuiet(kLateReplyGuard, kDrainLimit);
 }
 
 TransferStatus comm::ReadRegisters(std::uint8_t slave, std::uint16_t reg, std::int32_t* dest, std::uint16_t lastIndex)
@@ -154,15 +165,36 @@ TransferStatus comm::WriteRegister(std::uint8_t slave, std::uint16_t reg, std::i
     return SettleLine(frame::JudgeWriteReply(request, reply.data(), received));
 }
 
-// A probe that ends early without a reply falls under the same drain as any
-// other attempt, so a meter answering after the probe's time-out is discarded
-// and cannot pass for the next address.
-TransferStatus comm::ProbeRegister(std::uint8_t slave, std::uint16_t reg, std::int32_t& value,
-                                   milliseconds replyTimeout, std::size_t& received)
+Clock::time_point comm::SendProbe(std::uint8_t slave, std::uint16_t reg, milliseconds replyTimeout)
 {
     const auto request = frame::ReadRequest(slave, reg, 1);
-    std::array<std::uint8_t, frame::kReadReplyCapacity> reply{};
-    received =
-        Exchange(request.data(), request.size(), reply.data(), reply.size(), std::min(replyTimeout, kExchangeTimeout));
-    return SettleLine(frame::JudgeReadReply(slave, reg, 1, reply.data(), received, &value));
+    SerialPort* port = SerialLine::Instance().PortFor(this);
+    if (!port)
+        return Clock::now();  // the line is another user's: nothing goes on the wire
+    const std::size_t written = port->Write(request.data(), request.size(), kExchangeTimeout);
+    trace_.TraceFrame(LogFile::Sent, request.data(), written);
+    return Clock::now() + std::min(replyTimeout, kExchangeTimeout);
+}
+
+// Bytes are taken one at a time and never past the frame's own length, so that
+// a reply right behind it stays on the line for the next call.
+std::vector<std::uint8_t> comm::NextProbeFrame(Clock::time_point deadline)
+{
+    SerialPort* port = SerialLine::Instance().PortFor(this);
+    std::vector<std::uint8_t> frame;
+    while (port && frame.size() < frame::kReadReplyCapacity) {
+        const std::size_t expected = frame::ExpectedReplyLength(frame::kReadFunction, frame.data(), frame.size());
+        if (expected != frame::kLengthUnknowable && expected != frame::kLengthNotYetKnown && frame.size() >= expected)
+            break;
+        milliseconds wait = RemainingTime(deadline);
+        if (expected == frame::kLengthUnknowable)
+            wait = std::min(wait, SilenceGap(framing_));
+        std::uint8_t byte = 0;
+        if (wait <= milliseconds::zero() || !port->ReadByte(byte, wait))
+            break;
+        frame.push_back(byte);
+    }
+    if (port)
+        trace_.TraceFrame(LogFile::Received, frame.data(), frame.size());
+    return frame;
 }

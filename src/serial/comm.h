@@ -2,6 +2,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "serial/LineSettings.h"
 #include "serial/LogFile.h"
@@ -24,12 +25,18 @@ public:
     // touched only on success.
     TransferStatus ReadRegisters(std::uint8_t slave, std::uint16_t reg, std::int32_t* dest, std::uint16_t lastIndex);
     TransferStatus WriteRegister(std::uint8_t slave, std::uint16_t reg, std::int32_t value);
-    // One read of one register for finding meters: its reply is awaited at most
-    // replyTimeout (never longer than any exchange), then judged and the line
-    // drained as after any read. `received` counts the bytes that came, which
-    // tells a damaged answer from silence.
-    TransferStatus ProbeRegister(std::uint8_t slave, std::uint16_t reg, std::int32_t& value,
-                                 std::chrono::milliseconds replyTimeout, std::size_t& received);
+    // For finding meters, where every probe reads the same register and a reply
+    // is credited to the slave it names rather than to the request it follows.
+    // A probe goes out without the input being dropped, since that may hold a
+    // late answer still to be credited; it returns the time by which its reply
+    // must have come (replyTimeout, never longer than any exchange).
+    std::chrono::steady_clock::time_point SendProbe(std::uint8_t slave, std::uint16_t reg,
+                                                    std::chrono::milliseconds replyTimeout);
+    // The next reply frame, traced: complete by its length, ended by a silence or
+    // cut off at the deadline. Empty when nothing came before the deadline.
+    std::vector<std::uint8_t> NextProbeFrame(std::chrono::steady_clock::time_point deadline);
+    // Discards input until the line has been quiet for the late-reply guard.
+    void DrainLine();
 
 private:
     // Write the request, read the reply, trace both, purge. Returns the bytes received.

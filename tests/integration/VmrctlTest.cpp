@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iomanip>
 #include <map>
+#include <numeric>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -417,7 +418,19 @@ TEST_F(Vmrctl, MonitorRefusesBadArgumentsBeforeOpeningTheLine)
 
 // --- many meters on one line: scan, address lists, diff ---
 
-TEST_F(Vmrctl, ScanFindsExactlyWhatAnswersWithOneProbeEach)
+// The addresses a scan asked, in order; every request a read of the status word.
+std::vector<int> Probed(const std::vector<RecordedRequest>& requests)
+{
+    std::vector<int> addresses;
+    for (const RecordedRequest& r : requests) {
+        EXPECT_EQ(r, (RecordedRequest{r.slave, 3, 0x0110, 1, r.answered}));
+        addresses.push_back(r.slave);
+    }
+    return addresses;
+}
+
+// A damaged answer is asked for once more, after the line has fallen quiet.
+TEST_F(Vmrctl, ScanFindsExactlyWhatAnswers)
 {
     Start({"--address", "1", "--address", "7", "--address", "9", "--address", "200", "--fault", "7@0x0110:exception=2",
            "--fault", "9@0x0110:crc"});
@@ -429,10 +442,10 @@ TEST_F(Vmrctl, ScanFindsExactlyWhatAnswersWithOneProbeEach)
               "9 something answered (9 bytes, not a usable reply)\n"
               "200 status 0x00000000\n");
     EXPECT_EQ(scan.err, "") << "no progress bar off a terminal";
-    const auto sent = Requests();
-    ASSERT_EQ(sent.size(), 200u);
-    for (std::size_t i = 0; i < sent.size(); ++i)
-        EXPECT_EQ(sent[i], (RecordedRequest{static_cast<std::uint8_t>(i + 1), 3, 0x0110, 1, sent[i].answered}));
+    std::vector<int> expected(200);
+    std::iota(expected.begin(), expected.end(), 1);
+    expected.insert(expected.begin() + 9, 9);
+    EXPECT_EQ(Probed(Requests()), expected);
 
     const CtlResult none = Ctl("scan --port " + sim_->Path() + " --from 2 --to 6 --probe-ms 30");
     EXPECT_EQ(none.exitCode, 1);
@@ -440,19 +453,50 @@ TEST_F(Vmrctl, ScanFindsExactlyWhatAnswersWithOneProbeEach)
     EXPECT_EQ(none.err, "vmr24ctl: nothing answered at 2..6\n");
 }
 
-// Meter 5 answers 50 ms after its probe has given up, while the probe of 6 would
-// be listening: the drain after a silent probe must discard it, or 6 would look
-// present.
-TEST_F(Vmrctl, ScanNeverCreditsALateAnswerToTheNextAddress)
+struct ScanFault {
+    const char* name;
+    std::vector<std::string> simulator;
+    std::string out;
+    std::vector<int> probed;
+};
+
+void PrintTo(const ScanFault& c, std::ostream* os) { *os << c.name; }
+
+class ScanFaults : public Vmrctl, public testing::WithParamInterface<ScanFault> {};
+
+// 5..7 with 100 ms probes: a reply delayed by 150 ms comes during the next probe.
+TEST_P(ScanFaults, CreditEveryAnswerToTheAddressItNames)
 {
-    Start({"--address", "5", "--address", "7", "--fault", "5@0x0110:delay=150"});
+    Start(GetParam().simulator);
     const CtlResult scan = Ctl("scan --port " + sim_->Path() + " --from 5 --to 7 --probe-ms 100");
     EXPECT_EQ(scan.exitCode, 0) << scan.err;
-    EXPECT_EQ(scan.out, "7 status 0x00000000\n");
-    const auto sent = Requests();
-    ASSERT_EQ(sent.size(), 3u);
-    EXPECT_TRUE(sent[0].answered) << "meter 5 did answer, late";
+    EXPECT_EQ(scan.out, GetParam().out);
+    EXPECT_EQ(Probed(Requests()), GetParam().probed);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ScanFaults,
+    testing::Values(ScanFault{"LateAnswerDuringASilentProbe",
+                              {"--address", "5", "--address", "7", "--fault", "5@0x0110:delay=150"},
+                              "5 status 0x00000000 (late)\n7 status 0x00000000\n",
+                              {5, 6, 7}},
+                    ScanFault{"LateAnswerBeforeTheNextMetersOwn",
+                              {"--address", "5", "--address", "6", "--address", "7", "--fault", "5@0x0110:delay=150"},
+                              "5 status 0x00000000 (late)\n6 status 0x00000000\n7 status 0x00000000\n",
+                              {5, 6, 7}},
+                    ScanFault{"AnswerDamagedOnce",
+                              {"--address", "6", "--fault", "6@0x0110:crc:1"},
+                              "6 status 0x00000000\n",
+                              {5, 6, 6, 7}},
+                    ScanFault{"NoiseBeforeEveryAnswer",
+                              {"--address", "6", "--fault", "6@0x0110:noise"},
+                              "6 something answered (12 bytes, not a usable reply)\n",
+                              {5, 6, 6, 7}},
+                    ScanFault{"AnswerNamingTheNextAddress",
+                              {"--address", "5", "--fault", "5@0x0110:slave"},
+                              "5 something answered (9 bytes, not a usable reply)\n",
+                              {5, 5, 6, 7}}),
+    [](const testing::TestParamInfo<ScanFault>& test) { return std::string(test.param.name); });
 
 TEST_F(Vmrctl, ManyMeterCommandsRefuseBadArgumentsBeforeTheLine)
 {

@@ -4,10 +4,8 @@
 // meters among the addresses 1..247, and times a scan of the whole range at
 // 9600 and 115200 bit/s, with the default probe time and with --probe-ms 30.
 // The limit: each silent probe costs its request's wire time and the probe
-// time-out, each answer the exchange's wire time and the turnaround. The scan
-// also pays the line's late-reply drain, 150 ms of quiet after each silent
-// probe and after an answer that follows one; the second bound adds it, to
-// show what is left beside it.
+// time-out, each answer the exchange's wire time and the turnaround. Goal: at
+// most 1.1 times the limit.
 //
 //   vmr24-scan-bench
 #include <chrono>
@@ -25,8 +23,7 @@
 namespace {
 
 constexpr double kTurnaroundSeconds = 0.005;
-constexpr double kDrainSeconds = 0.150;  // the quiet the line waits for after an attempt without a usable reply
-constexpr int kBitsPerCharacter = 11;    // start, 8 data, no parity, 2 stop: the loader's default framing
+constexpr int kBitsPerCharacter = 11;  // start, 8 data, no parity, 2 stop: the loader's default framing
 constexpr int kRequestBytes = 8;
 constexpr int kReplyBytes = 9;
 constexpr int kFirst = 1;
@@ -43,26 +40,12 @@ double WireSeconds(int bytes, int bitsPerSecond)
     return static_cast<double>(bytes * kBitsPerCharacter) / bitsPerSecond;
 }
 
-// Answers that follow a silent probe are drained after too.
-int AnswersAfterSilence()
-{
-    int count = 0;
-    for (int address : kMeters)
-        count += address > kFirst && !kMeters.contains(address - 1) ? 1 : 0;
-    return count;
-}
-
 double LimitSeconds(const Run& run)
 {
     const int silent = kLast - kFirst + 1 - static_cast<int>(kMeters.size());
     const double silentProbe = WireSeconds(kRequestBytes, run.bitsPerSecond) + run.probeMs / 1000.0;
     const double answer = WireSeconds(kRequestBytes + kReplyBytes, run.bitsPerSecond) + kTurnaroundSeconds;
     return silent * silentProbe + static_cast<double>(kMeters.size()) * answer;
-}
-
-double DrainSeconds()
-{
-    return (kLast - kFirst + 1 - static_cast<int>(kMeters.size()) + AnswersAfterSilence()) * kDrainSeconds;
 }
 
 // The addresses the scan printed, from its output file.
@@ -92,11 +75,8 @@ void Bench(const Run& run)
         std::exit(1);
     }
     const double limit = LimitSeconds(run);
-    const double drained = limit + DrainSeconds();
-    std::printf("scan %d..%d, probe %3d ms  %6d bit/s  %7.2f s  limit %7.2f s  ratio %5.2f  "
-                "with drains %7.2f s  ratio %5.2f\n",
-                kFirst, kLast, run.probeMs, run.bitsPerSecond, seconds, limit, seconds / limit, drained,
-                seconds / drained);
+    std::printf("scan %d..%d, probe %3d ms  %6d bit/s  %7.2f s  limit %7.2f s  ratio %5.2f (goal <= 1.1)\n", kFirst,
+                kLast, run.probeMs, run.bitsPerSecond, seconds, limit, seconds / limit);
     std::fflush(stdout);  // progress shows even when piped to a file
 }
 

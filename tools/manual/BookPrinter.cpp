@@ -10,6 +10,9 @@ namespace {
 
 const QColor kHeadColour(0x60, 0x60, 0x60);
 constexpr qreal kRuleWidth = 2;  // device pixels
+// A line that reaches this little way (a millimetre) into a page belongs to
+// its neighbour: drawn here too, its text would also be found on this page.
+constexpr qreal kSliver = 12;
 
 }  // namespace
 
@@ -63,7 +66,7 @@ void BookPrinter::PrintBodyPage(const QTextDocument& document, int page)
     m_painter.translate(m_frame.body.topLeft() - shown.topLeft());
     m_painter.setClipRect(shown);
     QAbstractTextDocumentLayout::PaintContext context;
-    context.clip = shown;
+    context.clip = shown.adjusted(0, kSliver, 0, -kSliver);
     context.palette.setColor(QPalette::Text, Qt::black);
     document.documentLayout()->draw(&m_painter, context);
     m_painter.restore();

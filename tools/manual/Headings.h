@@ -18,11 +18,6 @@ namespace headings {
 // section's, and lists them in order. Deeper headings stay unnumbered.
 QList<Heading> NumberHeadings(QTextDocument& document);
 
-// Starts a heading on the next page when the text after it would begin there,
-// so that no heading is left alone at the foot of a page. `pageHeight` is the
-// height of the document's pages.
-void KeepHeadingsWithText(QTextDocument& document, qreal pageHeight);
-
 // The page (from 0) on which a block's first line stands.
 int PageOfBlock(const QTextDocument& document, int blockNumber, qreal pageHeight);
 

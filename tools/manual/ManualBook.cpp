@@ -9,6 +9,7 @@
 #include "BookPrinter.h"
 #include "BookStyle.h"
 #include "ManualSource.h"
+#include "PageBreaks.h"
 #include "TableOfContents.h"
 
 namespace {
@@ -71,7 +72,7 @@ bool ManualBook::LayOutBody(const ManualSource& source, QPdfWriter& writer, QStr
     book_style::Apply(m_body, BodyWidthAt96Dpi(writer) * kImageShare);
     m_body.documentLayout()->setPaintDevice(&writer);
     m_body.setPageSize(m_frame.body.size());
-    headings::KeepHeadingsWithText(m_body, m_frame.body.height());
+    page_breaks::Place(m_body, m_frame.body.height());
     m_headingPages.clear();
     for (const Heading& heading : m_headings)
         m_headingPages.append(headings::PageOfBlock(m_body, heading.blockNumber, m_frame.body.height()));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string_view>
 
@@ -108,6 +109,46 @@ std::vector<std::string> Lines(const std::string& text)
     return lines;
 }
 
+// The pages of pdftotext's text, the number and the title of a heading
+// joined by a plain blank.
+std::vector<std::string> Pages(std::string text)
+{
+    for (std::size_t at; (at = text.find("\u3000")) != std::string::npos;)
+        text.replace(at, std::string_view("\u3000").size(), " ");
+    std::vector<std::string> pages;
+    std::istringstream stream(text);
+    for (std::string page; std::getline(stream, page, '\f');)
+        pages.push_back(page);
+    return pages;
+}
+
+bool HasLine(const std::string& page, const std::string& line)
+{
+    return ("\n" + page + "\n").find("\n" + line + "\n") != std::string::npos;
+}
+
+// "3.2 ドキュメントウィンドウ 10" on a contents page: the heading and its page.
+struct ContentsEntry {
+    std::string heading;
+    std::size_t page;
+};
+
+std::vector<ContentsEntry> Contents(const std::vector<std::string>& pages)
+{
+    static const std::regex kEntry(R"(^(\d+(\.\d+)? .+) (\d+)$)");
+    std::vector<ContentsEntry> entries;
+    for (const std::string& page : pages) {
+        if (page.find("取扱説明書 目次") == std::string::npos)
+            continue;
+        for (const std::string& line : Lines(page)) {
+            std::smatch match;
+            if (std::regex_match(line, match, kEntry))
+                entries.push_back({match[1], std::stoul(match[3])});
+        }
+    }
+    return entries;
+}
+
 }  // namespace
 
 class ManualText : public testing::Test {
@@ -118,6 +159,7 @@ protected:
             ProgramRun::Of({"pdftotext", "-raw", "-enc", "UTF-8", kManualPdf, "-"}, ProgramRun::Stream::Output);
         readBack_ = run.exitCode == 0;
         text_ = Normalised(run.text);
+        pages_ = Pages(run.text);
     }
 
     void SetUp() override
@@ -129,7 +171,29 @@ protected:
 
     static inline bool readBack_ = false;
     static inline std::string text_;
+    static inline std::vector<std::string> pages_;
 };
+
+TEST_F(ManualText, EveryPageButTheTitlePageShowsItsNumber)
+{
+    ASSERT_GT(pages_.size(), 30u);
+    for (std::size_t i = 1; i < pages_.size(); ++i) {
+        const std::vector<std::string> lines = Lines(pages_[i]);
+        ASSERT_FALSE(lines.empty()) << "page " << i + 1;
+        EXPECT_EQ(lines.back(), std::to_string(i + 1));
+    }
+}
+
+TEST_F(ManualText, TheContentsGiveThePageEachHeadingStandsOn)
+{
+    const std::vector<ContentsEntry> entries = Contents(pages_);
+    EXPECT_GE(entries.size(), ChapterHeadings().size() / 2);
+    for (const ContentsEntry& entry : entries) {
+        ASSERT_GE(entry.page, 1u);
+        ASSERT_LE(entry.page, pages_.size());
+        EXPECT_TRUE(HasLine(pages_[entry.page - 1], entry.heading)) << entry.heading << " on page " << entry.page;
+    }
+}
 
 TEST_F(ManualText, HoldsEveryChapterAndSectionTitle)
 {

@@ -1,6 +1,7 @@
 // How long the window's event loop stalls while monitoring three meters of
-// which two never answer: each tick of a silent meter spends five time-outs
-// and the quiet waits after them on the line, none of it on the window's thread.
+// which two never answer, and when monitoring is stopped: each tick of a silent
+// meter spends five time-outs and the quiet waits after them on the line, none
+// of it on the window's thread, and a stop does not wait for a tick to end.
 //
 //   vmr24-monitor-stall-bench [--seconds N]      (default 20)
 #include <QAction>
@@ -72,13 +73,17 @@ int main(int argc, char** argv)
         last = now;
     });
     probe.start(1);
-    QTimer::singleShot(seconds * 1000, &app, [&] { QApplication::quit(); });
+    // The stop is measured too: a tick in flight must not hold the window.
+    QTimer::singleShot(seconds * 1000, &app, [&] { main->Action(command::Monitor)->trigger(); });
+    QTimer::singleShot(seconds * 1000 + 2000, &app, [&] {
+        probe.stop();
+        QApplication::quit();
+    });
     QApplication::exec();
-    probe.stop();
 
     const auto* doc = main->ChildFrames().constFirst()->GetDocument();
-    std::printf(
-        "monitoring 3 meters, 2 silent, %d s: longest event-loop stall %lld ms (goal <= 50), meter 1 energy %s\n",
-        seconds, static_cast<long long>(longest), doc->m_monitorTexts.energy.c_str());
+    std::printf("monitoring 3 meters, 2 silent, %d s, then a stop: longest event-loop stall %lld ms (goal <= 50), "
+                "meter 1 energy %s\n",
+                seconds, static_cast<long long>(longest), doc->m_monitorTexts.energy.c_str());
     return doc->m_monitorTexts.energy.empty() ? 1 : 0;
 }

@@ -279,7 +279,7 @@ bool CMainFrame::IsMonitoring() const { return m_monitor->IsMonitoring(); }
 
 bool CMainFrame::IsPortInUse() const
 {
-    if (IsMonitoring())
+    if (IsMonitoring() || m_monitor->IsWindingDown())
         return true;
     const QList<CChildFrame*> frames = ChildFrames();
     return std::any_of(frames.begin(), frames.end(), [](const CChildFrame* f) { return f->IsRunning(); });
@@ -369,7 +369,7 @@ void CMainFrame::closeEvent(QCloseEvent* event)
     }
     for (CChildFrame* frame : ChildFrames())
         frame->StopOperation();
-    m_monitor->Stop();  // its files are closed while the documents are still there
+    m_monitor->StopAndWait();  // its files are closed while the documents are still there
     emit Ending();
     QMainWindow::closeEvent(event);
 }

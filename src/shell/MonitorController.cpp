@@ -92,8 +92,14 @@ void MonitorController::Stop()
     m_bMonitoring = false;
     ++m_run;
     m_monitorTimer.stop();
-    m_exchanges = {};  // asks the tick to stop between attempts, and waits for it
-    m_session.Stop();
+    // A tick in flight is asked to stop between attempts; the line is closed
+    // when it has, so the window never waits for an exchange to end.
+    if (m_exchangesRunning) {
+        m_exchanges.request_stop();
+        m_windingDown = true;
+    } else {
+        m_session.Stop();
+    }
     for (CChildFrame* frame : m_mainFrame->ChildFrames()) {
         frame->SetCloseCommandEnabled(true);
         if (TrendWindow* trend = frame->TrendDialog()) {
@@ -110,6 +116,23 @@ void MonitorController::Stop()
     emit StateChanged();
 }
 
+void MonitorController::StopAndWait()
+{
+    Stop();
+    if (!m_windingDown)
+        return;
+    m_exchanges = {};
+    m_exchangesRunning = false;  // its posted result finds nothing left to do
+    EndWindingDown();
+}
+
+void MonitorController::EndWindingDown()
+{
+    m_windingDown = false;
+    m_session.Stop();
+    emit StateChanged();
+}
+
 void MonitorController::StartTimer(int milliseconds) { m_monitorTimer.start(milliseconds); }
 
 void MonitorController::OnMonitorTimer()
@@ -120,17 +143,20 @@ void MonitorController::OnMonitorTimer()
 void MonitorController::RunOffThread(std::function<MeterPoll(std::stop_token)> work, Done done)
 {
     const int run = m_run;
+    m_exchangesRunning = true;
     m_exchanges = std::jthread([this, run, done, work = std::move(work)](std::stop_token stop) {
         MeterPoll poll = work(stop);
-        if (stop.stop_requested())
-            return;
         QMetaObject::invokeMethod(
             this,
             [this, run, done, poll] {
-                if (run != m_run)
-                    return;
+                if (!m_exchangesRunning)
+                    return;  // already collected by StopAndWait
+                m_exchangesRunning = false;
                 m_exchanges = {};  // its work is done: collect the thread
-                (this->*done)(poll);
+                if (run == m_run)
+                    (this->*done)(poll);
+                else if (m_windingDown)
+                    EndWindingDown();
             },
             Qt::QueuedConnection);
     });

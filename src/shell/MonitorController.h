@@ -21,10 +21,14 @@ public:
     ~MonitorController() override;
 
     bool IsMonitoring() const { return m_bMonitoring; }
+    // A stopped run whose last exchange has not ended yet still holds the line.
+    bool IsWindingDown() const { return m_windingDown; }
     // The monitor command: starts or stops, each after the user's confirmation.
     void OnMonitor();
-    // Ends a run without asking (the application is closing).
+    // Ends a run without asking; the line is released once a tick in flight has stopped.
     void Stop();
+    // Ends a run and waits for its line and files to close (the application is closing).
+    void StopAndWait();
 
 signals:
     void StateChanged();
@@ -38,6 +42,7 @@ private:
     // it, unless the run has been stopped meanwhile.
     void RunOffThread(std::function<MeterPoll(std::stop_token)> work, Done done);
     void OnStartWritten(const MeterPoll&);
+    void EndWindingDown();
     void OnPolled(const MeterPoll& poll);
     void ShowReading(const DocumentReading& reading);
     void ShowIdleState();
@@ -47,6 +52,8 @@ private:
     MonitorSession m_session;
     bool m_bMonitoring = false;
     QTimer m_monitorTimer;
-    int m_run = 0;             // tells a late result of a stopped run from the current one
-    std::jthread m_exchanges;  // last member: stopped and joined before the session goes
+    bool m_windingDown = false;
+    bool m_exchangesRunning = false;  // a tick's exchanges are in flight
+    int m_run = 0;                    // tells a late result of a stopped run from the current one
+    std::jthread m_exchanges;         // last member: stopped and joined before the session goes
 };

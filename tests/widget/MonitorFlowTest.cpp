@@ -11,6 +11,7 @@
 #include "SimulatorProcess.h"
 #include "TemporaryFolder.h"
 #include "document/Cglt30_loaderDoc.h"
+#include "serial/comm.h"
 #include "shell/CChildFrame.h"
 #include "shell/CGlt30FormView.h"
 #include "shell/CMainFrame.h"
@@ -152,6 +153,23 @@ private slots:
                 QVERIFY(std::filesystem::file_size(file) > 300);  // the titles and at least one row
             }
         QCOMPARE(files, 2);
+    }
+
+    // A stop never waits for a silent meter's attempts: the window is idle at
+    // once, and the commands that need the line come back only once it is free.
+    void aStopDuringASilentTickReleasesTheLineWhenTheTickEnds()
+    {
+        SimulatorProcess sim;
+        CChildFrame* frame = NewDocument("VMR24_9", "9");  // no meter answers 9
+        MonitorCommand()->trigger();
+        QTest::qWait(900);  // the start write and the first attempts of the first tick
+        MonitorCommand()->trigger();
+        QVERIFY(!Main()->IsMonitoring());
+        comm line;
+        QTRY_VERIFY_WITH_TIMEOUT(Enabled(command::Read), 5000);
+        QVERIFY2(line.OpenPort(0, 4, 1, 1, 1, false), "Read comes back only with the line free");
+        line.ClosePort();
+        QVERIFY(frame->GetDocument()->m_monitorTexts.energy.empty());
     }
 
     void stoppingHidesAndEmptiesTheTrendWindow()

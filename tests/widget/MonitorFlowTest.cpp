@@ -142,7 +142,7 @@ private slots:
         QVERIFY(!Main()->IsMonitoring());
         QVERIFY2(Box(first, "1191").isEmpty(), "energy and powers empty at once");
         QTRY_VERIFY_WITH_TIMEOUT(Box(first, "1246").isEmpty(), 1000);
-        QVERIFY(Enabled(command::Read));
+        QTRY_VERIFY_WITH_TIMEOUT(Enabled(command::Read), 5000);  // once a tick in flight has ended
         QVERIFY(CloseCommand(first)->isEnabled());
         QVERIFY(second->CurrentFormView()->findChild<QLineEdit*>(QStringLiteral("1048"))->isEnabled());
 

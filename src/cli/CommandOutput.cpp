@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "resources/StringTable.h"
+#include "serial/TcpAddress.h"
 
 namespace cli {
 
@@ -21,8 +22,9 @@ int Print(const std::string& text, std::ostream& out)
 void ReportPortFailure(const std::string& device, std::ostream& err)
 {
     err << strings::LoadString(strings::PortCannotOpen) << ": " << device;
-    // The line does not say why it failed; a missing or forbidden device can be told.
-    if (::access(device.c_str(), R_OK | W_OK) != 0)
+    // The line does not say why it failed; a missing or forbidden device can be
+    // told. A gateway is no file, and a file's error would only mislead.
+    if (!TcpAddress::Names(device) && ::access(device.c_str(), R_OK | W_OK) != 0)
         err << " (" << std::strerror(errno) << ")";
     err << "\n";
 }

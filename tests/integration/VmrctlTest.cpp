@@ -370,6 +370,8 @@ TEST_F(Vmrctl, MonitorWithoutItsPortExitsOne)
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err, "ポートが開けません: /nonexistent/tty (No such file or directory)\n");
     EXPECT_EQ(run.out, "");
+    // Port 1 on loopback refuses: no file error is made up for a gateway.
+    EXPECT_EQ(Ctl("monitor --port tcp:127.0.0.1:1 --address 1").err, "ポートが開けません: tcp:127.0.0.1:1\n");
 }
 
 // Monitoring goes on as the window's does, but the command does not claim a success it did not have.

@@ -1,6 +1,24 @@
 #include "cli/ProgressDisplay.h"
 
 #include <chrono>
+#include <stop_token>
+
+#include "cli/StopSignals.h"
+
+namespace {
+
+constexpr int kSignalCheckMs = 20;
+
+// SIGINT or SIGTERM ends the whole command, not the process: the meter at work
+// winds down (a Write still leaves the setting mode and closes the port), and
+// the meters after it stop before their first transfer.
+std::stop_source& CommandStop()
+{
+    static std::stop_source stop;
+    return stop;
+}
+
+}  // namespace
 
 ProgressDisplay::ProgressDisplay(const Cglt30_loaderDoc& doc, std::string title) : doc_(doc), bar_(std::move(title))
 {
@@ -38,8 +56,20 @@ void ProgressDisplay::Draw() const
 TransferStatus RunWithProgress(Cglt30_loaderDoc& doc, TransferStatus (*worker)(Cglt30_loaderDoc&),
                                const std::string& title)
 {
+    static StopSignals signals;  // blocked before the first painter or worker thread starts
+    doc.SetStopToken(CommandStop().get_token());
     ProgressDisplay progress(doc, title);
-    const TransferStatus status = worker(doc);
+    std::atomic<bool> finished{false};
+    TransferStatus status = transfer::kSuccess;
+    std::thread work([&] {
+        status = worker(doc);
+        finished = true;
+    });
+    while (!finished) {
+        if (signals.Wait(kSignalCheckMs))
+            CommandStop().request_stop();
+    }
+    work.join();
     progress.End(status == transfer::kSuccess);
     return status;
 }

@@ -343,6 +343,26 @@ int WaitForExit(pid_t pid, std::chrono::seconds limit)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// Ctrl+C in the middle of a Write must not leave the meter in setting mode.
+TEST_F(Vmrctl, InterruptedWriteLeavesTheSettingModeAndEndsWithAFailure)
+{
+    Start();
+    ASSERT_EQ(Ctl("read --port " + sim_->Path() + " --address 1 -o meter.lod").exitCode, 0);
+    sim_->ClearRequests();
+    const pid_t pid = SpawnCtl({"write", "--port", sim_->Path(), "meter.lod"});
+    ASSERT_GT(pid, 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (sim_->Requests().size() < 3 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    kill(pid, SIGINT);
+    EXPECT_EQ(WaitForExit(pid, std::chrono::seconds(20)), 1) << "stopped, not written: no success";
+    const std::vector<RecordedRequest> requests = sim_->Requests();
+    ASSERT_GE(requests.size(), 4u);
+    EXPECT_EQ(requests[1], (RecordedRequest{1, 6, 0x0999, 1, true})) << "after the status read";
+    EXPECT_EQ(requests.back(), (RecordedRequest{1, 6, 0x0999, 0, true}));
+    EXPECT_LT(requests.size(), 60u) << "the Write ended early";
+}
+
 // With an hour between cycles, only a wait that wakes on the signal ends in time.
 TEST_F(Vmrctl, MonitorEndsOnSigtermWithItsFilesWhole)
 {

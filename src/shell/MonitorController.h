@@ -45,7 +45,6 @@ private:
     void EndWindingDown();
     void OnPolled(const MeterPoll& poll);
     void ShowReading(const DocumentReading& reading);
-    void ShowIdleState();
     QList<CChildFrame*> FramesOf(const Cglt30_loaderDoc* document) const;
 
     CMainFrame* m_mainFrame;

@@ -5,8 +5,8 @@
 #include <filesystem>
 
 #include "document/Cglt30_loaderDoc.h"
+#include "document/DatedFileNames.h"
 #include "document/MeterRegisters.h"
-#include "document/SafeFileName.h"
 
 namespace {
 
@@ -39,11 +39,8 @@ TransferStatus CreateLogFile(const std::string& logFolder, const std::string& de
 {
     std::tm local{};
     localtime_r(&now, &local);
-    const std::filesystem::path folder = std::filesystem::path(logFolder) /
-        Format("20%02d-%02d-%02d", local.tm_year % 100, local.tm_mon + 1, local.tm_mday);
-    path = (folder /
-            (SafeFileName(deviceName) + Format("_%02d-%02d-%02d_log.csv", local.tm_hour, local.tm_min, local.tm_sec)))
-               .string();
+    const std::filesystem::path folder = DateFolder(logFolder, local);
+    path = (folder / TimedFileName(deviceName, local, "_log.csv")).string();
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error)

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <unistd.h>
 
-#include "document/SafeFileName.h"
+#include "document/DatedFileNames.h"
 #include "document/ShiftJis.h"
 
 namespace {
@@ -20,18 +20,9 @@ int TwoDigitYear(const std::tm& t) { return t.tm_year % 100; }
 
 }  // namespace
 
-std::string MonitorCsvFile::DateFolder(const std::string& folder, const std::tm& start)
-{
-    char name[32];
-    std::snprintf(name, sizeof name, "20%02d-%02d-%02d", TwoDigitYear(start), start.tm_mon + 1, start.tm_mday);
-    return (std::filesystem::path(folder) / name).string();
-}
-
 std::string MonitorCsvFile::FilePath(const std::string& dateFolder, const std::string& deviceName, const std::tm& start)
 {
-    char time[32];
-    std::snprintf(time, sizeof time, "_%02d-%02d-%02d.csv", start.tm_hour, start.tm_min, start.tm_sec);
-    return (std::filesystem::path(dateFolder) / (SafeFileName(deviceName) + time)).string();
+    return (std::filesystem::path(dateFolder) / TimedFileName(deviceName, start, ".csv")).string();
 }
 
 std::string_view MonitorCsvFile::TitleLine() { return kTitles; }

@@ -15,8 +15,6 @@ public:
     // Creates a new file and returns its descriptor, or -1.
     using Creator = std::function<int(const std::string& path)>;
 
-    // "<folder>/20YY-MM-DD" of the run's start.
-    static std::string DateFolder(const std::string& folder, const std::tm& start);
     // "<dateFolder>/<device name>_hh-mm-ss.csv"; the name cannot leave the date folder.
     static std::string FilePath(const std::string& dateFolder, const std::string& deviceName, const std::tm& start);
     // The title line (UTF-8, without its line end).

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "document/Cglt30_loaderDoc.h"
+#include "document/DatedFileNames.h"
 #include "monitor/MonitorCsvFile.h"
 
 namespace {
@@ -75,7 +76,7 @@ bool MonitorSession::Start(const std::vector<Cglt30_loaderDoc*>& documents, Moni
                            const PortSettingIndices& port)
 {
     const std::tm start = environment_.localTime();
-    const std::string dateFolder = MonitorCsvFile::DateFolder(options.folder, start);
+    const std::string dateFolder = DateFolder(options.folder, start);
     if (options.save)
         environment_.makeFolder(dateFolder);  // a failure shows later as a file that cannot be made
     targets_.clear();

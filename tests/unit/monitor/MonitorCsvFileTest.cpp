@@ -5,6 +5,7 @@
 
 #include "FileSizeLimit.h"
 #include "TemporaryFolder.h"
+#include "document/DatedFileNames.h"
 #include "document/ShiftJis.h"
 #include "monitor/MonitorCsvFile.h"
 #include "monitor/MonitorSession.h"
@@ -35,8 +36,8 @@ ReadingTexts::FileFields Fields() { return ReadingTexts::Failed().file; }
 
 TEST(MonitorCsvFile, DatedFolderAndANameThatStaysInIt)
 {
-    EXPECT_EQ(MonitorCsvFile::DateFolder("/data/monitor", StartOfRun()), "/data/monitor/2024-03-05");
-    EXPECT_EQ(MonitorCsvFile::DateFolder("/data/monitor/", StartOfRun()), "/data/monitor/2024-03-05");
+    EXPECT_EQ(DateFolder("/data/monitor", StartOfRun()), "/data/monitor/2024-03-05");
+    EXPECT_EQ(DateFolder("/data/monitor/", StartOfRun()), "/data/monitor/2024-03-05");
     EXPECT_EQ(MonitorCsvFile::FilePath("/data/2024-03-05", "第1工場", StartOfRun()),
               "/data/2024-03-05/第1工場_14-07-59.csv");
     EXPECT_EQ(MonitorCsvFile::FilePath("/data/2024-03-05", "../../etc/cron.d/x", StartOfRun()),

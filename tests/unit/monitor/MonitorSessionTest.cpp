@@ -9,6 +9,7 @@
 #include "SilentPort.h"
 #include "TemporaryFolder.h"
 #include "document/Cglt30_loaderDoc.h"
+#include "document/DatedFileNames.h"
 #include "document/ShiftJis.h"
 #include "monitor/MonitorCsvFile.h"
 #include "monitor/MonitorSession.h"
@@ -80,7 +81,7 @@ protected:
 
     std::string PathOf(const std::string& name) const
     {
-        return MonitorCsvFile::FilePath(MonitorCsvFile::DateFolder(options_.folder, start_), name, start_);
+        return MonitorCsvFile::FilePath(DateFolder(options_.folder, start_), name, start_);
     }
 
     SilentPort port_;
@@ -142,7 +143,7 @@ TEST_F(MonitorSessionTest, PollsOneMeterPerTickInDocumentOrder)
 TEST_F(MonitorSessionTest, AnExistingFileIsLeftUntouchedAndNothingIsSaved)
 {
     AddDocument("VMR24", "1");
-    std::filesystem::create_directory(MonitorCsvFile::DateFolder(options_.folder, start_));
+    std::filesystem::create_directory(DateFolder(options_.folder, start_));
     std::ofstream(PathOf("VMR24"), std::ios::binary) << "an earlier run\r\n";
     StartSession();
 

@@ -5,7 +5,6 @@
 #include <QFontMetricsF>
 #include <QGroupBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
 #include <QRgb>
@@ -20,6 +19,7 @@
 #include "shell/TrendWindow.h"
 #include "views/FixedFont.h"
 #include "views/RawValueEdit.h"
+#include "views/WholeTextBox.h"
 
 namespace {
 
@@ -165,12 +165,12 @@ constexpr std::int32_t kCoefficientMax = 5000;  // 5.000 kg per kWh
 constexpr std::int16_t kCoefficientDecimals = 3;
 constexpr int kCoefficientCharacters = 5;
 
-void ApplyFace(QWidget* widget, Face face)
+QFont FontOf(Face face, const QWidget* widget)
 {
     constexpr int kLargePoints = 40;
     constexpr int kValuePixels = 20;  // half-width characters 10 pixels wide
     if (face == Face::Template)
-        return;
+        return widget->font();
     QFont font = FixedFont();
     if (face == Face::Large) {
         font.setPointSize(kLargePoints);
@@ -178,7 +178,7 @@ void ApplyFace(QWidget* widget, Face face)
         font.setPixelSize(kValuePixels);
         font.setWeight(face == Face::Bold ? QFont::Bold : QFont::Normal);
     }
-    widget->setFont(font);
+    return font;
 }
 
 void ApplyColour(QWidget* widget, QPalette::ColorRole role, Colour colour)
@@ -219,31 +219,30 @@ QLabel* AddCaption(const Caption& caption, QWidget* view, const DialogUnits& uni
     if (caption.id != 0)
         label->setObjectName(NameOf(caption.id));
     label->setAlignment(caption.alignment);
-    ApplyFace(label, caption.face);
+    label->setFont(FontOf(caption.face, label));
     ApplyColour(label, QPalette::WindowText, caption.colour);
     Place(label, caption.place, units);
     FitToText(label, label->text(), 0, caption.alignment, units);
     return label;
 }
 
-QLineEdit* AddValueBox(const ValueBox& box, QWidget* view, const DialogUnits& units)
+WholeTextBox* AddValueBox(const ValueBox& box, QWidget* view, const DialogUnits& units)
 {
-    auto* edit = new QLineEdit(view);
+    auto* edit = new WholeTextBox(view);
     edit->setObjectName(NameOf(box.id));
-    edit->setReadOnly(true);
     edit->setAlignment(box.alignment);
-    ApplyFace(edit, box.face);
+    edit->SetFace(FontOf(box.face, edit));
     ApplyColour(edit, QPalette::Text, box.text);
     ApplyColour(edit, QPalette::Base, box.background);
     Place(edit, box.place, units);
     return edit;
 }
 
-void ShowIfChanged(QLineEdit* box, const std::string& text)
+void ShowIfChanged(WholeTextBox* box, const std::string& text)
 {
     const QString shown = QString::fromStdString(text);
     if (box->text() != shown)
-        box->setText(shown);
+        box->ShowText(shown);
 }
 
 }  // namespace
@@ -333,7 +332,7 @@ void CMonitorView::ClearReading()
 {
     for (std::size_t i = 0; i < m_valueBoxes.size(); ++i) {
         if (kValueBoxes[i].emptiedAtStop)
-            m_valueBoxes[i]->clear();
+            m_valueBoxes[i]->ShowText({});
     }
     m_indicator->setText(QStringLiteral(" "));
 }

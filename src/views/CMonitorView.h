@@ -6,9 +6,9 @@
 #include "shell/MonitorDisplay.h"
 
 class QLabel;
-class QLineEdit;
 class QPushButton;
 class RawValueEdit;
+class WholeTextBox;
 
 // The monitor view: the last reading of the document's meter as monitor
 // processing delivers it, the CO2 emission coefficient, which can be edited
@@ -50,7 +50,7 @@ private:
     void OnCoefficientLeft();
     void OnGraphClicked();
 
-    std::vector<QLineEdit*> m_valueBoxes;  // in the order of the view's table
+    std::vector<WholeTextBox*> m_valueBoxes;  // in the order of the view's table
     QLabel* m_indicator = nullptr;
     QLabel* m_energyCaption = nullptr;
     QLabel* m_coefficientCaption = nullptr;

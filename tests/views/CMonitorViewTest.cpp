@@ -3,11 +3,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
+#include <limits>
 #include <memory>
 
 #include "ShellFixture.h"
 #include "document/Cglt30_loaderDoc.h"
+#include "monitor/ReadingTexts.h"
 #include "shell/CChildFrame.h"
 #include "shell/FieldAppearance.h"
 #include "shell/TrendWindow.h"
@@ -30,6 +33,36 @@ MonitorTexts FailedReading()
 {
     const std::string error = "ERROR";
     return {error, error, error, error, {error, error, error}, {error, error, error}, error, error};
+}
+
+// The part of the box's text in view as the box draws it now: a character
+// counts only when it lies wholly inside the frame.
+QString VisibleText(QLineEdit* box)
+{
+    box->grab();  // places the text as painting does
+    const QString text = box->text();
+    const int frame = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, box);
+    const QRect clip = box->rect().adjusted(frame, frame, -frame, -frame);
+    box->setSelection(0, static_cast<int>(text.size()));  // the anchor marks the start, the cursor the end
+    const int start = box->inputMethodQuery(Qt::ImAnchorRectangle).toRect().center().x();
+    const int end = box->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+    int from = box->cursorPositionAt({clip.left(), clip.center().y()});
+    int to = box->cursorPositionAt({clip.right(), clip.center().y()});
+    if (start < clip.left())
+        from = std::max(from, 1);
+    if (end > clip.right())
+        to = std::min(to, static_cast<int>(text.size()) - 1);
+    return text.mid(from, to - from);
+}
+
+// Registers 0x0100..0x010B with every measured value `raw`, the energy with
+// `decimals` and in `unit` (0 kWh, 1 MWh).
+ReadingTexts::Registers AllRegisters(std::int32_t raw, int decimals, int unit)
+{
+    ReadingTexts::Registers registers;
+    registers.fill(raw);
+    registers[11] = unit << 16 | decimals;
+    return registers;
 }
 
 void Type(QLineEdit* edit, const QString& text)
@@ -154,6 +187,41 @@ private slots:
         for (qsizetype i = 0; i < kValueBoxes.size(); ++i)
             QCOMPARE(Box(kValueBoxes[i])->text(), expected[i]);
         QCOMPARE(EnergyCaption(), QString("積算電力 ( MWh )"));
+    }
+
+    void everyReadingIsShownWhole_data()
+    {
+        QTest::addColumn<int>("raw");
+        QTest::addColumn<int>("decimals");  // of the energy, the powers and the currents
+        QTest::addColumn<int>("unit");
+        QTest::addColumn<int>("coefficient");
+        constexpr int kLowest = std::numeric_limits<std::int32_t>::min();
+        constexpr int kHighest = std::numeric_limits<std::int32_t>::max();
+        QTest::newRow("9999999.9 kWh") << 99'999'999 << 1 << 0 << 378;
+        QTest::newRow("1234567.8 MWh, largest coefficient") << 12'345'678 << 1 << 1 << 5000;
+        QTest::newRow("-987.65") << -98'765 << 2 << 0 << 378;
+        QTest::newRow("-2^31: LLLL") << kLowest << 0 << 0 << 378;
+        QTest::newRow("2^31-1: HHHH") << kHighest << 0 << 0 << 378;
+        for (int decimals = 0; decimals <= 4; ++decimals) {
+            QTest::addRow("-2^31+1, %d decimals", decimals) << kLowest + 1 << decimals << 1 << 5000;
+            QTest::addRow("2^31-2, %d decimals", decimals) << kHighest - 1 << decimals << 0 << 5000;
+        }
+    }
+
+    void everyReadingIsShownWhole()
+    {
+        QFETCH(int, raw);
+        QFETCH(int, decimals);
+        QFETCH(int, unit);
+        QFETCH(int, coefficient);
+        m_doc->co2Coefficient = coefficient;
+        const ReadingTexts reading =
+            ReadingTexts::FromRegisters(*m_doc, AllRegisters(raw, decimals, unit), decimals, decimals);
+        for (const MonitorTexts& texts : {reading.display, ReadingTexts::Failed().display}) {
+            m_view->ShowReading(texts, QString::fromStdString(reading.caption));
+            for (const QString& name : kValueBoxes)
+                QCOMPARE(name + u' ' + VisibleText(Box(name)), name + u' ' + Box(name)->text());
+        }
     }
 
     void indicatorAlternatesWithEachReading()

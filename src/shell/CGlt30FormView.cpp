@@ -16,7 +16,18 @@ void CGlt30FormView::ShowFromDocument() {}
 
 void CGlt30FormView::StoreToDocument() {}
 
-bool CGlt30FormView::HasInputError() const { return m_errorFlags != 0; }
+bool CGlt30FormView::HasInputError() const { return (m_errorFlags & ~GreyedErrorBits()) != 0; }
+
+// A field that its view has greyed out cannot be mended by the user: its mark
+// shows that the value is damaged, but must not keep the view from being left.
+std::uint32_t CGlt30FormView::GreyedErrorBits() const
+{
+    std::uint32_t greyed = 0;
+    std::uint32_t editable = 0;
+    for (const BoundCheck& check : m_checks)
+        (check.edit->isEnabledTo(this) ? editable : greyed) |= check.bit;
+    return greyed & ~editable;
+}
 
 void CGlt30FormView::OnDocumentSaving() { StoreToDocument(); }
 

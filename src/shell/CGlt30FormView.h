@@ -29,6 +29,8 @@ public:
     virtual void OnInitialUpdate();
     virtual void ShowFromDocument();
     virtual void StoreToDocument();
+    // True while a field the user can edit is marked; a marked field that the
+    // view greys out (a damaged value its mode does not use) does not count.
     virtual bool HasInputError() const;
     // Serialisation hook: runs just before the document is saved.
     virtual void OnDocumentSaving();
@@ -61,6 +63,7 @@ private:
         TextCheck isValid;
     };
     void Run(const BoundCheck& check);
+    std::uint32_t GreyedErrorBits() const;
 
     Cglt30_loaderDoc* m_document;
     std::vector<BoundCheck> m_checks;

@@ -159,6 +159,8 @@ private slots:
         blockEnabled("end", endEnabled);
     }
 
+    // A greyed field is still checked and marked, but the user cannot mend it
+    // there, so it does not keep the view from being left.
     void disabledFieldsAreStillChecked()
     {
         m_doc->logTrigger = 0;
@@ -167,9 +169,10 @@ private slots:
         QVERIFY(!Edit("startYear")->isEnabled());
         QCOMPARE(Edit("startYear")->text(), QString("2100"));
         QVERIFY(CaptionRed("startYearCaption"));
-        QVERIFY(m_view->HasInputError());
+        QVERIFY(!m_view->HasInputError());
         Choose(List("logTrigger"), 1);
         QVERIFY(Edit("startYear")->isEnabled());
+        QVERIFY(m_view->HasInputError());
         Edit("startYear")->setText("2099");
         QVERIFY(!m_view->HasInputError());
     }

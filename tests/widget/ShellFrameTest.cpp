@@ -176,6 +176,43 @@ private slots:
         QCOMPARE(frame->CurrentViewKind(), ViewKind::DoDi);
     }
 
+    // A damaged value in a field its mode greys out cannot be mended there: the
+    // view must still let the user go, without any value changing.
+    void greyedDamagedFieldTrapsNoView_data()
+    {
+        QTest::addColumn<int>("view");
+        QTest::addColumn<bool>("delay");  // else the S phase's correction angle
+        QTest::addColumn<int>("raw");
+        QTest::newRow("DO delay 2000.0 under NON") << int(ViewKind::DoDi) << true << 20000;
+        QTest::newRow("S angle 200.0 on a single-phase meter") << int(ViewKind::Initial) << false << 2000;
+    }
+
+    void greyedDamagedFieldTrapsNoView()
+    {
+        QFETCH(int, view);
+        QFETCH(bool, delay);
+        QFETCH(int, raw);
+        MessageRecorder messages;
+        messages.answer = false;
+        CChildFrame* frame = m_run->app->CreateDocument(QStringLiteral("A"), QStringLiteral("1"));
+        Cglt30_loaderDoc& doc = *frame->GetDocument();
+        doc.doMode[0] = 0;
+        doc.wiringSystem = 1;
+        std::int32_t& damaged = delay ? doc.doDelay[0] : doc.pfCorrectionAngle[1];
+        damaged = raw;
+        CLeftView* tree = frame->LeftView();
+        ClickItem(tree, static_cast<ViewKind>(view));
+        QCOMPARE(frame->CurrentViewKind(), static_cast<ViewKind>(view));
+
+        QVERIFY(Enabled(command::FileSave));
+        frame->OnRead();
+        QCOMPARE(messages.Texts(), QStringList{QString::fromUtf8("電力計からデータを読み込みますか？")});
+        ClickItem(tree, ViewKind::Product);
+        QCOMPARE(frame->CurrentViewKind(), ViewKind::Product);
+        QCOMPARE(messages.requests.size(), 1);
+        QCOMPARE(damaged, raw);
+    }
+
     void operationKeysAskTheirQuestion_data()
     {
         QTest::addColumn<int>("key");

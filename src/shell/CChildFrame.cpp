@@ -64,9 +64,14 @@ CChildFrame::CChildFrame(CMainFrame* mainFrame, std::unique_ptr<Cglt30_loaderDoc
     m_wndSplitter->addWidget(Scrollable(m_formView));
     m_leftView->OnInitialUpdate(QString::fromStdString(m_document->deviceName));
     m_formView->OnInitialUpdate();
+    // The bar cannot be moved, so the tree keeps one width, whatever view is
+    // shown and whatever the frame's size: the splitter would otherwise share
+    // out each change of width between the panes.
+    const int leftWidth = std::max(kLeftPaneWidth, m_leftView->FittingWidth());
+    m_leftView->setFixedWidth(leftWidth);
     m_wndSplitter->setStretchFactor(0, 0);
     m_wndSplitter->setStretchFactor(1, 1);
-    m_wndSplitter->setSizes({std::max(kLeftPaneWidth, m_leftView->FittingWidth()), m_formView->sizeHint().width()});
+    m_wndSplitter->setSizes({leftWidth, m_formView->sizeHint().width()});
 
     m_progressTimer.setInterval(kProgressPeriodMs);
     connect(&m_progressTimer, &QTimer::timeout, this, &CChildFrame::OnProgressTimer);

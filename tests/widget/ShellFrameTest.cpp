@@ -251,6 +251,37 @@ private slots:
         QCOMPARE(splitter->sizes(), before);
     }
 
+    // The bar cannot be moved: nothing else may move it either.
+    void treeKeepsItsWidth()
+    {
+        CChildFrame* frame = m_run->app->CreateDocument(QStringLiteral("A"), QStringLiteral("1"));
+        CLeftView* tree = frame->LeftView();
+        QVERIFY(QTest::qWaitForWindowExposed(Main()));
+        QCoreApplication::processEvents();
+        const int width = tree->width();
+        QVERIFY(width >= tree->FittingWidth());
+        const auto keeps = [&](const char* after) {
+            QCoreApplication::processEvents();
+            QVERIFY2(
+                tree->width() == width,
+                qPrintable(
+                    QStringLiteral("%1: %2 px instead of %3").arg(QLatin1String(after)).arg(tree->width()).arg(width)));
+        };
+        for (ViewKind kind : {ViewKind::Initial, ViewKind::DoDi, ViewKind::Logging, ViewKind::TimeSignal,
+                              ViewKind::Monitor, ViewKind::Product}) {
+            ClickItem(tree, kind);
+            keeps("a view switch");
+        }
+        frame->showMaximized();
+        keeps("maximising");
+        frame->showNormal();
+        keeps("restoring");
+        ClickItem(tree, ViewKind::TimeSignal);
+        frame->showMaximized();
+        frame->showNormal();
+        keeps("maximising and restoring the time signals");
+    }
+
     void documentWindowsCloseWithCtrlF4()
     {
         CChildFrame* frame = m_run->app->CreateDocument(QStringLiteral("A"), QStringLiteral("1"));

@@ -30,7 +30,12 @@ MonitorDisplay* DisplayOf(const CChildFrame* frame) { return dynamic_cast<Monito
 
 MonitorController::MonitorController(CMainFrame* mainFrame) : QObject(mainFrame), m_mainFrame(mainFrame)
 {
+    m_monitorTimer.setParent(this);
+    m_monitorTimer.setObjectName(QStringLiteral("monitorTimer"));
     m_monitorTimer.setSingleShot(true);
+    // A coarse timer may fire up to 5 % early: the meters and the cycles must
+    // be at least their interval apart.
+    m_monitorTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_monitorTimer, &QTimer::timeout, this, &MonitorController::OnMonitorTimer);
 }
 

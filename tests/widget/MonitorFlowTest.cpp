@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <filesystem>
 
 #include "PrivateWorkingDirectory.h"
@@ -17,6 +18,7 @@
 #include "shell/CMainFrame.h"
 #include "shell/CProgressStatusBar.h"
 #include "shell/CommandIds.h"
+#include "shell/MonitorController.h"
 #include "shell/TrendWindow.h"
 
 // The monitor command of the main window, against simulated meters on COM1.
@@ -70,6 +72,14 @@ private slots:
     {
         m_run.reset();
         m_messages.reset();
+    }
+
+    // A coarse timer fires up to 5 % early, bringing meters and cycles closer than their interval.
+    void ticksAreNeverEarly()
+    {
+        const auto* timer = Main()->MonitorProcessing()->findChild<QTimer*>(QStringLiteral("monitorTimer"));
+        QVERIFY(timer);
+        QCOMPARE(timer->timerType(), Qt::PreciseTimer);
     }
 
     void commandNeedsADocumentAndAFreePort()

@@ -11,6 +11,7 @@
 #include <QMdiArea>
 #include <QSettings>
 #include <QUrl>
+#include <cstdio>
 
 #include "document/Cglt30_loaderDoc.h"
 #include "document/DocumentFile.h"
@@ -57,6 +58,16 @@ QString FileNameFromTitle(QString title)
     return title.isEmpty() ? DocumentTypeField(2) : title;
 }
 
+// This start ends at once: whoever started it learns where its request went.
+void TellHandedOver(const QString& file)
+{
+    if (file.isEmpty())
+        std::fprintf(stderr, "vmr24-loader: a loader is already running; its window was brought forward\n");
+    else
+        std::fprintf(stderr, "vmr24-loader: a loader is already running; %s was handed to it\n",
+                     QFile::encodeName(file).constData());
+}
+
 QString ChooseOpenFile(QWidget* parent, const QString& caption, const QString& folder)
 {
     return QFileDialog::getOpenFileName(parent, caption, folder,
@@ -91,8 +102,10 @@ Cglt30_loaderApp::StartResult Cglt30_loaderApp::InitInstance(const QStringList& 
 
     if (!m_instanceSocket.isEmpty()) {
         m_instance = std::make_unique<SingleInstance>(m_instanceSocket);
-        if (m_instance->HandToRunningInstance(file))
+        if (m_instance->HandToRunningInstance(file)) {
+            TellHandedOver(file);
             return StartResult::HandedOver;
+        }
         m_instance->Listen();
         connect(m_instance.get(), &SingleInstance::RaiseRequested, this, &Cglt30_loaderApp::RaiseMainWindow);
         connect(m_instance.get(), &SingleInstance::OpenRequested, this, [this](const QString& path) {
@@ -104,9 +117,10 @@ Cglt30_loaderApp::StartResult Cglt30_loaderApp::InitInstance(const QStringList& 
 
     port_devices::InstallPortResolver();
     CreateMainFrame();
-    if (!file.isEmpty() && !OpenDocumentFile(file))
-        return StartResult::Failed;
+    // A file that will not open says why over the window, which stays open.
     m_mainFrame->show();
+    if (!file.isEmpty())
+        OpenDocumentFile(file);
     return StartResult::Started;
 }
 

@@ -16,7 +16,7 @@ class SingleInstance;
 class Cglt30_loaderApp : public QObject {
     Q_OBJECT
 public:
-    enum class StartResult { Started, HandedOver, Failed };
+    enum class StartResult { Started, HandedOver };
 
     // Asks for a file name: parent, caption, proposed path; empty when cancelled.
     using FileChooser = std::function<QString(QWidget*, const QString&, const QString&)>;

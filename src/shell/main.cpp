@@ -26,7 +26,6 @@ int main(int argc, char* argv[])
     Cglt30_loaderApp app(SingleInstance::DefaultSocketPath());
     switch (app.InitInstance(QApplication::arguments())) {
     case Cglt30_loaderApp::StartResult::HandedOver: return 0;
-    case Cglt30_loaderApp::StartResult::Failed: return 1;
     case Cglt30_loaderApp::StartResult::Started: break;
     }
     return QApplication::exec();

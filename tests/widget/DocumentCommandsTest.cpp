@@ -1,7 +1,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -124,6 +126,21 @@ private slots:
         QVERIFY(App()->RecentFiles().isEmpty());
     }
 
+    void aFileThatWillNotOpenAtStartLeavesTheWindowOpen()
+    {
+        const QString path = PathOf(QStringLiteral("damaged.lod"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write("damaged") > 0);
+        file.close();
+        Cglt30_loaderApp starting;
+        QCOMPARE(starting.InitInstance({QStringLiteral("vmr24-loader"), path}), Cglt30_loaderApp::StartResult::Started);
+        QVERIFY(starting.MainFrame()->isVisible());
+        QCOMPARE(m_messages->requests.size(), 1);
+        QVERIFY(m_messages->requests[0].text.contains(path));
+        QVERIFY(starting.MainFrame()->ChildFrames().isEmpty());
+    }
+
     void failedSaveIsReported()
     {
         const QString path = PathOf(QStringLiteral("no-such-folder/x.lod"));
@@ -215,6 +232,45 @@ private slots:
         QVERIFY(second.HandToRunningInstance(file));
         QTRY_COMPARE(opened.size(), 1);
         QCOMPARE(opened[0][0].toString(), file);
+    }
+
+    // The second start ends at once: it says where its request went.
+    void aSecondStartSaysOnStderrThatALoaderRuns_data()
+    {
+        QTest::addColumn<bool>("withFile");
+        QTest::addColumn<QByteArray>("said");
+        QTest::newRow("plain start") << false
+                                     << QByteArray("a loader is already running; its window was brought forward");
+        QTest::newRow("with a file") << true << QByteArray("a loader is already running; ");
+    }
+
+    void aSecondStartSaysOnStderrThatALoaderRuns()
+    {
+        QFETCH(bool, withFile);
+        QFETCH(QByteArray, said);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_folder->path());  // where the instance listens
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_folder->path());
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        QProcess first;
+        first.setProcessEnvironment(environment);
+        first.start(QStringLiteral(VMR24_LOADER_EXECUTABLE), {});
+        QVERIFY(first.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(PathOf(QStringLiteral("vmr24_loader.instance"))), 30000);
+
+        const QString file = QCoreApplication::applicationFilePath();
+        QProcess second;
+        second.setProcessEnvironment(environment);
+        second.start(QStringLiteral(VMR24_LOADER_EXECUTABLE), withFile ? QStringList{file} : QStringList{});
+        QVERIFY(second.waitForFinished(30000));
+        first.kill();
+        first.waitForFinished();
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 0);
+        const QByteArray stderrText = second.readAllStandardError();
+        QVERIFY2(stderrText.contains(said), stderrText.constData());
+        if (withFile)
+            QVERIFY2(stderrText.contains(QFile::encodeName(file) + " was handed to it"), stderrText.constData());
     }
 
     void aStartAfterTheLoaderClosedRunsOnItsOwn()

@@ -164,6 +164,10 @@ QWidget* CComSetDlg::BuildPortGroup()
     m_device->addItems(port_devices::DetectSerialDevices());
     grid->addWidget(new QLabel(QStringLiteral("デバイス"), box), 2, 1);
     grid->addWidget(m_device, 2, 2, 1, 4);
+    m_deviceOverride = new QLabel(box);
+    m_deviceOverride->setObjectName("deviceOverride");
+    m_deviceOverride->hide();
+    grid->addWidget(m_deviceOverride, 3, 2, 1, 4);
 
     connect(m_plus12, &QCheckBox::clicked, this, [this] {
         RelabelPortButtons();
@@ -276,10 +280,20 @@ int CComSetDlg::CheckedPortIndex() const
     return button + (m_plus12->isChecked() ? kPortButtons : 0);
 }
 
+// A device the environment forces for this run is the one used: it is shown,
+// marked, and cannot be changed here.
 void CComSetDlg::ShowDeviceOfCheckedPort()
 {
     const int port = CheckedPortIndex();
-    m_device->setEnabled(port >= 0);
+    const QString forced = port >= 0 ? port_devices::OverriddenDevicePath(port) : QString();
+    m_device->setEnabled(port >= 0 && forced.isEmpty());
+    m_deviceOverride->setVisible(!forced.isEmpty());
+    if (!forced.isEmpty()) {
+        m_device->setEditText(forced);
+        m_deviceOverride->setText(
+            QStringLiteral("環境変数 %1 で指定されたデバイスを使用中").arg(port_devices::OverrideVariable(port)));
+        return;
+    }
     m_device->setEditText(port >= 0 ? port_devices::StoredDevicePath(port) : QString());
 }
 
@@ -299,7 +313,10 @@ void CComSetDlg::accept()
 {
     if (m_errorFlags != 0)
         return;
-    const QString device = m_device->currentText().trimmed();
+    const int port = CheckedPortIndex();
+    // A device forced by the environment is not stored: the profile keeps its own.
+    const bool forced = port >= 0 && !port_devices::OverriddenDevicePath(port).isEmpty();
+    const QString device = forced ? port_devices::StoredDevicePath(port) : m_device->currentText().trimmed();
     // A gateway text that could never be connected to is refused now, not at the next operation.
     if (TcpAddress::Names(device.toStdString()) && !TcpAddress::Parse(device.toStdString())) {
         messagebox::Show(this, messagebox::Text(strings::GatewayTextInvalid), messagebox::Text(strings::AppTitle),
@@ -307,7 +324,6 @@ void CComSetDlg::accept()
         m_device->setFocus();
         return;
     }
-    const int port = CheckedPortIndex();
     if (port >= 0)
         m_settings.port = port;
     m_settings.bps = CheckedIndex(m_speedGroup, m_settings.bps);

@@ -63,6 +63,7 @@ private:
     QButtonGroup* m_portGroup = nullptr;
     QCheckBox* m_plus12 = nullptr;
     QComboBox* m_device = nullptr;
+    QLabel* m_deviceOverride = nullptr;
     QButtonGroup* m_speedGroup = nullptr;
     QButtonGroup* m_byteGroup = nullptr;
     QButtonGroup* m_stopGroup = nullptr;

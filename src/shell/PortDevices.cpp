@@ -18,6 +18,12 @@ constexpr int kPortCount = 24;
 
 QString PortKey(int portIndex) { return QString::fromStdString(PortDisplayName(portIndex)); }
 
+}  // namespace
+
+QString OverrideVariable(int portIndex) { return QStringLiteral("VMR24_PORT_") + PortKey(portIndex); }
+
+namespace {
+
 // Orders names by their stem, then by the number they end in (ttyS2 before ttyS10).
 bool NaturalLess(const QString& a, const QString& b)
 {
@@ -54,15 +60,27 @@ std::map<int, std::string> EnvironmentOverrides()
 {
     std::map<int, std::string> overrides;
     for (int index = 0; index < kPortCount; ++index) {
-        const QByteArray name = "VMR24_PORT_" + PortKey(index).toLatin1();
-        const QByteArray value = qgetenv(name.constData());
+        const QByteArray value = qgetenv(OverrideVariable(index).toLatin1().constData());
         if (!value.isEmpty())
             overrides[index] = value.toStdString();
     }
     return overrides;
 }
 
+// The overrides as they were read when the resolver was installed: the ones in force.
+std::map<int, std::string>& InstalledOverrides()
+{
+    static std::map<int, std::string> overrides;
+    return overrides;
+}
+
 }  // namespace
+
+QString OverriddenDevicePath(int portIndex)
+{
+    const auto it = InstalledOverrides().find(portIndex);
+    return it == InstalledOverrides().end() ? QString() : QFile::decodeName(QByteArray::fromStdString(it->second));
+}
 
 QStringList DetectSerialDevices(const QString& deviceRoot)
 {
@@ -94,7 +112,8 @@ void StoreDevicePath(int portIndex, const QString& devicePath)
 void InstallPortResolver()
 {
     // Called from worker threads too: QSettings objects of their own are safe there.
-    SetPortResolver([overrides = EnvironmentOverrides()](int portIndex) {
+    InstalledOverrides() = EnvironmentOverrides();
+    SetPortResolver([overrides = InstalledOverrides()](int portIndex) {
         const auto it = overrides.find(portIndex);
         if (it != overrides.end())
             return it->second;

@@ -22,6 +22,11 @@ QString StoredDevicePath(int portIndex);
 // device removes the entry.
 void StoreDevicePath(int portIndex, const QString& devicePath);
 
+// The environment variable that maps the port for one run, and the device it
+// named when the resolver was installed (empty when none).
+QString OverrideVariable(int portIndex);
+QString OverriddenDevicePath(int portIndex);
+
 // Installs the resolver the serial layer uses to open a port index: the
 // environment overrides read now, then the profile at the time of opening.
 void InstallPortResolver();

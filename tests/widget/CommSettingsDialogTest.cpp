@@ -314,6 +314,36 @@ private slots:
         }
     }
 
+    // The device the environment forces for this run is the one used: shown
+    // and marked, not editable, and the profile keeps its own.
+    void forcedDeviceIsShownMarkedAndNotStored()
+    {
+        port_devices::StoreDevicePath(0, "/dev/ttyUSB3");
+        qputenv("VMR24_PORT_COM1", "/tmp/vmr24-sim");
+        port_devices::InstallPortResolver();
+        qunsetenv("VMR24_PORT_COM1");
+        CommSettings running;
+        CComSetDlg dialog(running);
+        auto* device = Child<QComboBox>(dialog, "device");
+        auto* mark = Child<QLabel>(dialog, "deviceOverride");
+        QCOMPARE(device->currentText(), QString("/tmp/vmr24-sim"));
+        QVERIFY(!device->isEnabled());
+        QVERIFY(!mark->isHidden());
+        QCOMPARE(mark->text(), QString::fromUtf8("環境変数 VMR24_PORT_COM1 で指定されたデバイスを使用中"));
+
+        Button(dialog, "port1")->click();
+        QCOMPARE(device->currentText(), QString("/dev/ttyS1"));
+        QVERIFY(device->isEnabled());
+        QVERIFY(mark->isHidden());
+
+        Button(dialog, "port0")->click();
+        dialog.accept();
+        dialog.Apply(running);
+        QCOMPARE(port_devices::StoredDevicePath(0), QString("/dev/ttyUSB3"));
+        port_devices::InstallPortResolver();  // without the override again
+        SetPortResolver({});
+    }
+
     void detectsSerialDevicesInNaturalOrder()
     {
         QTemporaryDir root;

@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "SimulatorProcess.h"
 #include "shell/CChildFrame.h"
@@ -61,11 +63,20 @@ void RunEventLoopFor(int seconds)
     QApplication::exec();
 }
 
-// Two meters on the simulated line, the first frame showing its monitor view.
+// The second meter holds the widest values a reading can bring: 1234567.8 kWh,
+// -987.65 kvar, the largest negative active power, the currents' under- and
+// over-range marks and their largest negative value.
+const std::vector<std::string> kWidestValues = {"--set", "2@0x010A=12345678",    "--set", "2@0x0101=-98765",
+                                                "--set", "2@0x0100=-2147483647", "--set", "2@0x0102=-2147483648",
+                                                "--set", "2@0x0103=2147483647",  "--set", "2@0x0104=-2147483647"};
+
+// Two meters on the simulated line, each frame showing its monitor view in turn.
 bool MonitorShots(Cglt30_loaderApp& app, CChildFrame* frame, const QDir& folder, int seconds)
 {
-    SimulatorProcess sim({"--address", "1", "--address", "2"});  // COM1 leads to it from here on
-    app.CreateDocument(QStringLiteral("VMR24_2"), QStringLiteral("2"));
+    std::vector<std::string> options = {"--address", "1", "--address", "2"};
+    options.insert(options.end(), kWidestValues.begin(), kWidestValues.end());
+    SimulatorProcess sim(options);  // COM1 leads to it from here on
+    CChildFrame* widest = app.CreateDocument(QStringLiteral("VMR24_2"), QStringLiteral("2"));
     messagebox::SetHandler([](const messagebox::Request&) { return true; });
     CMainFrame* main = app.MainFrame();
     main->Settings().interval = 1000;
@@ -79,6 +90,12 @@ bool MonitorShots(Cglt30_loaderApp& app, CChildFrame* frame, const QDir& folder,
     Show(frame, ViewKind::Monitor);
     RunEventLoopFor(seconds);
     bool saved = Save(main, folder, "monitor.png");
+    main->MdiArea()->setActiveSubWindow(widest);
+    Show(widest, ViewKind::Monitor);
+    RunEventLoopFor(2);  // a cycle reads every meter
+    saved = Save(main, folder, "monitor-widest.png") && saved;
+    main->MdiArea()->setActiveSubWindow(frame);
+    Show(frame, ViewKind::Monitor);
     TrendWindow* trend = frame->TrendDialog();
     trend->show();
     RunEventLoopFor(1);

@@ -165,12 +165,12 @@ constexpr std::int32_t kCoefficientMax = 5000;  // 5.000 kg per kWh
 constexpr std::int16_t kCoefficientDecimals = 3;
 constexpr int kCoefficientCharacters = 5;
 
-QFont FontOf(Face face, const QWidget* widget)
+QFont FontOf(Face face, const QFont& templateFont)
 {
     constexpr int kLargePoints = 40;
     constexpr int kValuePixels = 20;  // half-width characters 10 pixels wide
     if (face == Face::Template)
-        return widget->font();
+        return templateFont;
     QFont font = FixedFont();
     if (face == Face::Large) {
         font.setPointSize(kLargePoints);
@@ -219,7 +219,8 @@ QLabel* AddCaption(const Caption& caption, QWidget* view, const DialogUnits& uni
     if (caption.id != 0)
         label->setObjectName(NameOf(caption.id));
     label->setAlignment(caption.alignment);
-    label->setFont(FontOf(caption.face, label));
+    if (caption.face != Face::Template)
+        label->setFont(FontOf(caption.face, label->font()));
     ApplyColour(label, QPalette::WindowText, caption.colour);
     Place(label, caption.place, units);
     FitToText(label, label->text(), 0, caption.alignment, units);
@@ -231,7 +232,7 @@ WholeTextBox* AddValueBox(const ValueBox& box, QWidget* view, const DialogUnits&
     auto* edit = new WholeTextBox(view);
     edit->setObjectName(NameOf(box.id));
     edit->setAlignment(box.alignment);
-    edit->SetFace(FontOf(box.face, edit));
+    edit->SetFace(FontOf(box.face, edit->font()));
     ApplyColour(edit, QPalette::Text, box.text);
     ApplyColour(edit, QPalette::Base, box.background);
     Place(edit, box.place, units);

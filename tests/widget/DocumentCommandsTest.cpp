@@ -1,8 +1,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
-#include <QFileInfo>
 #include <QLineEdit>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -256,7 +256,13 @@ private slots:
         first.setProcessEnvironment(environment);
         first.start(QStringLiteral(VMR24_LOADER_EXECUTABLE), {});
         QVERIFY(first.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(PathOf(QStringLiteral("vmr24_loader.instance"))), 30000);
+        // Listening: a connection that sends nothing asks the running loader for nothing.
+        const auto listening = [this] {
+            QLocalSocket probe;
+            probe.connectToServer(PathOf(QStringLiteral("vmr24_loader.instance")));
+            return probe.waitForConnected(100);
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(listening(), 30000);
 
         const QString file = QCoreApplication::applicationFilePath();
         QProcess second;

@@ -30,7 +30,9 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& wo
 
 std::optional<std::int64_t> ParseNumber(const std::string& text, std::int64_t low, std::int64_t high)
 {
-    const bool negative = !text.empty() && text[0] == '-';
+    // A minus is taken only where the range has room for it, and only once: from_chars
+    // would take a second one, so "--1" and "-0x-1" would pass for 1.
+    const bool negative = low < 0 && !text.empty() && text[0] == '-';
     std::string_view digits(text);
     if (negative)
         digits.remove_prefix(1);
@@ -39,9 +41,11 @@ std::optional<std::int64_t> ParseNumber(const std::string& text, std::int64_t lo
         digits.remove_prefix(2);
         base = 16;
     }
+    if (digits.empty() || digits[0] == '-')
+        return std::nullopt;
     std::int64_t value = 0;
     const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value, base);
-    if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size())
+    if (ec != std::errc() || end != digits.data() + digits.size())
         return std::nullopt;
     if (negative)
         value = -value;

@@ -22,7 +22,8 @@ struct CommandLine {
     bool Has(const std::string& option) const { return options.count(option) != 0; }
 };
 
-// A whole number in decimal or with a 0x prefix, within [low, high].
+// A whole number in decimal or with a 0x prefix, within [low, high]. It may carry
+// a minus sign only where low is negative; no other sign is taken.
 std::optional<std::int64_t> ParseNumber(const std::string& text, std::int64_t low, std::int64_t high);
 
 // The line and meter a command talks to.

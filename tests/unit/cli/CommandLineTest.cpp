@@ -12,6 +12,17 @@ TEST(ParseNumber, AcceptsDecimalAndHexWithinRange)
         EXPECT_FALSE(ParseNumber(bad, 0, 0xFFFF)) << bad;
 }
 
+// A sign where the number cannot be negative, or a second one, used to be taken
+// away: "--1" and "-0x-1" were read as 1.
+TEST(ParseNumber, RefusesSignsWhereTheNumberCannotBeNegative)
+{
+    for (const char* text : {"--1", "-0x-1", "-1", "-0", "+1", "-0x1", "0x-1", "0x+1"})
+        EXPECT_FALSE(ParseNumber(text, 0, 255)) << text;
+    for (const char* doubled : {"--1", "-0x-1", "0x-1", "+1", "--0x1"})
+        EXPECT_FALSE(ParseNumber(doubled, INT32_MIN, UINT32_MAX)) << doubled;
+    EXPECT_EQ(ParseNumber("-0x10", INT32_MIN, UINT32_MAX), -16);
+}
+
 std::optional<PortOptions> PortFrom(std::vector<std::string> words, std::string& error)
 {
     const auto line = CommandLine::Parse(words, PortOptions::kValueOptions, {"--trace"}, error);
@@ -53,6 +64,8 @@ TEST(PortOptions, RejectsBadArguments)
         {"--port", "/dev/x", "--address", "1", "--parity", "mark"},
         {"--port", "/dev/x", "--address", "1", "--bogus", "1"},
         {"--port", "/dev/x", "--address"},  // missing value
+        {"--port", "/dev/x", "--address", "--1"},
+        {"--port", "/dev/x", "--address", "-0x-1"},
     };
     for (const auto& words : bad) {
         std::string error;

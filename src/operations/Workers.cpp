@@ -25,6 +25,13 @@ TransferStatus OpenIdleMeter(Cglt30_loaderDoc& doc)
     return doc.StopRequested() ? Cglt30_loaderDoc::kStopped : transfer::kSuccess;
 }
 
+// Takes the meter out of the setting mode, whatever the work before came to.
+TransferStatus LeaveSettingModeAndFinish(Cglt30_loaderDoc& doc, TransferStatus status)
+{
+    doc.WriteWithRetry(meter::kSettingMode, 0);
+    return Finish(doc, status);
+}
+
 // Leave the time-signal windows on their first signal, whatever happened before.
 void ResetSelectors(Cglt30_loaderDoc& doc)
 {
@@ -53,21 +60,18 @@ TransferStatus WriteWorker(Cglt30_loaderDoc& doc)
     doc.transferStatus = transfer::kSuccess;
     if (const TransferStatus status = OpenIdleMeter(doc))
         return Finish(doc, status);
+    // A lost reply does not tell whether the meter entered the setting mode, so
+    // a failed entry is left like any other.
     if (const TransferStatus status = doc.WriteWithRetry(meter::kSettingMode, 1))
-        return Finish(doc, status);  // nothing written, so the mode is not left either
+        return LeaveSettingModeAndFinish(doc, status);
     for (auto group : {&Cglt30_loaderDoc::WriteDiModes, &Cglt30_loaderDoc::WriteProductGroup,
-                       &Cglt30_loaderDoc::WriteDoDiGroup, &Cglt30_loaderDoc::WriteLoggingGroup}) {
-        if (const TransferStatus status = (doc.*group)()) {
-            doc.WriteWithRetry(meter::kSettingMode, 0);
-            return Finish(doc, status);
-        }
-    }
+                       &Cglt30_loaderDoc::WriteDoDiGroup, &Cglt30_loaderDoc::WriteLoggingGroup})
+        if (const TransferStatus status = (doc.*group)())
+            return LeaveSettingModeAndFinish(doc, status);
     const TransferStatus timeSignals = doc.WriteTimeSignalGroup();
     ResetSelectors(doc);
-    if (timeSignals) {
-        doc.WriteWithRetry(meter::kSettingMode, 0);
-        return Finish(doc, timeSignals);
-    }
+    if (timeSignals)
+        return LeaveSettingModeAndFinish(doc, timeSignals);
     if (const TransferStatus status = doc.WriteWithRetry(meter::kSettingMode, 0))
         return Finish(doc, status);
     // Logging is switched on only after the meter has left the setting mode.

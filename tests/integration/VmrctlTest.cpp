@@ -134,8 +134,9 @@ TEST_F(Vmrctl, WriteTakesTheFileAndAnAddressGivenOnTheLine)
     EXPECT_EQ(write.exitCode, 1);
     EXPECT_EQ(write.err, "リセットモードへ移行できません\n");
     const auto sent = Requests();
-    ASSERT_EQ(sent.size(), 2u);
+    ASSERT_EQ(sent.size(), 3u);
     EXPECT_EQ(sent[1], (RecordedRequest{2, 6, 0x0999, 1, true}));
+    EXPECT_EQ(sent[2], (RecordedRequest{2, 6, 0x0999, 0, true})) << "a refused entry is left all the same";
     EXPECT_EQ(Ctl("write --port " + sim_->Path() + " missing.lod").exitCode, 1);
 }
 

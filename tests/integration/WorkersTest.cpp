@@ -248,7 +248,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(WriteExit{"success", {}, 0, true, 0x0640},
                     WriteExit{"meter logging", {"--logging"}, 0x40000000, false, 0x0110},
                     WriteExit{"status unreadable", {"--fault", "0x0110:silent"}, 0xFFFFFFFF, false, 0x0110},
-                    WriteExit{"setting mode refused", {"--fault", "0x0999:exception=4:1"}, 0x00040999, false, 0x0999},
+                    WriteExit{"setting mode refused", {"--fault", "0x0999:exception=4:1"}, 0x00040999, true, 0x0999},
+                    // The meter takes the setting mode, but none of its answers arrives whole.
+                    WriteExit{"entry unanswered", {"--fault", "0x0999:crc:5"}, 0xFFFF0999, true, 0x0999},
                     WriteExit{"DI clear ignored", {"--fault", "0x0581:silent:5"}, 0, true, 0x0640},
                     WriteExit{"product fails", {"--fault", "0x0706:exception=3"}, 0x00030706, true, 0x0999},
                     WriteExit{"DO/DI fails", {"--fault", "0x050D:silent"}, 0xFFFF050D, true, 0x0999},

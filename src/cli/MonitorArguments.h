@@ -15,7 +15,7 @@ struct MonitorArguments {
     std::vector<std::string> names;       // empty: the file's name, or VMR24_<address>
     std::string settingsPath;             // empty: a new document's defaults
     MonitorOptions options;
-    std::int32_t cycles = 0;  // polling cycles to run; 0 until SIGINT or SIGTERM
+    std::int32_t cycles = 0;  // polling cycles to run; 0 until a stop signal
 
     static const std::set<std::string> kValueOptions;
     // Checks every option; a failure leaves its reason in `error`.

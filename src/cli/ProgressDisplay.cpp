@@ -9,7 +9,7 @@ namespace {
 
 constexpr int kSignalCheckMs = 20;
 
-// SIGINT or SIGTERM ends the whole command, not the process: the meter at work
+// A stop signal ends the whole command, not the process: the meter at work
 // winds down (a Write still leaves the setting mode and closes the port), and
 // the meters after it stop before their first transfer.
 std::stop_source& CommandStop()

@@ -30,6 +30,6 @@ private:
 };
 
 // Runs a worker on the document with a progress bar titled `title`; its status.
-// After SIGINT or SIGTERM the worker winds down and every later one stops at once.
+// After a stop signal (see StopSignals) the worker winds down and every later one stops at once.
 TransferStatus RunWithProgress(Cglt30_loaderDoc& doc, TransferStatus (*worker)(Cglt30_loaderDoc&),
                                const std::string& title);

@@ -10,6 +10,8 @@ StopSignals::StopSignals()
     sigemptyset(&signals_);
     sigaddset(&signals_, SIGINT);
     sigaddset(&signals_, SIGTERM);
+    sigaddset(&signals_, SIGHUP);
+    sigaddset(&signals_, SIGQUIT);
     pthread_sigmask(SIG_BLOCK, &signals_, nullptr);
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 #include <signal.h>
 
-// SIGINT and SIGTERM as requests to stop rather than as the end of the process.
+// SIGINT, SIGTERM, SIGHUP (the terminal or the SSH session went away) and
+// SIGQUIT as requests to stop rather than as the end of the process, which
+// could leave a meter in setting mode.
 // They are blocked from construction on, so that one arriving in the middle of
 // a tick waits for the tick to finish and none is lost between two waits. They
 // stay blocked: a second signal while the command winds up must not kill it

@@ -344,45 +344,54 @@ int WaitForExit(pid_t pid, std::chrono::seconds limit)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// Ctrl+C in the middle of a Write must not leave the meter in setting mode.
+// Every signal that asks a command to end: Ctrl+C, kill, a closed terminal or
+// dropped SSH session, Ctrl+Backslash.
+constexpr std::array kStopSignals{SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+// A stop in the middle of a Write must not leave the meter in setting mode.
 TEST_F(Vmrctl, InterruptedWriteLeavesTheSettingModeAndEndsWithAFailure)
 {
     Start();
     ASSERT_EQ(Ctl("read --port " + sim_->Path() + " --address 1 -o meter.lod").exitCode, 0);
-    sim_->ClearRequests();
-    const pid_t pid = SpawnCtl({"write", "--port", sim_->Path(), "meter.lod"});
-    ASSERT_GT(pid, 0);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (sim_->Requests().size() < 3 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    kill(pid, SIGINT);
-    EXPECT_EQ(WaitForExit(pid, std::chrono::seconds(20)), 1) << "stopped, not written: no success";
-    const std::vector<RecordedRequest> requests = sim_->Requests();
-    ASSERT_GE(requests.size(), 4u);
-    EXPECT_EQ(requests[1], (RecordedRequest{1, 6, 0x0999, 1, true})) << "after the status read";
-    EXPECT_EQ(requests.back(), (RecordedRequest{1, 6, 0x0999, 0, true}));
-    EXPECT_LT(requests.size(), 60u) << "the Write ended early";
+    for (const int signal : kStopSignals) {
+        sim_->ClearRequests();
+        const pid_t pid = SpawnCtl({"write", "--port", sim_->Path(), "meter.lod"});
+        ASSERT_GT(pid, 0);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (sim_->Requests().size() < 3 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        kill(pid, signal);
+        EXPECT_EQ(WaitForExit(pid, std::chrono::seconds(20)), 1) << "stopped, not written: no success; " << signal;
+        const std::vector<RecordedRequest> requests = sim_->Requests();
+        ASSERT_GE(requests.size(), 4u) << signal;
+        EXPECT_EQ(requests[1], (RecordedRequest{1, 6, 0x0999, 1, true})) << "after the status read";
+        EXPECT_EQ(requests.back(), (RecordedRequest{1, 6, 0x0999, 0, true})) << signal;
+        EXPECT_LT(requests.size(), 60u) << "the Write ended early; " << signal;
+    }
 }
 
 // With an hour between cycles, only a wait that wakes on the signal ends in time.
-TEST_F(Vmrctl, MonitorEndsOnSigtermWithItsFilesWhole)
+TEST_F(Vmrctl, MonitorEndsOnAStopSignalWithItsFilesWhole)
 {
     Start(kSteadyMeters);
-    fs::create_directory("csv");
-    const pid_t pid =
-        SpawnCtl({"monitor", "--port", sim_->Path(), "--address", "1,2", "--interval", "3600000", "--csv", "csv"});
-    ASSERT_GT(pid, 0);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    // The header line and two readings.
-    while (std::ranges::count(Slurp("out.txt"), '\n') < 3 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    kill(pid, SIGTERM);
-    EXPECT_EQ(WaitForExit(pid, std::chrono::seconds(20)), 0) << Slurp("err.txt");
-    EXPECT_EQ(Readings(Slurp("out.txt")).size(), 2u);
-    const auto files = MonitorFiles("csv");
-    ASSERT_EQ(files.size(), 2u);
-    for (const auto& [name, file] : files)
-        EXPECT_EQ(Rows(file).size(), 1u) << name;
+    for (const int signal : kStopSignals) {
+        const fs::path folder = "csv" + std::to_string(signal);
+        fs::create_directory(folder);
+        const pid_t pid = SpawnCtl(
+            {"monitor", "--port", sim_->Path(), "--address", "1,2", "--interval", "3600000", "--csv", folder.string()});
+        ASSERT_GT(pid, 0);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        // The header line and two readings.
+        while (std::ranges::count(Slurp("out.txt"), '\n') < 3 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        kill(pid, signal);
+        EXPECT_EQ(WaitForExit(pid, std::chrono::seconds(20)), 0) << signal << " " << Slurp("err.txt");
+        EXPECT_EQ(Readings(Slurp("out.txt")).size(), 2u) << signal;
+        const auto files = MonitorFiles(folder);
+        ASSERT_EQ(files.size(), 2u) << signal;
+        for (const auto& [name, file] : files)
+            EXPECT_EQ(Rows(file).size(), 1u) << name << " " << signal;
+    }
 }
 
 TEST_F(Vmrctl, MonitorWithoutItsPortExitsOne)

@@ -110,15 +110,15 @@ int Diff(const std::vector<std::string>& words, std::ostream& out, std::ostream&
     std::string error;
     const auto line = CommandLine::Parse(words, PortOptions::kValueOptions, {}, error);
     if (!line)
-        return Usage(err, error);
+        return UsageError("diff", error, err);
     const bool withMeter = line->Has("--port");
     const auto port = withMeter ? PortOptions::From(*line, true, error) : std::nullopt;
     if (withMeter && !port)
-        return Usage(err, error);
+        return UsageError("diff", error, err);
     // Framing or an address without --port would be ignored in silence.
     const bool strayOptions = !withMeter && !line->options.empty();
     if (line->positionals.size() != (withMeter ? 1u : 2u) || strayOptions)
-        return Usage(err, "diff takes A.lod B.lod, or A.lod --port DEV --address N");
+        return UsageError("diff", "diff takes A.lod B.lod, or A.lod --port DEV --address N", err);
 
     const Document left = LoadSide(line->positionals[0], err);
     if (!left)

@@ -10,7 +10,7 @@ int Show(const std::vector<std::string>& words, std::ostream& out, std::ostream&
     std::string error;
     const auto line = CommandLine::Parse(words, {}, {"--json"}, error);
     if (!line || line->positionals.size() != 1)
-        return Usage(err, line ? "show takes one FILE.lod" : error);
+        return UsageError("show", line ? "show takes one FILE.lod" : error, err);
     return RunShow(line->positionals[0], line->flags.count("--json") != 0, out, err);
 }
 

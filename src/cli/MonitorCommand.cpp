@@ -59,9 +59,10 @@ int MakeDocuments(const MonitorArguments& arguments, Documents& documents, std::
         Identify(*doc, arguments, i);
         // Only the low byte goes on the line: 257 would read meter 1 and 0 every meter.
         if (doc->commAddress < 1 || doc->commAddress > 255)
-            return Usage(err,
-                         "the file's meter address " + std::to_string(doc->commAddress) +
-                             " is outside 1..255; give --address N");
+            return UsageError("monitor",
+                              "the file's meter address " + std::to_string(doc->commAddress) +
+                                  " is outside 1..255; give --address N",
+                              err);
         arguments.port.ApplyTo(*doc);
         documents.push_back(std::move(doc));
     }
@@ -158,12 +159,12 @@ int Monitor(const std::vector<std::string>& words, std::ostream& out, std::ostre
     const auto line = CommandLine::Parse(words, MonitorArguments::kValueOptions, {}, error);
     const auto arguments = line ? MonitorArguments::From(*line, error) : std::nullopt;
     if (!arguments)
-        return Usage(err, error);
+        return UsageError("monitor", error, err);
     Documents documents;
     if (const int result = MakeDocuments(*arguments, documents, err))
         return result;
     if (arguments->options.save && NamesRepeat(documents))
-        return Usage(err, "meters saved to files need names of their own; give --name");
+        return UsageError("monitor", "meters saved to files need names of their own; give --name", err);
     // Only the dated folder is made inside the folder, so a missing one would lose
     // every row of the run; it is checked before the line is opened.
     if (arguments->options.save && !CheckFolder("--csv", arguments->options.folder, err))

@@ -58,25 +58,25 @@ std::optional<Operation> OperationFrom(const CommandLine& line, bool addressRequ
     return operation;
 }
 
-std::optional<Operation> ParseOperation(const std::vector<std::string>& words, std::set<std::string> extraOptions,
-                                        bool addressRequired, std::ostream& err)
+std::optional<Operation> ParseOperation(const std::string& command, const std::vector<std::string>& words,
+                                        std::set<std::string> extraOptions, bool addressRequired, std::ostream& err)
 {
     extraOptions.insert(PortOptions::kValueOptions.begin(), PortOptions::kValueOptions.end());
     std::string error;
     const auto line = CommandLine::Parse(words, extraOptions, {}, error);
     auto operation = line ? OperationFrom(*line, addressRequired, error) : std::nullopt;
     if (!operation)
-        Usage(err, error);
+        UsageError(command, error, err);
     return operation;
 }
 
-// The --name of a list, which must tell its meters apart; nothing after the usage text.
-std::optional<std::string> ListName(const Operation& operation, std::ostream& err)
+// The --name of a list, which must tell its meters apart; nothing after the usage error.
+std::optional<std::string> ListName(const std::string& command, const Operation& operation, std::ostream& err)
 {
     const std::string pattern = operation.Option("--name", kListName);
     if (pattern.find(kAddressField) != std::string::npos)
         return pattern;
-    Usage(err, "--name needs {address} when --address lists several meters");
+    UsageError(command, "--name needs {address} when --address lists several meters", err);
     return std::nullopt;
 }
 
@@ -137,7 +137,7 @@ MeterResult ReadIntoFolder(const Operation& operation, const std::string& patter
 
 int ReadMany(const Operation& operation, std::ostream& out, std::ostream& err)
 {
-    const auto pattern = ListName(operation, err);
+    const auto pattern = ListName("read", operation, err);
     if (!pattern)
         return kUsage;
     if (!CheckFolder("-o", operation.Option("-o"), err))
@@ -172,7 +172,7 @@ int LogsOne(const Operation& operation, std::ostream& out, std::ostream& err)
 
 int LogsMany(const Operation& operation, std::ostream& out, std::ostream& err)
 {
-    const auto pattern = ListName(operation, err);
+    const auto pattern = ListName("logs", operation, err);
     if (!pattern)
         return kUsage;
     return RunOnEachMeter(
@@ -190,21 +190,21 @@ int LogsMany(const Operation& operation, std::ostream& out, std::ostream& err)
 
 int Read(const std::vector<std::string>& words, std::ostream& out, std::ostream& err)
 {
-    const auto operation = ParseOperation(words, {"-o", "--name"}, true, err);
+    const auto operation = ParseOperation("read", words, {"-o", "--name"}, true, err);
     if (!operation)
         return kUsage;
     if (!operation->line.Has("-o") || !operation->line.positionals.empty())
-        return Usage(err, "read takes -o FILE.lod, or -o FOLDER with several meters");
+        return UsageError("read", "read takes -o FILE.lod, or -o FOLDER with several meters", err);
     return operation->ManyMeters() ? ReadMany(*operation, out, err) : ReadOne(*operation, out, err);
 }
 
 int Write(const std::vector<std::string>& words, std::ostream& out, std::ostream& err)
 {
-    const auto operation = ParseOperation(words, {}, false, err);
+    const auto operation = ParseOperation("write", words, {}, false, err);
     if (!operation)
         return kUsage;
     if (operation->line.positionals.size() != 1)
-        return Usage(err, "write takes one FILE.lod");
+        return UsageError("write", "write takes one FILE.lod", err);
 
     Cglt30_loaderDoc doc;
     std::string error;
@@ -217,20 +217,21 @@ int Write(const std::vector<std::string>& words, std::ostream& out, std::ostream
         return WriteMany(doc, *operation, out, err);
     // Only the low byte goes on the line: 257 would reach meter 1 and 0 every meter.
     if (doc.commAddress < 1 || doc.commAddress > 255)
-        return Usage(err,
-                     "the file's meter address " + std::to_string(doc.commAddress) +
-                         " is outside 1..255; give --address N");
+        return UsageError("write",
+                          "the file's meter address " + std::to_string(doc.commAddress) +
+                              " is outside 1..255; give --address N",
+                          err);
     return Outcome(RunWithProgress(doc, WriteWorker, strings::LoadString(strings::WriteTitle)), err);
 }
 
 int Logs(const std::vector<std::string>& words, std::ostream& out, std::ostream& err)
 {
-    const auto operation = ParseOperation(words, {"--name", "--dir"}, true, err);
+    const auto operation = ParseOperation("logs", words, {"--name", "--dir"}, true, err);
     if (!operation)
         return kUsage;
     const bool named = operation->line.Has("--name") || operation->ManyMeters();
     if (!named || !operation->line.Has("--dir") || !operation->line.positionals.empty())
-        return Usage(err, "logs takes --name NAME and --dir FOLDER");
+        return UsageError("logs", "logs takes --name NAME and --dir FOLDER", err);
     return operation->ManyMeters() ? LogsMany(*operation, out, err) : LogsOne(*operation, out, err);
 }
 

@@ -20,13 +20,14 @@ struct RegisterCommand {
     std::vector<std::string> arguments;
 };
 
-std::optional<RegisterCommand> ParseRegisterCommand(const std::vector<std::string>& words, std::ostream& err)
+std::optional<RegisterCommand> ParseRegisterCommand(const std::string& command, const std::vector<std::string>& words,
+                                                    std::ostream& err)
 {
     std::string error;
     const auto line = CommandLine::Parse(words, PortOptions::kValueOptions, {"--trace"}, error);
     const auto port = line ? PortOptions::From(*line, true, error) : std::nullopt;
     if (!port) {
-        Usage(err, error);
+        UsageError(command, error, err);
         return std::nullopt;
     }
     return RegisterCommand{*port, line->positionals};
@@ -50,7 +51,7 @@ int RunTransfer(const PortOptions& port, std::ostream& err,
 
 int Get(const std::vector<std::string>& words, std::ostream& out, std::ostream& err)
 {
-    const auto command = ParseRegisterCommand(words, err);
+    const auto command = ParseRegisterCommand("get", words, err);
     if (!command)
         return kUsage;
     const auto& args = command->arguments;
@@ -58,7 +59,7 @@ int Get(const std::vector<std::string>& words, std::ostream& out, std::ostream& 
     const auto count =
         args.size() < 2 ? std::optional<std::int64_t>(1) : ParseNumber(args[1], 1, frame::kMaxRegistersPerRead);
     if (args.empty() || args.size() > 2 || !reg || !count)
-        return Usage(err, "get takes REGISTER (0..0x7FFF) and an optional COUNT (1..13)");
+        return UsageError("get", "get takes REGISTER (0..0x7FFF) and an optional COUNT (1..13)", err);
 
     std::array<std::int32_t, frame::kMaxRegistersPerRead> values{};
     const int result = RunTransfer(command->port, err, [&](Cglt30_loaderDoc& doc) {
@@ -73,7 +74,7 @@ int Get(const std::vector<std::string>& words, std::ostream& out, std::ostream& 
 
 int Set(const std::vector<std::string>& words, std::ostream&, std::ostream& err)
 {
-    const auto command = ParseRegisterCommand(words, err);
+    const auto command = ParseRegisterCommand("set", words, err);
     if (!command)
         return kUsage;
     const auto& args = command->arguments;
@@ -81,7 +82,7 @@ int Set(const std::vector<std::string>& words, std::ostream&, std::ostream& err)
     // A value is 32 bits: negative, or as its unsigned bit pattern.
     const auto value = args.size() == 2 ? ParseNumber(args[1], INT32_MIN, UINT32_MAX) : std::nullopt;
     if (!reg || !value)
-        return Usage(err, "set takes REGISTER (0..0x7FFF) and a 32-bit VALUE");
+        return UsageError("set", "set takes REGISTER (0..0x7FFF) and a 32-bit VALUE", err);
     return RunTransfer(command->port, err, [&](Cglt30_loaderDoc& doc) {
         return doc.WriteWithRetry(static_cast<std::uint16_t>(*reg),
                                   static_cast<std::int32_t>(static_cast<std::uint32_t>(*value)));

@@ -111,7 +111,7 @@ int Scan(const std::vector<std::string>& words, std::ostream& out, std::ostream&
     std::string error;
     const auto scan = ParseScan(words, error);
     if (!scan)
-        return Usage(err, error);
+        return UsageError("scan", error, err);
     return RunScan(*scan, out, err);
 }
 

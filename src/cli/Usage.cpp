@@ -138,21 +138,24 @@ void PrintExamples(const CommandHelp& command, std::ostream& out)
 
 std::span<const CommandHelp> CommandHelps() { return kCommands; }
 
-int Usage(std::ostream& err, const std::string& problem)
+void Usage(std::ostream& out)
 {
-    if (!problem.empty())
-        err << "vmr24ctl: " << problem << "\n\n";
-    err << "usage:\n";
+    out << "usage:\n";
     for (const CommandHelp& command : kCommands)
-        err << command.synopsis;
-    err << "  vmr24ctl COMMAND --help                          one command's usage\n\n" << kCommonNotes;
-    err << "\n" << kListNotes;
+        out << command.synopsis;
+    out << "  vmr24ctl COMMAND --help                          one command's usage\n\n" << kCommonNotes;
+    out << "\n" << kListNotes;
     for (const CommandHelp& command : kCommands)
         if (*command.details)
-            err << "\n" << command.details;
-    err << "\nexamples:\n";
+            out << "\n" << command.details;
+    out << "\nexamples:\n";
     for (const CommandHelp& command : kCommands)
-        PrintExamples(command, err);
+        PrintExamples(command, out);
+}
+
+int UsageError(const std::string& command, const std::string& problem, std::ostream& err)
+{
+    err << "vmr24ctl: " << problem << "\nsee vmr24ctl " << (command.empty() ? "" : command + " ") << "--help\n";
     return kUsage;
 }
 

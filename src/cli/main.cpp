@@ -21,7 +21,7 @@ int main(int argc, char** argv)
         {"show", cli::Show}, {"monitor", cli::Monitor}, {"scan", cli::Scan}, {"diff", cli::Diff},
     };
     if (argc < 2)
-        return cli::Usage(std::cerr);
+        return cli::UsageError("", "no COMMAND given", std::cerr);
     const std::string name = argv[1];
     if (name == "--help" || name == "-h") {
         cli::Usage(std::cout);
@@ -29,7 +29,7 @@ int main(int argc, char** argv)
     }
     const auto command = commands.find(name);
     if (command == commands.end())
-        return cli::Usage(std::cerr, "unknown command " + name);
+        return cli::UsageError("", "unknown command " + name, std::cerr);
     const std::vector<std::string> words(argv + 2, argv + argc);
     if (std::ranges::find(words, "--help") != words.end() || std::ranges::find(words, "-h") != words.end()) {
         cli::CommandUsage(name, std::cout);

@@ -57,6 +57,20 @@ protected:
     std::string Line() const { return "--port " + sim_->Path() + " --address 1"; }
 };
 
+// Bad arguments give exit 2, the reason on one line and where the command's
+// usage is, not the whole usage text.
+void ExpectUsageError(const CtlResult& run, const std::string& words)
+{
+    static const std::set<std::string> commands{"get",  "set",     "read", "write", "logs",
+                                                "show", "monitor", "scan", "diff"};
+    const std::string first = words.substr(0, words.find(' '));
+    const std::string help = commands.count(first) ? "see vmr24ctl " + first + " --help\n" : "see vmr24ctl --help\n";
+    EXPECT_EQ(run.exitCode, 2) << words;
+    EXPECT_EQ(run.err.rfind("vmr24ctl: ", 0), 0u) << words << "\n" << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 2) << words << "\n" << run.err;
+    EXPECT_TRUE(run.err.ends_with(help)) << words << "\n" << run.err;
+}
+
 TEST_F(Vmrctl, GetAndSetSingleRegisters)
 {
     Start();
@@ -81,7 +95,7 @@ TEST_F(Vmrctl, FailuresExitOneWithTheMessage)
     EXPECT_EQ(noPort.err, "異常終了しました\n");
 }
 
-TEST_F(Vmrctl, BadArgumentsExitTwoWithUsage)
+TEST_F(Vmrctl, BadArgumentsExitTwoWithTheReasonAndWhereTheUsageIs)
 {
     Start();
     const std::vector<std::string> wrong{"frobnicate",
@@ -97,9 +111,7 @@ TEST_F(Vmrctl, BadArgumentsExitTwoWithUsage)
                                          "logs " + Line() + " --name x",
                                          "show"};
     for (const std::string& words : wrong) {
-        const CtlResult run = Ctl(words);
-        EXPECT_EQ(run.exitCode, 2) << words;
-        EXPECT_NE(run.err.find("usage:"), std::string::npos) << words;
+        ExpectUsageError(Ctl(words), words);
     }
 }
 
@@ -441,9 +453,7 @@ TEST_F(Vmrctl, MonitorRefusesBadArgumentsBeforeOpeningTheLine)
              port + " --settings far.lod",                      // the file's address is no meter's
              port + " --address 1,2 --name a/b,a_b --csv csv",  // one file name for two meters
          }) {
-        const CtlResult run = Ctl(words);
-        EXPECT_EQ(run.exitCode, 2) << words;
-        EXPECT_NE(run.err.find("usage:"), std::string::npos) << words;
+        ExpectUsageError(Ctl(words), words);
     }
     EXPECT_TRUE(Requests().empty());
 }
@@ -556,9 +566,7 @@ TEST_F(Vmrctl, ManyMeterCommandsRefuseBadArgumentsBeforeTheLine)
              "diff a.lod" + port,
              "diff a.lod b.lod" + port + " --address 1",
          }) {
-        const CtlResult run = Ctl(words);
-        EXPECT_EQ(run.exitCode, 2) << words;
-        EXPECT_NE(run.err.find("usage:"), std::string::npos) << words;
+        ExpectUsageError(Ctl(words), words);
     }
     EXPECT_TRUE(Requests().empty());
     const CtlResult help = Ctl("scan --help");

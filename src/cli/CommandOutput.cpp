@@ -1,13 +1,12 @@
 #include "cli/CommandOutput.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
 #include "resources/StringTable.h"
-#include "serial/TcpAddress.h"
+#include "serial/comm.h"
 
 namespace cli {
 
@@ -19,14 +18,9 @@ int Print(const std::string& text, std::ostream& out)
     return errno == 0 ? EIO : errno;
 }
 
-void ReportPortFailure(const std::string& device, std::ostream& err)
+void ReportPortFailure(const comm& line, std::ostream& err)
 {
-    err << strings::LoadString(strings::PortCannotOpen) << ": " << device;
-    // The line does not say why it failed; a missing or forbidden device can be
-    // told. A gateway is no file, and a file's error would only mislead.
-    if (!TcpAddress::Names(device) && ::access(device.c_str(), R_OK | W_OK) != 0)
-        err << " (" << std::strerror(errno) << ")";
-    err << "\n";
+    err << strings::LoadString(strings::PortCannotOpen) << "\n" << line.OpenFailure() << "\n";
 }
 
 bool CheckFolder(const std::string& option, const std::string& folder, std::ostream& err)

@@ -2,6 +2,8 @@
 #include <ostream>
 #include <string>
 
+class comm;
+
 // What the commands print and where they put files, and how they tell the user
 // when that fails.
 namespace cli {
@@ -9,9 +11,9 @@ namespace cli {
 // Writes and flushes text. 0 once it is out, else the errno of the failed write.
 int Print(const std::string& text, std::ostream& out);
 
-// The loader's "cannot open the port" message with the device and, where it
-// can be told, why.
-void ReportPortFailure(const std::string& device, std::ostream& err);
+// The loader's "cannot open the port" message and, on the next line, the
+// device and why it would not open.
+void ReportPortFailure(const comm& line, std::ostream& err);
 
 // True when the folder given with the option exists; otherwise tells err why not.
 bool CheckFolder(const std::string& option, const std::string& folder, std::ostream& err);

@@ -2,8 +2,11 @@
 #include <iosfwd>
 #include <string>
 
-#include "serial/TransferStatus.h"
 #include <vector>
+
+#include "serial/TransferStatus.h"
+
+class Cglt30_loaderDoc;
 
 // The vmr24ctl commands. Each takes the words after its name and returns the
 // exit code: 0 success, 1 failure (message on err), 2 bad arguments.
@@ -34,7 +37,8 @@ int UsageError(const std::string& command, const std::string& problem, std::ostr
 // Prints one command's usage; false for a name that is no command.
 bool CommandUsage(const std::string& name, std::ostream& out);
 
-// kSuccess for a successful transfer; otherwise prints the loader's message and returns kFailure.
-int Outcome(TransferStatus status, std::ostream& err);
+// kSuccess for a successful transfer on doc; otherwise prints the loader's
+// message and, on the next line, its cause, and returns kFailure.
+int Outcome(TransferStatus status, const Cglt30_loaderDoc& doc, std::ostream& err);
 
 }  // namespace cli

@@ -10,7 +10,6 @@
 #include "cli/ProgressDisplay.h"
 #include "cli/ShowCommand.h"
 #include "document/DocumentFile.h"
-#include "operations/TransferStatusMessage.h"
 #include "operations/Workers.h"
 #include "resources/StringTable.h"
 
@@ -50,9 +49,8 @@ Document ReadSide(const PortOptions& port, std::ostream& err)
     auto doc = std::make_unique<Cglt30_loaderDoc>();
     port.ApplyTo(*doc);
     const TransferStatus status = RunWithProgress(*doc, ReadWorker, strings::LoadString(strings::ReadTitle));
-    if (status == transfer::kSuccess)
+    if (Outcome(status, *doc, err) == kSuccess)
         return doc;
-    err << TransferStatusMessage(status) << "\n";
     return nullptr;
 }
 

@@ -6,6 +6,7 @@
 
 #include "cli/CommandOutput.h"
 #include "cli/Commands.h"
+#include "operations/FailureCause.h"
 #include "operations/TransferStatusMessage.h"
 
 namespace cli {
@@ -21,7 +22,9 @@ std::string Trimmed(const std::string& message)
 
 std::string ResultLine(std::int32_t address, const MeterResult& result)
 {
-    return std::to_string(address) + ": " + result.message + (result.file.empty() ? "" : "  " + result.file) + "\n";
+    const std::string cause = result.cause.empty() ? "" : "   " + result.cause + "\n";
+    return std::to_string(address) + ": " + result.message + (result.file.empty() ? "" : "  " + result.file) + "\n" +
+        cause;
 }
 
 std::string SummaryRow(std::int32_t address, const MeterResult& result)
@@ -51,9 +54,10 @@ std::string Summary(const std::vector<std::int32_t>& addresses, const std::vecto
 
 }  // namespace
 
-MeterResult MeterResult::From(TransferStatus status, std::string file)
+MeterResult MeterResult::From(TransferStatus status, const Cglt30_loaderDoc& doc, std::string file)
 {
-    return {status == transfer::kSuccess, Trimmed(TransferStatusMessage(status)), std::move(file)};
+    return {status == transfer::kSuccess, Trimmed(TransferStatusMessage(status)), FailureCause(status, doc),
+            std::move(file)};
 }
 
 int RunOnEachMeter(const std::vector<std::int32_t>& addresses,

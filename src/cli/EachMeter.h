@@ -7,15 +7,18 @@
 
 #include "serial/TransferStatus.h"
 
+class Cglt30_loaderDoc;
+
 namespace cli {
 
 // How one meter fared in a command over several meters.
 struct MeterResult {
     bool succeeded = false;
     std::string message;  // the loader's message, or why the meter's file could not be saved
+    std::string cause;    // what made the operation fail, when the message does not say
     std::string file;     // the file a success made, if any
 
-    static MeterResult From(TransferStatus status, std::string file = {});
+    static MeterResult From(TransferStatus status, const Cglt30_loaderDoc& doc, std::string file = {});
 };
 
 // Runs the operation on each meter in turn. Each meter's result is printed on

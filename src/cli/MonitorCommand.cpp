@@ -135,7 +135,7 @@ int Run(const MonitorArguments& arguments, const Documents& documents, std::ostr
     MonitorOptions options = arguments.options;
     MonitorSession session;
     if (!session.Start(meters, options, arguments.port.indices)) {
-        ReportPortFailure(arguments.port.device, err);
+        ReportPortFailure(session.Line(), err);
         return kFailure;
     }
     session.SendStartWrite();

@@ -110,7 +110,8 @@ int ReadOne(const Operation& operation, std::ostream& out, std::ostream& err)
     const std::string path = operation.Option("-o");
     Cglt30_loaderDoc doc(operation.Option("--name"));
     operation.port.ApplyTo(doc);
-    if (const int result = Outcome(RunWithProgress(doc, ReadWorker, strings::LoadString(strings::ReadTitle)), err))
+    if (const int result =
+            Outcome(RunWithProgress(doc, ReadWorker, strings::LoadString(strings::ReadTitle)), doc, err))
         return result;
     std::string error;
     if (!SaveDocumentFile(doc, path, error)) {
@@ -126,13 +127,13 @@ MeterResult ReadIntoFolder(const Operation& operation, const std::string& patter
     const std::string name = NameOf(pattern, address);
     const auto doc = ListDocument(operation, name, address);
     if (const TransferStatus status = RunWithProgress(*doc, ReadWorker, Title(strings::ReadTitle, address)))
-        return MeterResult::From(status);
+        return MeterResult::From(status, *doc);
     // The name comes from the command line: made a single file name, it cannot leave the folder.
     const std::string path = (std::filesystem::path(operation.Option("-o")) / (SafeFileName(name) + ".lod")).string();
     std::string error;
     if (!SaveDocumentFile(*doc, path, error))
-        return {false, error, {}};
-    return MeterResult::From(transfer::kSuccess, path);
+        return {false, error, {}, {}};
+    return MeterResult::From(transfer::kSuccess, *doc, path);
 }
 
 int ReadMany(const Operation& operation, std::ostream& out, std::ostream& err)
@@ -154,7 +155,7 @@ int WriteMany(Cglt30_loaderDoc& doc, const Operation& operation, std::ostream& o
         operation.addresses,
         [&](std::int32_t address) {
             doc.commAddress = address;
-            return MeterResult::From(RunWithProgress(doc, WriteWorker, Title(strings::WriteTitle, address)));
+            return MeterResult::From(RunWithProgress(doc, WriteWorker, Title(strings::WriteTitle, address)), doc);
         },
         out, err);
 }
@@ -164,7 +165,8 @@ int LogsOne(const Operation& operation, std::ostream& out, std::ostream& err)
     Cglt30_loaderDoc doc(operation.Option("--name"));
     operation.port.ApplyTo(doc);
     doc.m_logFolder = operation.Option("--dir");
-    const int result = Outcome(RunWithProgress(doc, LogWorker, strings::LoadString(strings::AcquireLogsTitle)), err);
+    const int result =
+        Outcome(RunWithProgress(doc, LogWorker, strings::LoadString(strings::AcquireLogsTitle)), doc, err);
     if (result == kSuccess)
         out << doc.m_logFilePath << "\n";
     return result;
@@ -181,7 +183,7 @@ int LogsMany(const Operation& operation, std::ostream& out, std::ostream& err)
             const auto doc = ListDocument(operation, NameOf(*pattern, address), address);
             doc->m_logFolder = operation.Option("--dir");
             const TransferStatus status = RunWithProgress(*doc, LogWorker, Title(strings::AcquireLogsTitle, address));
-            return MeterResult::From(status, status == transfer::kSuccess ? doc->m_logFilePath : "");
+            return MeterResult::From(status, *doc, status == transfer::kSuccess ? doc->m_logFilePath : "");
         },
         out, err);
 }
@@ -221,7 +223,7 @@ int Write(const std::vector<std::string>& words, std::ostream& out, std::ostream
                           "the file's meter address " + std::to_string(doc.commAddress) +
                               " is outside 1..255; give --address N",
                           err);
-    return Outcome(RunWithProgress(doc, WriteWorker, strings::LoadString(strings::WriteTitle)), err);
+    return Outcome(RunWithProgress(doc, WriteWorker, strings::LoadString(strings::WriteTitle)), doc, err);
 }
 
 int Logs(const std::vector<std::string>& words, std::ostream& out, std::ostream& err)

@@ -44,7 +44,7 @@ int RunTransfer(const PortOptions& port, std::ostream& err,
     if (doc.Connect(false) == 0)
         status = exchange(doc);
     doc.Connect(true);
-    return Outcome(status, err);
+    return Outcome(status, doc, err);
 }
 
 }  // namespace

@@ -87,7 +87,7 @@ int RunScan(const ScanArguments& scan, std::ostream& out, std::ostream& err)
     if (!line.OpenPort(0, framing.speedIndex, framing.parityIndex, framing.stopBitsIndex, framing.byteSizeIndex,
                        scan.port.trace)) {
         line.ClosePort();
-        ReportPortFailure(scan.port.device, err);
+        ReportPortFailure(line, err);
         return kFailure;
     }
     int failure = 0;

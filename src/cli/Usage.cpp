@@ -3,6 +3,7 @@
 
 #include "cli/CommandHelp.h"
 #include "cli/Commands.h"
+#include "operations/FailureCause.h"
 #include "operations/TransferStatusMessage.h"
 
 namespace cli {
@@ -120,8 +121,8 @@ constexpr const char* kCommonNotes = "LINE is --port DEV --address N [framing]; 
                                      "  --stop 1|2 (2)   --bits 7|8 (8)\n"
                                      "Registers and values take 0x hex. read, write, logs and diff with a meter write\n"
                                      "com_log.txt in the current directory; get, set and scan only with --trace.\n"
-                                     "Exit status: 0 success, 1 failure (message on stderr), 2 bad arguments; diff\n"
-                                     "has its own.\n";
+                                     "Exit status: 0 success, 1 failure (the message and, under it, its cause on\n"
+                                     "stderr), 2 bad arguments; diff has its own.\n";
 
 bool UsesLists(const std::string& name) { return name == "read" || name == "write" || name == "logs"; }
 
@@ -176,11 +177,13 @@ bool CommandUsage(const std::string& name, std::ostream& out)
     return false;
 }
 
-int Outcome(TransferStatus status, std::ostream& err)
+int Outcome(TransferStatus status, const Cglt30_loaderDoc& doc, std::ostream& err)
 {
     if (status == transfer::kSuccess)
         return kSuccess;
     err << TransferStatusMessage(status) << "\n";
+    if (const std::string cause = FailureCause(status, doc); !cause.empty())
+        err << cause << "\n";
     return kFailure;
 }
 

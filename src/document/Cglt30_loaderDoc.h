@@ -71,6 +71,8 @@ public:
     // --- connection and retry layer ---
     int Connect(bool close);
     bool IsConnected() const;
+    // Why the last Connect could not open the port: the device and the reason.
+    const std::string& ConnectFailure() const { return connection_.OpenFailure(); }
     TransferStatus ReadWithRetry(std::uint16_t reg, std::int32_t* dest, std::uint16_t lastIndex);
     TransferStatus WriteWithRetry(std::uint16_t reg, std::int32_t value);
 

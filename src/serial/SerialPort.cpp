@@ -1,14 +1,17 @@
 #include "serial/SerialPort.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "serial/Frames.h"
 #include "serial/TcpConnect.h"
@@ -32,19 +35,41 @@ bool SpeedConstant(int speed, speed_t& out)
     }
 }
 
-int OpenDevice(const std::string& devicePath)
+// What a user denied a device can do about it: join the group that may use it.
+std::string AccessHint(const std::string& devicePath)
+{
+    struct stat status {};
+    if (::stat(devicePath.c_str(), &status) != 0 || (status.st_mode & (S_IRGRP | S_IWGRP)) != (S_IRGRP | S_IWGRP))
+        return {};
+    const group* owner = ::getgrgid(status.st_gid);
+    return owner ? std::string(" — the user must be in the ") + owner->gr_name + " group" : std::string();
+}
+
+int OpenDevice(const std::string& devicePath, std::string& failure)
 {
     const int fd = ::open(devicePath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        failure = std::strerror(error);
+        if (error == EACCES)
+            failure += AccessHint(devicePath);
+        else if (error == EBUSY)
+            failure += " — another program is using it";
+        return -1;
+    }
     // Keep other processes off the line while we own it.
-    if (fd >= 0)
-        ::ioctl(fd, TIOCEXCL);
+    ::ioctl(fd, TIOCEXCL);
     return fd;
 }
 
-int ConnectGateway(const std::string& deviceText)
+int ConnectGateway(const std::string& deviceText, std::string& failure)
 {
     const auto address = TcpAddress::Parse(deviceText);
-    return address ? ConnectTcp(*address, kConnectTimeout) : -1;
+    if (!address) {
+        failure = "not a gateway address tcp:HOST:PORT";
+        return -1;
+    }
+    return ConnectTcp(*address, kConnectTimeout, &failure);
 }
 
 int RemainingMs(Clock::time_point deadline)
@@ -60,8 +85,9 @@ SerialPort::~SerialPort() { Close(); }
 bool SerialPort::Open(const std::string& devicePath)
 {
     Close();
+    openFailure_.clear();
     gateway_ = TcpAddress::Names(devicePath);
-    fd_ = gateway_ ? ConnectGateway(devicePath) : OpenDevice(devicePath);
+    fd_ = gateway_ ? ConnectGateway(devicePath, openFailure_) : OpenDevice(devicePath, openFailure_);
     return IsOpen();
 }
 
@@ -71,8 +97,16 @@ bool SerialPort::Configure(const LineSettings& settings)
         return IsOpen();
     termios tio{};
     speed_t speed{};
-    if (!IsOpen() || ::tcgetattr(fd_, &tio) != 0 || !SpeedConstant(settings.speed, speed))
+    if (!IsOpen())
         return false;
+    if (::tcgetattr(fd_, &tio) != 0) {
+        openFailure_ = std::string("not a serial device (") + std::strerror(errno) + ")";
+        return false;
+    }
+    if (!SpeedConstant(settings.speed, speed)) {
+        openFailure_ = "no such speed: " + std::to_string(settings.speed);
+        return false;
+    }
     ::cfmakeraw(&tio);
     ::cfsetispeed(&tio, speed);
     ::cfsetospeed(&tio, speed);
@@ -87,8 +121,10 @@ bool SerialPort::Configure(const LineSettings& settings)
     tio.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY | PARMRK);
     tio.c_cc[VMIN] = 0;
     tio.c_cc[VTIME] = 0;
-    if (::tcsetattr(fd_, TCSANOW, &tio) != 0)
+    if (::tcsetattr(fd_, TCSANOW, &tio) != 0) {
+        openFailure_ = std::string("the framing was refused (") + std::strerror(errno) + ")";
         return false;
+    }
     // DTR and RTS off. A pseudo-terminal has no modem lines and refuses this; that is harmless.
     int lines = TIOCM_DTR | TIOCM_RTS;
     ::ioctl(fd_, TIOCMBIC, &lines);

@@ -29,6 +29,8 @@ public:
     bool Configure(const LineSettings& settings);
     void Close();
     bool IsOpen() const { return fd_ >= 0; }
+    // Why the last Open or Configure failed, in the system's words; empty after a success.
+    const std::string& OpenFailure() const { return openFailure_; }
 
     // Writes all bytes within the time-out; returns the count actually written.
     std::size_t Write(const std::uint8_t* bytes, std::size_t size, std::chrono::milliseconds timeout);
@@ -58,4 +60,5 @@ private:
     // Atomic: the window asks whether the port is open while a worker opens and closes it.
     std::atomic<int> fd_{-1};
     bool gateway_ = false;  // fd_ is a TCP connection, not a terminal
+    std::string openFailure_;
 };

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -20,34 +21,44 @@ struct AddressListDeleter {
 };
 using AddressList = std::unique_ptr<addrinfo, AddressListDeleter>;
 
-AddressList Resolve(const TcpAddress& address)
+// nullptr when the host cannot be resolved; `error` is then getaddrinfo's code.
+AddressList Resolve(const TcpAddress& address, int& error)
 {
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
     hints.ai_flags = AI_NUMERICSERV;
     addrinfo* list = nullptr;
-    if (::getaddrinfo(address.host.c_str(), std::to_string(address.port).c_str(), &hints, &list) != 0)
+    error = ::getaddrinfo(address.host.c_str(), std::to_string(address.port).c_str(), &hints, &list);
+    if (error != 0)
         return nullptr;
     return AddressList(list);
 }
 
-// Waits for a non-blocking connect to finish; true when it succeeded in time.
+// Waits for a non-blocking connect to finish; true when it succeeded in time,
+// else errno says why.
 bool AwaitConnection(int fd, Clock::time_point deadline)
 {
     for (;;) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        if (left <= 0)
+        if (left <= 0) {
+            errno = ETIMEDOUT;
             return false;
+        }
         pollfd p{fd, POLLOUT, 0};
         const int ready = ::poll(&p, 1, static_cast<int>(left));
         if (ready < 0 && errno == EINTR)
             continue;
+        if (ready == 0)
+            errno = ETIMEDOUT;
         if (ready <= 0)
             return false;
         int error = 0;
         socklen_t size = sizeof error;
-        return ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
+        if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) != 0)
+            return false;
+        errno = error;
+        return error == 0;
     }
 }
 
@@ -63,19 +74,26 @@ int ConnectOne(const addrinfo& candidate, Clock::time_point deadline)
         (errno == EINPROGRESS && AwaitConnection(fd, deadline));
     if (connected)
         return fd;
+    const int error = errno;
     ::close(fd);
+    errno = error;
     return -1;
 }
 
 }  // namespace
 
-int ConnectTcp(const TcpAddress& address, std::chrono::milliseconds timeout)
+int ConnectTcp(const TcpAddress& address, std::chrono::milliseconds timeout, std::string* failure)
 {
     const auto deadline = Clock::now() + timeout;
-    const AddressList list = Resolve(address);
+    int resolveError = 0;
+    const AddressList list = Resolve(address, resolveError);
+    int connectError = 0;
     for (const addrinfo* candidate = list.get(); candidate; candidate = candidate->ai_next) {
         if (const int fd = ConnectOne(*candidate, deadline); fd >= 0)
             return fd;
+        connectError = errno;
     }
+    if (failure)
+        *failure = list ? std::strerror(connectError) : "host not found (" + std::string(::gai_strerror(resolveError)) + ")";
     return -1;
 }

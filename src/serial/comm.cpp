@@ -75,9 +75,13 @@ bool comm::OpenPort(int portIndex, int speedIndex, int parityIndex, int stopBits
     if (port)
         port->Close();
     recovering_ = false;
-    const bool opened = port && port->Open(ResolvePortDevice(portIndex));
+    const std::string device = ResolvePortDevice(portIndex);
+    const bool opened = port && port->Open(device);
     if (claimed && !opened)
         line.Release(this);
+    openFailure_.clear();
+    if (!opened)
+        openFailure_ = device + ": " + (port ? port->OpenFailure() : "the line is in use by another connection");
     if (trace)
         trace_.OpenTrace();
     trace_.TraceLine(opened ? "Port Open OK!!" : "Port Open Error!!");
@@ -89,12 +93,17 @@ bool comm::OpenPort(int portIndex, int speedIndex, int parityIndex, int stopBits
     if (!opened)
         return false;
     if (!InRange(kSpeeds, speedIndex) || !InRange(kParities, parityIndex) || !InRange(kStopBits, stopBitsIndex) ||
-        !InRange(kDataBits, byteSizeIndex))
+        !InRange(kDataBits, byteSizeIndex)) {
+        openFailure_ = device + ": the communication settings hold no such framing";
         return false;  // the port stays open; the caller's close tidies up
+    }
     framing_ =
         LineSettings{Lookup(kSpeeds, speedIndex, 0), Lookup(kDataBits, byteSizeIndex, 0),
                      Lookup(kParities, parityIndex, LineSettings::Parity::None), Lookup(kStopBits, stopBitsIndex, 0)};
-    return port->Configure(framing_);
+    if (port->Configure(framing_))
+        return true;
+    openFailure_ = device + ": " + port->OpenFailure();
+    return false;
 }
 
 void comm::ClosePort()

@@ -2,6 +2,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "serial/LineSettings.h"
@@ -20,6 +21,8 @@ public:
     bool OpenPort(int portIndex, int speedIndex, int parityIndex, int stopBitsIndex, int byteSizeIndex, bool trace);
     void ClosePort();
     bool IsPortOpen() const;
+    // Why the last OpenPort failed: the device and the reason; empty after a success.
+    const std::string& OpenFailure() const { return openFailure_; }
 
     // lastIndex is the number of registers minus one (at most 12). dest is
     // touched only on success.
@@ -49,4 +52,5 @@ private:
     LogFile trace_;
     LineSettings framing_;
     bool recovering_ = false;  // the last exchange brought no usable reply
+    std::string openFailure_;
 };

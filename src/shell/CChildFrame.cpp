@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "document/Cglt30_loaderDoc.h"
+#include "operations/FailureCause.h"
 #include "operations/TransferStatusMessage.h"
 #include "operations/Workers.h"
 #include "resources/StringTable.h"
@@ -239,12 +240,23 @@ void CChildFrame::OnProgressTimer()
         m_mainFrame->SetProgress(ProgressPosition());
         return;
     }
-    EndOperation();
+    // Before the worker goes: dropping it requests a stop, which would read as the cause.
     const TransferStatus status = m_document->transferStatus;
-    messagebox::Show(this, QString::fromStdString(TransferStatusMessage(status)), m_operationTitle,
+    const QString text = ResultText(status);
+    EndOperation();
+    messagebox::Show(this, text, m_operationTitle,
                      status == transfer::kSuccess ? messagebox::Kind::Information : messagebox::Kind::Warning);
     if (m_formView)
         m_formView->ShowFromDocument();
+}
+
+// The loader's message, its cause, and which of the open documents it is about.
+QString CChildFrame::ResultText(TransferStatus status) const
+{
+    QString text = QString::fromStdString(TransferStatusMessage(status));
+    if (const std::string cause = FailureCause(status, *m_document); !cause.empty())
+        text += u'\n' + QString::fromStdString(cause);
+    return text + QStringLiteral("\n%1 (通信アドレス %2)").arg(m_title).arg(m_document->commAddress);
 }
 
 void CChildFrame::EndOperation()

@@ -80,6 +80,7 @@ private:
     void SetCloseKey();
     void StartOperation(const Operation& operation);
     void OnProgressTimer();
+    QString ResultText(TransferStatus status) const;
     void EndOperation();
     void BlockClientArea();
     void UnblockClientArea();

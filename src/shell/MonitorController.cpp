@@ -68,8 +68,10 @@ void MonitorController::Start()
     CommSettings& settings = m_mainFrame->Settings();
     MonitorOptions options{settings.interval, settings.save, QFile::encodeName(settings.path).toStdString()};
     if (!m_session.Start(documents, options, settings.PortSettings())) {
-        messagebox::Show(m_mainFrame, messagebox::Text(strings::PortCannotOpen), messagebox::Text(strings::AppTitle),
-                         messagebox::Kind::Warning);
+        messagebox::Show(m_mainFrame,
+                         messagebox::Text(strings::PortCannotOpen) + u'\n' +
+                             QString::fromStdString(m_session.Line().OpenFailure()),
+                         messagebox::Text(strings::AppTitle), messagebox::Kind::Warning);
         return;
     }
     settings.interval = options.interval;

@@ -1,5 +1,6 @@
 // vmr24ctl as a user runs it, against the simulator.
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -20,6 +21,7 @@
 #include <tuple>
 
 #include "DocumentOnSimulator.h"
+#include "TemporaryFolder.h"
 #include "document/DocumentFile.h"
 #include "document/ShiftJis.h"
 #include "operations/Workers.h"
@@ -47,9 +49,10 @@ std::string Slurp(const fs::path& path)
 class Vmrctl : public DocumentOnSimulator {
 protected:
     // Runs vmr24ctl in the private working directory; arguments are plain words.
-    CtlResult Ctl(const std::string& arguments)
+    // `runAs` goes before the program, such as a command that runs it as another user.
+    CtlResult Ctl(const std::string& arguments, const std::string& runAs = {})
     {
-        const std::string command = std::string(VMR24CTL_EXECUTABLE) + " " + arguments + " >out.txt 2>err.txt";
+        const std::string command = runAs + VMR24CTL_EXECUTABLE + " " + arguments + " >out.txt 2>err.txt";
         const int status = std::system(command.c_str());
         return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp("out.txt"), Slurp("err.txt")};
     }
@@ -84,15 +87,63 @@ TEST_F(Vmrctl, GetAndSetSingleRegisters)
     EXPECT_TRUE(fs::exists("com_log.txt"));
 }
 
-TEST_F(Vmrctl, FailuresExitOneWithTheMessage)
+// The loader's message stays as it is; the line under it says what went wrong.
+TEST_F(Vmrctl, FailuresExitWithTheMessageAndItsCause)
 {
     Start({"--fault", "0x0700:exception=2"});
-    const CtlResult refused = Ctl("get " + Line() + " 0x0700");
-    EXPECT_EQ(refused.exitCode, 1);
-    EXPECT_EQ(refused.err, "異常応答 (2) : アドレス = 0x700\n");
-    const CtlResult noPort = Ctl("get --port /nonexistent/tty --address 1 0x0110");
-    EXPECT_EQ(noPort.exitCode, 1);
-    EXPECT_EQ(noPort.err, "異常終了しました\n");
+    Cglt30_loaderDoc settings("VMR24", "1");
+    std::string error;
+    ASSERT_TRUE(SaveDocumentFile(settings, "meter.lod", error)) << error;
+    fs::create_directory("folder");
+    const std::string refused = "meter 1 refused register 0x0700: exception 2 (no such register)\n";
+    const std::string ended = "異常終了しました\n";
+    const std::string missing = "/nonexistent/tty: No such file or directory\n";
+    const std::string folder = "folder: Is a directory\n";
+    const std::string silent = "meter 9 did not answer\n";
+    struct Case {
+        std::string words;
+        int exitCode;
+        std::string err;
+    };
+    const std::string meter9 = "--port " + sim_->Path() + " --address 9";
+    for (const Case& c : std::vector<Case>{
+             {"get " + Line() + " 0x0700", 1, "異常応答 (2) : アドレス = 0x700\n" + refused},
+             {"set " + Line() + " 0x0700 8", 1, "異常応答 (2) : アドレス = 0x700\n" + refused},
+             {"get --port /nonexistent/tty --address 1 0x0110", 1, ended + missing},
+             {"set --port /nonexistent/tty --address 1 0x0700 8", 1, ended + missing},
+             {"read --port /nonexistent/tty --address 1 -o out.lod", 1, ended + missing},
+             {"write --port /nonexistent/tty meter.lod", 1, ended + missing},
+             {"diff meter.lod --port /nonexistent/tty --address 1", 3, ended + missing},
+             {"get --port folder --address 1 0x0110", 1, ended + folder},
+             {"write --port folder meter.lod", 1, ended + folder},
+             {"get " + meter9 + " 0x0110", 1, ended + silent},
+             {"read " + meter9 + " -o out.lod", 1, ended + silent},
+         }) {
+        const CtlResult run = Ctl(c.words);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.words;
+        EXPECT_EQ(run.err, c.err) << c.words;
+    }
+    EXPECT_FALSE(fs::exists("out.lod"));
+}
+
+// A device the user may not use says so, and which group would let them.
+TEST_F(Vmrctl, APortTheUserMayNotOpenNamesTheGroup)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to give the device to a group and run as a user outside it";
+    const group* dialout = getgrnam("dialout");
+    if (!dialout)
+        GTEST_SKIP() << "no dialout group here";
+    TemporaryFolder folder;
+    fs::permissions(folder.Path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    const fs::path device = folder.Path() / "ttyUSB0";
+    std::ofstream(device) << "";
+    ASSERT_EQ(chown(device.c_str(), 0, dialout->gr_gid), 0);
+    fs::permissions(device, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                fs::perms::group_write);
+    const CtlResult run = Ctl("get --port " + device.string() + " --address 1 0x0110", "setpriv --reuid=65534 --regid=65534 --clear-groups ");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "異常終了しました\n" + device.string() + ": Permission denied — the user must be in the dialout group\n");
 }
 
 TEST_F(Vmrctl, BadArgumentsExitTwoWithTheReasonAndWhereTheUsageIs)
@@ -144,7 +195,7 @@ TEST_F(Vmrctl, WriteTakesTheFileAndAnAddressGivenOnTheLine)
     sim_->ClearRequests();
     const CtlResult write = Ctl("write --port " + sim_->Path() + " --address 2 meter.lod");
     EXPECT_EQ(write.exitCode, 1);
-    EXPECT_EQ(write.err, "リセットモードへ移行できません\n");
+    EXPECT_EQ(write.err, "リセットモードへ移行できません\nmeter 2 refused register 0x0999: exception 4 (meter failure)\n");
     const auto sent = Requests();
     ASSERT_EQ(sent.size(), 3u);
     EXPECT_EQ(sent[1], (RecordedRequest{2, 6, 0x0999, 1, true}));
@@ -410,10 +461,11 @@ TEST_F(Vmrctl, MonitorWithoutItsPortExitsOne)
 {
     const CtlResult run = Ctl("monitor --port /nonexistent/tty --address 1");
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err, "ポートが開けません: /nonexistent/tty (No such file or directory)\n");
+    EXPECT_EQ(run.err, "ポートが開けません\n/nonexistent/tty: No such file or directory\n");
     EXPECT_EQ(run.out, "");
-    // Port 1 on loopback refuses: no file error is made up for a gateway.
-    EXPECT_EQ(Ctl("monitor --port tcp:127.0.0.1:1 --address 1").err, "ポートが開けません: tcp:127.0.0.1:1\n");
+    // Port 1 on loopback refuses: the gateway's own reason, no file error made up.
+    EXPECT_EQ(Ctl("monitor --port tcp:127.0.0.1:1 --address 1").err,
+              "ポートが開けません\ntcp:127.0.0.1:1: Connection refused\n");
 }
 
 // Monitoring goes on as the window's does, but the command does not claim a success it did not have.
@@ -608,6 +660,7 @@ TEST_F(Vmrctl, ListWriteGivesEachMeterTheFramesOfASingleWriteAndGoesOnAfterASile
               "1: 正常終了しました\n"
               "2: 正常終了しました\n"
               "3: 異常終了しました\n"
+              "   meter 3 did not answer\n"
               "\n"
               "address  result\n"
               "      1  ok\n"
@@ -632,7 +685,8 @@ TEST_F(Vmrctl, ListReadSavesEachMeterInsideTheFolder)
     EXPECT_EQ(read.out.substr(0, read.out.find("\n\n")),
               "2: 正常終了しました  meters/.._2x.lod\n"
               "1: 正常終了しました  meters/.._1x.lod\n"
-              "3: 異常終了しました");
+              "3: 異常終了しました\n"
+              "   meter 3 did not answer");
     std::set<std::string> files;
     for (const auto& entry : fs::recursive_directory_iterator("."))
         if (entry.path().extension() == ".lod")
@@ -714,7 +768,7 @@ TEST_F(Vmrctl, DiffShowsEachDifferingSettingOfTwoFilesOrOfAFileAndAMeter)
     EXPECT_NE(missing.err, "");
     const CtlResult noMeter = Ctl("diff a.lod --port /nonexistent/tty --address 1");
     EXPECT_EQ(noMeter.exitCode, 3);
-    EXPECT_EQ(noMeter.err, "異常終了しました\n");
+    EXPECT_EQ(noMeter.err, "異常終了しました\n/nonexistent/tty: No such file or directory\n");
 }
 
 }  // namespace

@@ -107,7 +107,7 @@ private slots:
         PrivateProfile::Write(QStringLiteral("Ports/COM1"), QStringLiteral("/nonexistent/ttyVMR24"));
         NewDocument("VMR24_1", "1");
         MonitorCommand()->trigger();
-        QCOMPARE(m_messages->Texts().last(), Utf8("ポートが開けません"));
+        QCOMPARE(m_messages->Texts().last(), Utf8("ポートが開けません\n/nonexistent/ttyVMR24: No such file or directory"));
         QCOMPARE(m_messages->requests.last().caption, Utf8("VMR24_Loader"));
         QVERIFY(!Main()->IsMonitoring());
         QVERIFY(Enabled(command::Read));

@@ -39,6 +39,12 @@ class OperationFlowTest : public QObject {
     }
     CChildFrame* NewDocument() { return m_run->app->CreateDocument(QStringLiteral("VMR24_1"), QStringLiteral("1")); }
     void WaitForEnd(CChildFrame* frame) { QTRY_VERIFY_WITH_TIMEOUT(!frame->IsRunning(), 30000); }
+    // A result box's text: the message, the cause if any, and the document it is about.
+    static QString Result(const char* message, CChildFrame* frame, const QString& cause = {})
+    {
+        return QString::fromUtf8(message) + (cause.isEmpty() ? QString() : u'\n' + cause) + u'\n' + frame->Title() +
+            QString::fromUtf8(" (通信アドレス %1)").arg(frame->GetDocument()->commAddress);
+    }
 
 private slots:
     // Closing the main window must not end the test program.
@@ -74,7 +80,7 @@ private slots:
 
         WaitForEnd(frame);
         QCOMPARE(m_messages->requests.size(), 2);
-        QCOMPARE(m_messages->requests[1].text, QString::fromUtf8(" 正常終了しました"));
+        QCOMPARE(m_messages->requests[1].text, Result(" 正常終了しました", frame));
         QCOMPARE(m_messages->requests[1].kind, messagebox::Kind::Information);
         QCOMPARE(m_messages->requests[1].caption, QString::fromUtf8("読み込み処理"));
         QCOMPARE(frame->GetDocument()->wiringSystem, 3);
@@ -130,15 +136,20 @@ private slots:
         QTest::addColumn<QStringList>("simulatorOptions");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("cause");
         QTest::newRow("read while logging")
             << int(command::Read) << QStringList{"--logging"} << QString::fromUtf8("読み込み処理")
-            << QString::fromUtf8("ロギング処理中です");
+            << QString::fromUtf8("ロギング処理中です") << QString();
         QTest::newRow("write while logging")
             << int(command::Write) << QStringList{"--logging"} << QString::fromUtf8("書き込み処理")
-            << QString::fromUtf8("ロギング処理中です");
-        QTest::newRow("exception reply") << int(command::Read) << QStringList{"--fault", "0x0110:exception=2"}
-                                         << QString::fromUtf8("読み込み処理")
-                                         << QString::fromUtf8("異常応答 (2) : アドレス = 0x110");
+            << QString::fromUtf8("ロギング処理中です") << QString();
+        QTest::newRow("exception reply")
+            << int(command::Read) << QStringList{"--fault", "0x0110:exception=2"} << QString::fromUtf8("読み込み処理")
+            << QString::fromUtf8("異常応答 (2) : アドレス = 0x110")
+            << QStringLiteral("meter 1 refused register 0x0110: exception 2 (no such register)");
+        QTest::newRow("silent meter") << int(command::Write) << QStringList{"--fault", "0x0110:silent"}
+                                      << QString::fromUtf8("書き込み処理") << QString::fromUtf8("異常終了しました")
+                                      << QStringLiteral("meter 1 did not answer");
     }
 
     void failuresReadAsTheirMessages()
@@ -147,6 +158,7 @@ private slots:
         QFETCH(QStringList, simulatorOptions);
         QFETCH(QString, caption);
         QFETCH(QString, message);
+        QFETCH(QString, cause);
         std::vector<std::string> options;
         for (const QString& option : simulatorOptions)
             options.push_back(option.toStdString());
@@ -156,7 +168,7 @@ private slots:
         WaitForEnd(frame);
         QCOMPARE(m_messages->requests.size(), 2);
         QCOMPARE(m_messages->requests[1].caption, caption);
-        QCOMPARE(m_messages->requests[1].text, message);
+        QCOMPARE(m_messages->requests[1].text, Result(message.toUtf8().constData(), frame, cause));
         QCOMPARE(m_messages->requests[1].kind, messagebox::Kind::Warning);
     }
 
@@ -170,7 +182,7 @@ private slots:
         QCOMPARE(m_messages->requests[0].text, QString::fromUtf8("ロギング取得を開始しますか？"));
         WaitForEnd(frame);
         QCOMPARE(m_messages->requests.last().caption, QString::fromUtf8("ロギング取得処理"));
-        QCOMPARE(m_messages->requests.last().text, QString::fromUtf8(" 正常終了しました"));
+        QCOMPARE(m_messages->requests.last().text, Result(" 正常終了しました", frame));
         QDir folder(QString::fromStdString(logs.Path().string()));
         const QStringList dated = folder.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
         QCOMPARE(dated.size(), 1);
@@ -231,11 +243,13 @@ private slots:
 
     void aMissingPortEndsAbnormally()
     {
+        PrivateProfile::Write(QStringLiteral("Ports/COM24"), QStringLiteral("/nonexistent/ttyVMR24"));
         CChildFrame* frame = NewDocument();
-        Main()->Settings().port = 23;  // COM24: no such device here
+        Main()->Settings().port = 23;
         Main()->Action(command::Read)->trigger();
         WaitForEnd(frame);
-        QCOMPARE(m_messages->requests.last().text, QString::fromUtf8("異常終了しました"));
+        QCOMPARE(m_messages->requests.last().text,
+                 Result("異常終了しました", frame, QStringLiteral("/nonexistent/ttyVMR24: No such file or directory")));
         QCOMPARE(m_messages->requests.last().kind, messagebox::Kind::Warning);
         QVERIFY(frame->Splitter()->isEnabled());
     }

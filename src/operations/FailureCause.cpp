@@ -1,0 +1,59 @@
+#include "operations/FailureCause.h"
+
+#include <cstdint>
+#include <cstdio>
+
+#include "document/Cglt30_loaderDoc.h"
+
+namespace {
+
+// The meters' exception codes, as the register protocol defines them.
+const char* ExceptionName(std::uint32_t code)
+{
+    switch (code) {
+    case 1: return " (function not supported)";
+    case 2: return " (no such register)";
+    case 3: return " (value not allowed)";
+    case 4: return " (meter failure)";
+    default: return "";
+    }
+}
+
+std::string Meter(const Cglt30_loaderDoc& doc) { return "meter " + std::to_string(doc.commAddress); }
+
+std::string Register(std::uint32_t reg)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%04X", static_cast<unsigned>(reg & 0xFFFF));
+    return text;
+}
+
+std::string LogFileCause(const Cglt30_loaderDoc& doc)
+{
+    if (!doc.m_logFilePath.empty())
+        return doc.m_logFilePath + ": could not be written";
+    return doc.m_logFolder + ": no log file could be made there";
+}
+
+}  // namespace
+
+std::string FailureCause(TransferStatus status, const Cglt30_loaderDoc& doc)
+{
+    if (status == transfer::kSuccess)
+        return {};
+    if (status == transfer::kNoReply) {
+        if (!doc.ConnectFailure().empty())
+            return doc.ConnectFailure();
+        // A stopped operation ends with the same status as a silent meter.
+        return doc.StopRequested() ? "stopped on request before the end" : Meter(doc) + " did not answer";
+    }
+    if (transfer::IsNoUsableReply(status))
+        return Meter(doc) + " did not answer register " + Register(status);
+    if (status & transfer::kLogFileUnwritable)
+        return LogFileCause(doc);
+    if (status & (transfer::kNoLogData | transfer::kLogInfoUnreadable | transfer::kMeterLogging))
+        return {};
+    const std::uint32_t code = status >> 16;
+    return Meter(doc) + " refused register " + Register(status) + ": exception " + std::to_string(code) +
+        ExceptionName(code);
+}

@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "TemporaryFolder.h"
+#include "document/Cglt30_loaderDoc.h"
+#include "operations/FailureCause.h"
+#include "serial/PortNaming.h"
+
+namespace {
+
+struct CauseCase {
+    TransferStatus status;
+    const char* cause;
+};
+
+class FailureCauseOfStatus : public testing::TestWithParam<CauseCase> {};
+
+TEST_P(FailureCauseOfStatus, NamesTheMeterAndRegister)
+{
+    Cglt30_loaderDoc doc("VMR24", "5");
+    EXPECT_EQ(FailureCause(GetParam().status, doc), GetParam().cause) << std::hex << GetParam().status;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Statuses, FailureCauseOfStatus,
+    testing::Values(CauseCase{transfer::kSuccess, ""}, CauseCase{transfer::kNoReply, "meter 5 did not answer"},
+                    CauseCase{0xFFFF0110, "meter 5 did not answer register 0x0110"},
+                    CauseCase{0xFFFF0999, "meter 5 did not answer register 0x0999"},
+                    CauseCase{0x00020700, "meter 5 refused register 0x0700: exception 2 (no such register)"},
+                    CauseCase{0x00030640, "meter 5 refused register 0x0640: exception 3 (value not allowed)"},
+                    CauseCase{0x00090640, "meter 5 refused register 0x0640: exception 9"},
+                    CauseCase{transfer::kMeterLogging, ""}, CauseCase{transfer::kNoLogData, ""}));
+
+TEST(FailureCauseOfStop, SaysTheOperationWasStopped)
+{
+    Cglt30_loaderDoc doc("VMR24", "5");
+    std::stop_source stop;
+    doc.SetStopToken(stop.get_token());
+    stop.request_stop();
+    EXPECT_EQ(FailureCause(Cglt30_loaderDoc::kStopped, doc), "stopped on request before the end");
+    EXPECT_EQ(FailureCause(0xFFFF0110, doc), "meter 5 did not answer register 0x0110");
+}
+
+// The port's own reason, read back from an open that failed.
+std::string CauseOfOpening(const std::string& device)
+{
+    SetPortResolver([device](int) { return device; });
+    Cglt30_loaderDoc doc("VMR24", "5");
+    doc.traceConnections = false;
+    const bool opened = doc.Connect(false) == 0;
+    doc.Connect(true);
+    SetPortResolver({});
+    return opened ? "opened" : FailureCause(transfer::kNoReply, doc);
+}
+
+TEST(FailureCauseOfOpening, GivesTheDeviceAndTheSystemsReason)
+{
+    TemporaryFolder folder;
+    const std::string missing = (folder.Path() / "ttyUSB9").string();
+    const std::string directory = folder.Path().string();
+    const std::string plainFile = (folder.Path() / "plain").string();
+    std::ofstream(plainFile) << "x";
+    EXPECT_EQ(CauseOfOpening(missing), missing + ": No such file or directory");
+    EXPECT_EQ(CauseOfOpening(directory), directory + ": Is a directory");
+    EXPECT_EQ(CauseOfOpening(plainFile), plainFile + ": not a serial device (Inappropriate ioctl for device)");
+    EXPECT_EQ(CauseOfOpening("tcp:no-such-host.invalid:4001").rfind("tcp:no-such-host.invalid:4001: host not found", 0),
+              0u);
+}
+
+}  // namespace

@@ -1,9 +1,12 @@
 // monitor: the live values of one or more meters, polled as the window polls
 // them, one line a reading on stdout and, on request, the window's CSV files.
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <ctime>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <set>
 
@@ -21,6 +24,13 @@ namespace {
 
 using Documents = std::vector<std::unique_ptr<Cglt30_loaderDoc>>;
 using UnsavedMeters = std::set<const Cglt30_loaderDoc*>;
+
+// How each meter fared over the run.
+struct Tally {
+    int readings = 0;
+    int failures = 0;
+};
+using Tallies = std::map<const Cglt30_loaderDoc*, Tally>;
 
 constexpr const char* kHeader = "time,address,energy,unit,active_power_kw,reactive_power_kvar,"
                                 "current_r_a,current_s_a,current_t_a,voltage_r_v,voltage_s_v,voltage_t_v,"
@@ -106,7 +116,7 @@ void ReportUnsaved(const std::vector<DocumentReading>& readings, UnsavedMeters& 
 
 // Ticks until the cycles are done or a stop signal comes. 0, or the errno of a failed write to out.
 int RunTicks(MonitorSession& session, std::int32_t cycles, StopSignals& signals, UnsavedMeters& unsaved,
-             std::ostream& out, std::ostream& err)
+             Tallies& tallies, std::ostream& out, std::ostream& err)
 {
     std::int32_t cyclesDone = 0;
     while (!signals.Wait(session.NextDelay())) {
@@ -114,14 +124,40 @@ int RunTicks(MonitorSession& session, std::int32_t cycles, StopSignals& signals,
         const std::vector<DocumentReading> readings = session.Apply(poll);
         ReportUnsaved(readings, unsaved, err);
         std::string lines;
-        for (const DocumentReading& reading : readings)
+        for (const DocumentReading& reading : readings) {
             lines += ReadingLine(poll, reading);
+            ++(reading.ok ? tallies[reading.document].readings : tallies[reading.document].failures);
+        }
         if (const int failure = Print(lines, out))
             return failure;
         if (session.CycleEnded() && ++cyclesDone == cycles)
             return 0;
     }
     return 0;
+}
+
+// A meter that was asked and never answered fails the run.
+bool NeverAnswered(const Tally& tally) { return tally.readings == 0 && tally.failures > 0; }
+
+// After a run in which readings failed: each meter's readings and failures. True
+// when every meter that was asked gave at least one reading.
+bool ReportTallies(const Documents& documents, const Tallies& tallies, std::ostream& err)
+{
+    const bool failures = std::ranges::any_of(tallies, [](const auto& entry) { return entry.second.failures > 0; });
+    if (!failures)
+        return true;
+    std::size_t silent = 0;
+    for (const auto& doc : documents) {
+        const auto found = tallies.find(doc.get());
+        const Tally tally = found == tallies.end() ? Tally{} : found->second;
+        err << "vmr24ctl: meter " << doc->commAddress << " (" << doc->deviceName << "): " << tally.readings
+            << " readings, " << tally.failures << " failures" << (NeverAnswered(tally) ? ", never answered" : "")
+            << "\n";
+        silent += NeverAnswered(tally) ? 1U : 0U;
+    }
+    if (silent != 0)
+        err << "vmr24ctl: " << silent << " of " << documents.size() << " meters gave no reading\n";
+    return silent == 0;
 }
 
 int Run(const MonitorArguments& arguments, const Documents& documents, std::ostream& out, std::ostream& err)
@@ -140,15 +176,20 @@ int Run(const MonitorArguments& arguments, const Documents& documents, std::ostr
     }
     session.SendStartWrite();
     UnsavedMeters unsaved;
+    Tallies tallies;
     int failure = Print(kHeader, out);
     if (failure == 0)
-        failure = RunTicks(session, arguments.cycles, signals, unsaved, out, err);
+        failure = RunTicks(session, arguments.cycles, signals, unsaved, tallies, out, err);
     session.Stop();
-    if (failure != 0)
+    // A reader that has read enough (`| head`) ends the run as a stop signal does.
+    const bool readerGone = failure == EPIPE;
+    if (failure != 0 && !readerGone)
         err << "vmr24ctl: cannot write the readings: " << std::strerror(failure) << "\n";
     if (!session.FilesComplete())
         err << "vmr24ctl: a monitor file lacks rows: a row or the closing of the file failed\n";
-    return failure == 0 && unsaved.empty() && session.FilesComplete() ? kSuccess : kFailure;
+    const bool everyMeterAnswered = readerGone || ReportTallies(documents, tallies, err);
+    const bool written = (failure == 0 || readerGone) && unsaved.empty() && session.FilesComplete();
+    return written && everyMeterAnswered ? kSuccess : kFailure;
 }
 
 }  // namespace

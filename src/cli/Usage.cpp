@@ -95,8 +95,11 @@ const CommandHelp kCommands[] = {
      "under- or overrange current or voltage, and ERROR in every value of a meter\n"
      "that did not answer. --csv also writes the loader's monitor files, one per\n"
      "meter, into FOLDER/20YY-MM-DD/NAME_hh-mm-ss.csv (FOLDER must exist).\n"
-     "monitor fails when the port cannot be opened, stdout cannot be written or a row\n"
-     "could not be saved; it still polls on after a meter or file fails.\n",
+     "monitor fails when the port cannot be opened, stdout cannot be written, a row\n"
+     "could not be saved or a meter gave no reading in the whole run; it still polls\n"
+     "on after a meter or file fails, and at the end tells each meter's readings and\n"
+     "failures on stderr if any reading failed. A reader that stops reading (| head)\n"
+     "ends it as a signal does.\n",
      {"vmr24ctl monitor --port /dev/ttyUSB0 --address 1,2 --count 10 --csv monitor",
       "vmr24ctl monitor --port /dev/ttyUSB0 --address 1,2 --name feeder,pump \\\n"
       "                 --interval 60000 --csv /var/log/vmr24 >readings.csv"}},

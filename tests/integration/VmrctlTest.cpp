@@ -322,10 +322,14 @@ TEST_F(Vmrctl, MonitorPrintsEveryReadingAndSavesEachMeterToItsFile)
 {
     Start(kSteadyMeters);
     fs::create_directory("csv");
-    // Meter 3 is on no line: its readings fail.
+    // Meter 3 is on no line: its readings fail, and so does the run, which says how each meter fared.
     const CtlResult run = Ctl("monitor --port " + sim_->Path() + " --address 1,2,3 --count 2 --csv csv");
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err,
+              "vmr24ctl: meter 1 (VMR24_1): 2 readings, 0 failures\n"
+              "vmr24ctl: meter 2 (VMR24_2): 2 readings, 0 failures\n"
+              "vmr24ctl: meter 3 (VMR24_3): 0 readings, 2 failures, never answered\n"
+              "vmr24ctl: 1 of 3 meters gave no reading\n");
     const std::string one = "1,1234.5,kWh,12.34,-1.20,10.500,10.400,LLLL,200.1,200.3,HHHH,0.98,50.0,466.641";
     const std::string two = "2,2000.0,kWh,12.34,-1.20,10.500,10.400,LLLL,200.1,200.3,HHHH,0.98,50.0,756.000";
     const std::string three = std::string("3,") + kFailedLine;
@@ -455,6 +459,22 @@ TEST_F(Vmrctl, MonitorEndsOnAStopSignalWithItsFilesWhole)
         for (const auto& [name, file] : files)
             EXPECT_EQ(Rows(file).size(), 1u) << name << " " << signal;
     }
+}
+
+// A reader that has read enough ends the run: quietly, with the files closed.
+TEST_F(Vmrctl, MonitorEndsQuietlyWhenItsReaderGoesAway)
+{
+    Start(kSteadyMeters);
+    fs::create_directory("csv");
+    const std::string command = "(" + std::string(VMR24CTL_EXECUTABLE) + " monitor --port " + sim_->Path() +
+        " --address 1 --count 20 --csv csv 2>err.txt; echo $? >status.txt) | head -2 >out.txt";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(Slurp("status.txt"), "0\n");
+    EXPECT_EQ(Slurp("err.txt"), "");
+    EXPECT_EQ(Readings(Slurp("out.txt")).size(), 1u);
+    const auto files = MonitorFiles("csv");
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_FALSE(Rows(files.begin()->second).empty());
 }
 
 TEST_F(Vmrctl, MonitorWithoutItsPortExitsOne)

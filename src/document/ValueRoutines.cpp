@@ -1,9 +1,10 @@
 #include "document/Cglt30_loaderDoc.h"
 
+#include "document/FixedPointText.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 
 namespace {
@@ -183,9 +184,7 @@ std::string Cglt30_loaderDoc::ValueFormat(std::int16_t decimals) const
 
 std::string Cglt30_loaderDoc::ValueText(std::int32_t raw, std::int16_t decimals) const
 {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*f", ShownDecimals(decimals), static_cast<double>(FromRaw(raw, decimals)));
-    return text;
+    return FixedPointText(static_cast<double>(FromRaw(raw, decimals)), ShownDecimals(decimals));
 }
 
 bool Cglt30_loaderDoc::CheckValueText(const std::string& text, std::int32_t low, std::int32_t high,

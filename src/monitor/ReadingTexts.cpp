@@ -1,9 +1,9 @@
 #include "monitor/ReadingTexts.h"
 
-#include <cstdio>
 #include <limits>
 
 #include "document/Cglt30_loaderDoc.h"
+#include "document/FixedPointText.h"
 #include "resources/StringTable.h"
 
 namespace {
@@ -16,6 +16,7 @@ constexpr int kVoltageDecimals = 1;
 constexpr int kPowerFactorDecimals = 2;
 constexpr int kFrequencyDecimals = 1;
 constexpr std::int16_t kCoefficientDecimals = 3;
+constexpr int kCo2Decimals = 3;
 constexpr float kKilogramsPerMwh = 1000.0F;
 
 // Register 0x010B: the energy's decimal count and its unit.
@@ -60,8 +61,7 @@ QuantityText Measurement(const Cglt30_loaderDoc& document, std::int32_t raw, int
 
 QuantityText Co2(float kilograms)
 {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.3f", static_cast<double>(kilograms));
+    std::string text = FixedPointText(static_cast<double>(kilograms), kCo2Decimals);
     return {text, text};
 }
 

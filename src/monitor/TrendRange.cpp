@@ -2,7 +2,8 @@
 
 #include <array>
 #include <cstddef>
-#include <cstdio>
+
+#include "document/FixedPointText.h"
 
 namespace {
 
@@ -44,9 +45,7 @@ std::size_t BandIndex(float latest)
 
 std::string BoundText(float bound, int decimals)
 {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.*f", decimals, static_cast<double>(bound));
-    return text;
+    return FixedPointText(static_cast<double>(bound), decimals);
 }
 
 }  // namespace

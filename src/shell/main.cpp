@@ -1,7 +1,9 @@
 #include <QApplication>
 #include <QFont>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QTranslator>
+#include <clocale>
 
 #include "shell/Cglt30_loaderApp.h"
 #include "shell/CommSettings.h"
@@ -11,6 +13,10 @@
 int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
+    // Qt hands the user's locale to the C library as well; numbers on the line, in
+    // the files and in the views keep the decimal point whatever the locale says.
+    std::setlocale(LC_NUMERIC, "C");
+    QLocale::setDefault(QLocale::c());
     QApplication::setOrganizationName(QString::fromLatin1(kProfileOrganisation));
     QApplication::setApplicationName(QString::fromLatin1(kProfileApplication));
     // Japanese texts are drawn with IPA Gothic wherever the default face lacks them.

@@ -28,8 +28,6 @@ int PowerDecimalsOf(std::int32_t counts) { return (counts >> 8) & 0xFF; }
 
 constexpr int kPowerAlarmMode = 5;
 
-enum DecimalSource { kUnknown = 0, kFromMeter = 1, kFromDocuments = 2 };
-
 std::string TimeLabel(const std::tm& t)
 {
     char text[16];
@@ -128,8 +126,10 @@ MeterPoll MonitorSession::Poll(std::stop_token stop)
     poll.time = environment_.localTime();
     poll.ok = ReadWithAttempts(poll.address, kMeasurements, poll.raw.data(), kMeasurementsLastIndex, stop) &&
         ReadWithAttempts(poll.address, kEnergy, poll.raw.data() + kEnergyOffset, kEnergyLastIndex, stop);
-    // The decimal counts are asked once per run, at its first good reading of a document's meter.
-    if (poll.ok && decimalSource_ == kUnknown && HasTargetAt(schedule_.CurrentCommAddress())) {
+    // Each meter's decimal counts are asked once per run, at its first good reading.
+    const auto known = decimals_.find(poll.address);
+    const bool decimalsUnknown = known == decimals_.end() || known->second.source == MeterDecimals::Source::Unknown;
+    if (poll.ok && decimalsUnknown && HasTargetAt(schedule_.CurrentCommAddress())) {
         const bool read = ReadWithAttempts(poll.address, kDecimalCounts, &poll.decimalCounts, 0, stop);
         // A read cut short by a stop says nothing about the meter.
         if (read || !stop.stop_requested())
@@ -140,15 +140,17 @@ MeterPoll MonitorSession::Poll(std::stop_token stop)
 
 void MonitorSession::TakeDecimalCounts(const MeterPoll& poll)
 {
-    if (decimalSource_ != kUnknown || poll.decimalRead == MeterPoll::DecimalRead::NotTried)
+    MeterDecimals& decimals = decimals_[poll.address];
+    if (decimals.source != MeterDecimals::Source::Unknown)
         return;
-    if (poll.decimalRead == MeterPoll::DecimalRead::Failed) {
-        decimalSource_ = kFromDocuments;
-        return;
+    switch (poll.decimalRead) {
+    case MeterPoll::DecimalRead::NotTried: break;
+    case MeterPoll::DecimalRead::Failed: decimals.source = MeterDecimals::Source::Documents; break;
+    case MeterPoll::DecimalRead::Read:
+        decimals = {MeterDecimals::Source::Meter, CurrentDecimalsOf(poll.decimalCounts),
+                    PowerDecimalsOf(poll.decimalCounts)};
+        break;
     }
-    decimalSource_ = kFromMeter;
-    currentDecimals_ = CurrentDecimalsOf(poll.decimalCounts);
-    powerDecimals_ = PowerDecimalsOf(poll.decimalCounts);
 }
 
 std::vector<DocumentReading> MonitorSession::Apply(const MeterPoll& poll)
@@ -158,26 +160,27 @@ std::vector<DocumentReading> MonitorSession::Apply(const MeterPoll& poll)
         return readings;
     if (poll.ok)
         TakeDecimalCounts(poll);
+    const MeterDecimals decimals = decimals_[poll.address];
     const std::int32_t commAddress = schedule_.CurrentCommAddress();
     for (const auto& target : targets_) {
         if (target->commAddress == commAddress)
-            readings.push_back(ApplyTo(*target, poll));
+            readings.push_back(ApplyTo(*target, poll, decimals));
     }
     schedule_.Advance();
     return readings;
 }
 
-DocumentReading MonitorSession::ApplyTo(Target& target, const MeterPoll& poll)
+DocumentReading MonitorSession::ApplyTo(Target& target, const MeterPoll& poll, const MeterDecimals& decimals)
 {
     Cglt30_loaderDoc& document = *target.document;
     if (options_.save && !target.file.IsOpen())
         target.file.Create(document.m_monitorPath, environment_.createFile);
-    if (poll.ok && decimalSource_ == kFromDocuments) {
-        powerDecimals_ = document.GetAlarmLimits(kPowerAlarmMode).decimals;
-        currentDecimals_ = document.decimalPoint;
-    }
-    ReadingTexts texts = poll.ok ? ReadingTexts::FromRegisters(document, poll.raw, currentDecimals_, powerDecimals_)
-                                 : ReadingTexts::Failed();
+    // Counts not read from the meter follow from its document's settings.
+    const bool fromMeter = decimals.source == MeterDecimals::Source::Meter;
+    const int current = fromMeter ? decimals.current : document.decimalPoint;
+    const int power = fromMeter ? decimals.power : document.GetAlarmLimits(kPowerAlarmMode).decimals;
+    ReadingTexts texts =
+        poll.ok ? ReadingTexts::FromRegisters(document, poll.raw, current, power) : ReadingTexts::Failed();
     document.m_monitorTexts = texts.display;
     if (target.file.IsOpen() && !target.file.WriteRow(poll.time, texts.file))
         filesComplete_ = false;
@@ -192,7 +195,7 @@ DocumentReading MonitorSession::ApplyTo(Target& target, const MeterPoll& poll)
 void MonitorSession::Stop()
 {
     running_ = false;
-    decimalSource_ = kUnknown;
+    decimals_.clear();
     line_.ClosePort();
     for (const auto& target : targets_) {
         if (!target->file.Close())

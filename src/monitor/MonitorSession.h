@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <ctime>
 #include <functional>
+#include <map>
 #include <memory>
 #include <stop_token>
 #include <string>
@@ -41,9 +42,18 @@ struct MeterPoll {
     std::tm time{};  // local time at the start of the tick
     bool ok = false;
     std::array<std::int32_t, 12> raw{};  // 0x0100..0x010B
-    // Register 0x1999, when this tick read it: the decimal counts of the run.
+    // Register 0x1999, when this tick read it: the decimal counts of this meter for the run.
     enum class DecimalRead { NotTried, Read, Failed } decimalRead = DecimalRead::NotTried;
     std::int32_t decimalCounts = 0;
+};
+
+// The decimal counts of one meter's currents and powers.
+struct MeterDecimals {
+    // Not yet known, read from the meter (register 0x1999), or taken from each
+    // document of the meter when the meter has no such register.
+    enum class Source { Unknown, Meter, Documents } source = Source::Unknown;
+    int current = 0;
+    int power = 0;
 };
 
 // One reading as it reaches one document.
@@ -102,7 +112,7 @@ private:
                           std::stop_token stop);
     bool HasTargetAt(std::int32_t commAddress) const;
     void TakeDecimalCounts(const MeterPoll& poll);
-    DocumentReading ApplyTo(Target& target, const MeterPoll& poll);
+    DocumentReading ApplyTo(Target& target, const MeterPoll& poll, const MeterDecimals& decimals);
 
     MonitorEnvironment environment_;
     comm line_;
@@ -111,7 +121,7 @@ private:
     MonitorOptions options_;
     bool running_ = false;
     bool filesComplete_ = true;
-    int decimalSource_ = 0;    // 0 not yet known, 1 read from the meter, 2 from each document
-    int currentDecimals_ = 1;  // kept from one run to the next, as the meters are
-    int powerDecimals_ = 1;
+    // Per slave address: meters of one line may count their decimals differently.
+    // Each run decides every meter's counts anew, at its first good reading.
+    std::map<std::uint8_t, MeterDecimals> decimals_;
 };

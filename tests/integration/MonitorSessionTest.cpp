@@ -185,7 +185,8 @@ TEST_F(MonitorOnSimulator, ASilentMeterGivesAFailedReadingAndTheOthersGoOn)
 
     std::vector<RecordedRequest> expected{Read(1, 0x0100, 10), Read(1, 0x010A, 2), Read(1, 0x1999, 1)};
     expected.insert(expected.end(), 5, Read(2, 0x0100, 10, false));
-    expected.insert(expected.end(), {Read(3, 0x0100, 10), Read(3, 0x010A, 2)});
+    // Each meter is asked its own decimal counts at its first good reading.
+    expected.insert(expected.end(), {Read(3, 0x0100, 10), Read(3, 0x010A, 2), Read(3, 0x1999, 1)});
     EXPECT_EQ(sim_->Requests(), expected);
 }
 

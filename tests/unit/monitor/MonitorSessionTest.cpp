@@ -224,6 +224,32 @@ TEST_F(MonitorSessionTest, DecimalCountsFromEachDocumentWhenTheMeterHasNone)
     EXPECT_EQ(second.texts.activePower, "0.1234");
 }
 
+// A line of mixed meters: each keeps the counts of its own first good reading.
+TEST_F(MonitorSessionTest, DecimalCountsPerMeter)
+{
+    AddDocument("A", "1");
+    AddDocument("B", "2");
+    options_.save = false;
+    StartSession();
+    struct Tick {
+        DecimalRead read;
+        std::int32_t counts;
+        const char* current;
+        const char* activePower;
+    };
+    const Tick ticks[] = {
+        {DecimalRead::Read, 0x0203, "10.500", "12.34"},    // meter 1: currents 3, powers 2
+        {DecimalRead::Read, 0x0101, "1050.0", "123.4"},    // meter 2: currents 1, powers 1
+        {DecimalRead::NotTried, 0, "10.500", "12.34"},     // meter 1 again
+        {DecimalRead::NotTried, 0, "1050.0", "123.4"},     // meter 2 again
+    };
+    for (const Tick& tick : ticks) {
+        const DocumentReading reading = session_.Apply(Answered(tick.read, tick.counts)).at(0);
+        EXPECT_EQ(reading.texts.current[0], tick.current) << reading.document->deviceName;
+        EXPECT_EQ(reading.texts.activePower, tick.activePower) << reading.document->deviceName;
+    }
+}
+
 TEST_F(MonitorSessionTest, EveryRunDecidesItsDecimalSourceAnew)
 {
     AddDocument("VMR24", "1").decimalPoint = 1;

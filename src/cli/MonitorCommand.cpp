@@ -106,12 +106,15 @@ std::string ReadingLine(const MeterPoll& poll, const DocumentReading& reading)
     return line + '\n';
 }
 
-// Each meter whose rows cannot be saved is told once.
+// Each meter whose rows cannot be saved is told once, the file made or not.
 void ReportUnsaved(const std::vector<DocumentReading>& readings, UnsavedMeters& unsaved, std::ostream& err)
 {
-    for (const DocumentReading& reading : readings)
-        if (reading.saving == DocumentReading::Saving::Unsaved && unsaved.insert(reading.document).second)
-            err << strings::LoadString(strings::SaveFileFailed) << ": " << reading.document->m_monitorPath << "\n";
+    for (const DocumentReading& reading : readings) {
+        const bool unwritten = reading.saving == DocumentReading::Saving::Unwritten;
+        if ((unwritten || reading.saving == DocumentReading::Saving::Unsaved) && unsaved.insert(reading.document).second)
+            err << strings::LoadString(unwritten ? strings::MonitorFileUnwritable : strings::SaveFileFailed) << ": "
+                << reading.document->m_monitorPath << "\n";
+    }
 }
 
 // Ticks until the cycles are done or a stop signal comes. 0, or the errno of a failed write to out.

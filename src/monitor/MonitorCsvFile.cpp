@@ -41,6 +41,7 @@ std::string MonitorCsvFile::Row(const std::tm& time, const ReadingTexts::FileFie
 bool MonitorCsvFile::Create(const std::string& path, const Creator& create)
 {
     file_.Reset(create(path));
+    size_ = 0;
     // Constant text: the test of a new file's first line holds its CP932 bytes.
     static const std::string titles = Utf8ToCp932(kTitles).value();
     return file_.IsOpen() && WriteLine(titles);
@@ -54,9 +55,16 @@ bool MonitorCsvFile::WriteRow(const std::tm& time, const ReadingTexts::FileField
 
 bool MonitorCsvFile::WriteLine(std::string_view bytes)
 {
-    if (file_.WriteAll(std::string(bytes) + std::string(kLineEnd)))
+    const std::string line = std::string(bytes) + std::string(kLineEnd);
+    if (file_.WriteAll(line)) {
+        size_ += static_cast<off_t>(line.size());
         return true;
+    }
+    // What reached the disk of this line goes again. Only a device cannot be
+    // cut, and a device keeps nothing to cut.
+    [[maybe_unused]] const int cut = ::ftruncate(file_.Get(), size_);
     file_.Reset();
+    writeFailed_ = true;
     return false;
 }
 

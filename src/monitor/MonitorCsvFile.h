@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 
 #include "monitor/ReadingTexts.h"
 #include "serial/FileDescriptor.h"
@@ -25,9 +26,12 @@ public:
     // Creates the file and writes the title line; false when either fails.
     bool Create(const std::string& path, const Creator& create);
     bool IsOpen() const { return file_.IsOpen(); }
-    // Appends one row. A row that does not reach the file closes it: it counts
-    // as not saving from then on, and the partial file is never reopened.
+    // Appends one row. A line that does not reach the file whole (a full disk)
+    // is cut off again, so the file ends with whole lines, and the file is
+    // closed: it counts as not saving from then on and is never reopened.
     bool WriteRow(const std::tm& time, const ReadingTexts::FileFields& fields);
+    // True once a line could not be written; the file stays closed for the run.
+    bool WriteFailed() const { return writeFailed_; }
     // True when the file reached the disk whole (or none was open).
     bool Close();
 
@@ -35,4 +39,6 @@ private:
     bool WriteLine(std::string_view bytes);
 
     FileDescriptor file_;
+    off_t size_ = 0;  // bytes of the whole lines written so far
+    bool writeFailed_ = false;
 };

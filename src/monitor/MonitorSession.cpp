@@ -35,6 +35,13 @@ std::string TimeLabel(const std::tm& t)
     return text;
 }
 
+DocumentReading::Saving SavingOf(const MonitorCsvFile& file)
+{
+    if (file.IsOpen())
+        return DocumentReading::Saving::Saving;
+    return file.WriteFailed() ? DocumentReading::Saving::Unwritten : DocumentReading::Saving::Unsaved;
+}
+
 }  // namespace
 
 struct MonitorSession::Target {
@@ -173,7 +180,7 @@ std::vector<DocumentReading> MonitorSession::Apply(const MeterPoll& poll)
 DocumentReading MonitorSession::ApplyTo(Target& target, const MeterPoll& poll, const MeterDecimals& decimals)
 {
     Cglt30_loaderDoc& document = *target.document;
-    if (options_.save && !target.file.IsOpen())
+    if (options_.save && !target.file.IsOpen() && !target.file.WriteFailed())
         target.file.Create(document.m_monitorPath, environment_.createFile);
     // Counts not read from the meter follow from its document's settings.
     const bool fromMeter = decimals.source == MeterDecimals::Source::Meter;
@@ -188,7 +195,7 @@ DocumentReading MonitorSession::ApplyTo(Target& target, const MeterPoll& poll, c
     DocumentReading reading{&document,  poll.ok,      std::move(texts.display), std::move(texts.caption),
                             texts.unit, texts.energy, TimeLabel(poll.time)};
     if (options_.save)
-        reading.saving = target.file.IsOpen() ? DocumentReading::Saving::Saving : DocumentReading::Saving::Unsaved;
+        reading.saving = SavingOf(target.file);
     return reading;
 }
 

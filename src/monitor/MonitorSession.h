@@ -65,7 +65,8 @@ struct DocumentReading {
     std::uint32_t unit = 0;  // 0 = kWh, else MWh
     float energy = 0.0F;
     std::string timeLabel;  // hh:mm:ss of the tick, for the trend
-    enum class Saving { Off, Saving, Unsaved } saving = Saving::Off;
+    // Unsaved: the file could not be made; Unwritten: a line of it could not be written.
+    enum class Saving { Off, Saving, Unsaved, Unwritten } saving = Saving::Off;
 };
 
 // Monitor processing: reads the live values of every open document's meter, one

@@ -52,6 +52,7 @@ const std::map<int, const char*>& Table()
         {LogFileCannotBeCreated, "ログファイルを作成できません。"},
         {ExitDuringOperation, "通信中です。中断して終了しますか？"},
         {ManualViewerMissing, "取扱説明書を開くプログラムが見つかりません。PDF ビューアーをインストールしてください。"},
+        {MonitorFileUnwritable, "ファイルに書き込めなかったため、保存できません"},
         {GatewayTextInvalid,
          "ゲートウェイの指定が正しくありません。\n"
          "tcp:ホスト名:ポート番号 の形で入力してください"

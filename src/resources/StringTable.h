@@ -54,6 +54,9 @@ enum Id : int {
 
     // The communication settings' refusal of a gateway that could never be reached.
     GatewayTextInvalid = 61705,
+
+    // A monitor file that was made but could not take a line (a full disk).
+    MonitorFileUnwritable = 61710,
 };
 
 // The text of a string id (UTF-8); an unknown id gives the empty text.

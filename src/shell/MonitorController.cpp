@@ -19,6 +19,7 @@ QString PaneText(DocumentReading::Saving saving)
     switch (saving) {
     case DocumentReading::Saving::Saving: return messagebox::Text(strings::SavingToFile);
     case DocumentReading::Saving::Unsaved: return messagebox::Text(strings::SaveFileFailed);
+    case DocumentReading::Saving::Unwritten: return messagebox::Text(strings::MonitorFileUnwritable);
     case DocumentReading::Saving::Off: break;
     }
     return {};

@@ -93,6 +93,7 @@ const int kMessages[] = {
     strings::PortCannotOpen,
     strings::SavingToFile,
     strings::SaveFileFailed,
+    strings::MonitorFileUnwritable,
     strings::OpenFileFailed,
     strings::ReadingError,
     strings::GatewayTextInvalid,

@@ -2,6 +2,8 @@
 // reaches, their files, the delays and the decimal counts.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+
 #include <fstream>
 #include <sstream>
 
@@ -262,18 +264,39 @@ TEST_F(MonitorSessionTest, EveryRunDecidesItsDecimalSourceAnew)
     EXPECT_EQ(session_.Apply(Answered(DecimalRead::Failed)).at(0).texts.current[0], "1050.0");
 }
 
-TEST_F(MonitorSessionTest, ARowThatFailsShowsAsUnsavedAndStaysMissing)
+// A full disk: the file keeps its whole lines only, says it could not be
+// written (it was made), and the readings go on.
+TEST_F(MonitorSessionTest, ARowThatFailsIsCutOffAndShowsAsUnwritten)
 {
     AddDocument("VMR24", "1");
     StartSession();
+    const std::string title = *Utf8ToCp932(MonitorCsvFile::TitleLine()) + "\r\n";
+    const std::string firstRow = MonitorCsvFile::Row(start_, ReadingTexts::Failed().file) + "\r\n";
     {
-        // Room for the title line and a few bytes of the row.
-        const FileSizeLimit limit(Utf8ToCp932(MonitorCsvFile::TitleLine())->size() + 10);
-        EXPECT_EQ(session_.Apply(Answered()).at(0).saving, Saving::Unsaved);
+        // Room for the title line, one row and a few bytes of the next.
+        const FileSizeLimit limit(title.size() + firstRow.size() + 10);
+        EXPECT_EQ(session_.Apply(Polled()).at(0).saving, Saving::Saving);
+        EXPECT_EQ(session_.Apply(Answered()).at(0).saving, Saving::Unwritten);
     }
-    EXPECT_EQ(session_.Apply(Answered()).at(0).saving, Saving::Unsaved);
+    const DocumentReading later = session_.Apply(Answered()).at(0);
+    EXPECT_EQ(later.saving, Saving::Unwritten);
+    EXPECT_EQ(later.texts.energy, "1234.5");
     session_.Stop();
     EXPECT_FALSE(session_.FilesComplete());
+    EXPECT_EQ(Bytes(PathOf("VMR24")), title + firstRow);
+}
+
+TEST_F(MonitorSessionTest, AFileThatTakesNoTitleShowsAsUnwritten)
+{
+    MonitorEnvironment full = Scripted();
+    full.createFile = [](const std::string&) { return ::open("/dev/full", O_WRONLY | O_CLOEXEC); };
+    MonitorSession session(full);
+    AddDocument("VMR24", "1");
+    ASSERT_TRUE(session.Start(documents_, options_, PortSettingIndices{}));
+    std::stop_source stopped;
+    stopped.request_stop();
+    for (int tick = 0; tick < 2; ++tick)
+        EXPECT_EQ(session.Apply(session.Poll(stopped.get_token())).at(0).saving, Saving::Unwritten);
 }
 
 }  // namespace

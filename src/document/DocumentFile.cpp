@@ -2,6 +2,7 @@
 
 #include "document/Archive.h"
 #include "document/Cglt30_loaderDoc.h"
+#include "document/LinkFollowing.h"
 #include "serial/FileDescriptor.h"
 
 #include <atomic>
@@ -90,25 +91,24 @@ bool ReadFilePrefix(const std::string& path, std::vector<std::uint8_t>& data, st
 }
 
 // The file a chain of symbolic links leads to, so that a save replaces the
-// file and keeps the link. False with errno set when the chain cannot be followed.
-bool FollowLinks(std::string& path)
+// file and keeps the link. Returns the cause when the chain cannot or must not be followed.
+std::optional<std::string> FollowLinks(std::string& path)
 {
     std::filesystem::path current(path);
     for (int hops = 0; hops < kMaxLinkHops; ++hops) {
         std::error_code error;
         if (!std::filesystem::is_symlink(std::filesystem::symlink_status(current, error))) {
             path = current.string();
-            return true;
+            return std::nullopt;
         }
+        if (std::optional<std::string> refused = LinkFollowingRefused(current.string()))
+            return refused;
         const std::filesystem::path target = std::filesystem::read_symlink(current, error);
-        if (error) {
-            errno = error.value();
-            return false;
-        }
+        if (error)
+            return error.message();
         current = current.parent_path() / target;  // an absolute target replaces the whole path
     }
-    errno = ELOOP;
-    return false;
+    return std::strerror(ELOOP);
 }
 
 // Why an existing file must not be replaced by a new one, or nothing when it
@@ -166,8 +166,8 @@ bool WriteFileReplacing(const std::string& path, const std::vector<std::uint8_t>
 std::optional<std::string> SaveFailureCause(const std::string& path, const std::vector<std::uint8_t>& data)
 {
     std::string target = path;
-    if (!FollowLinks(target))
-        return std::strerror(errno);
+    if (std::optional<std::string> unfollowed = FollowLinks(target))
+        return unfollowed;
     if (std::optional<std::string> refused = ReplacementRefused(target))
         return refused;
     if (!WriteFileReplacing(target, data))

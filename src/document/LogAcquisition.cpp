@@ -6,6 +6,7 @@
 
 #include "document/Cglt30_loaderDoc.h"
 #include "document/DatedFileNames.h"
+#include "document/LinkFollowing.h"
 #include "document/MeterRegisters.h"
 
 namespace {
@@ -43,7 +44,7 @@ TransferStatus CreateLogFile(const std::string& logFolder, const std::string& de
     path = (folder / TimedFileName(deviceName, local, "_log.csv")).string();
     std::error_code error;
     std::filesystem::create_directories(folder, error);
-    if (error)
+    if (error || LinkFollowingRefused(folder.string()))
         return transfer::kLogFileUnwritable;
     // Never overwrite an earlier acquisition, and never read a log that cannot be kept.
     if (!file.Create(path))

@@ -4,10 +4,13 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <filesystem>
 #include <cstdio>
 
 #include "document/Cglt30_loaderDoc.h"
 #include "document/DatedFileNames.h"
+#include "document/LinkFollowing.h"
 #include "monitor/MonitorCsvFile.h"
 
 namespace {
@@ -62,8 +65,13 @@ MonitorEnvironment MonitorEnvironment::Real()
             return local;
         },
         [](const std::string& path) { return ::mkdir(path.c_str(), 0755) == 0; },
-        // Never overwrites, appends to or follows a link to what is there.
+        // Never overwrites, appends to or follows a link to what is there, nor
+        // enters a date folder that is a link someone else planted.
         [](const std::string& path) {
+            if (LinkFollowingRefused(std::filesystem::path(path).parent_path().string())) {
+                errno = EACCES;
+                return -1;
+            }
             return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         },
     };

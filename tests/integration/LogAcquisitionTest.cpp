@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <unistd.h>
 
 #include "DocumentOnSimulator.h"
 #include "FileSizeLimit.h"
@@ -171,6 +172,22 @@ TEST_F(LogAcquisition, NeverFollowsALinkInThePlaceOfTheFile)
     fs::create_symlink(elsewhere, ExpectedFolder() / "VMR24_14-46-05_log.csv");
     EXPECT_EQ(LogWorker(*doc_), 0x20000000u) << "the name is taken";
     EXPECT_FALSE(fs::exists(elsewhere));
+}
+
+// A date folder that another user planted as a link in a shared folder such as /tmp is not entered.
+TEST_F(LogAcquisition, NeverEntersADateFolderLinkThatAnotherUserPlanted)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving a link another owner (lchown) needs root";
+    StartLog({"--log-records", "1"});
+    const fs::path elsewhere = workingDirectory_.Path() / "elsewhere";
+    fs::create_directories(elsewhere);
+    fs::create_directories(doc_->m_logFolder);
+    fs::permissions(doc_->m_logFolder, fs::perms::all | fs::perms::sticky_bit);
+    fs::create_directory_symlink(elsewhere, ExpectedFolder());
+    ASSERT_EQ(::lchown(ExpectedFolder().c_str(), 4242, 4242), 0);
+    EXPECT_EQ(LogWorker(*doc_), transfer::kLogFileUnwritable);
+    EXPECT_TRUE(fs::is_empty(elsewhere));
 }
 
 TEST_F(LogAcquisition, DeviceNameCannotLeaveTheLogFolder)

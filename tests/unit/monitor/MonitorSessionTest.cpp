@@ -4,8 +4,10 @@
 
 #include <fcntl.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <unistd.h>
 
 #include "FileSizeLimit.h"
 #include "SilentPort.h"
@@ -224,6 +226,27 @@ TEST_F(MonitorSessionTest, DecimalCountsFromEachDocumentWhenTheMeterHasNone)
     const DocumentReading second = session_.Apply(Answered()).at(0);
     EXPECT_EQ(second.texts.current[0], "10.500");
     EXPECT_EQ(second.texts.activePower, "0.1234");
+}
+
+// A date folder that another user planted as a link in a shared folder such as /tmp is not entered.
+TEST_F(MonitorSessionTest, NeverEntersADateFolderLinkThatAnotherUserPlanted)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving a link another owner (lchown) needs root";
+    const std::filesystem::path shared = folder_.Path() / "shared";
+    const std::filesystem::path elsewhere = folder_.Path() / "elsewhere";
+    std::filesystem::create_directories(shared);
+    std::filesystem::create_directories(elsewhere);
+    std::filesystem::permissions(shared, std::filesystem::perms::all | std::filesystem::perms::sticky_bit);
+    options_.folder = shared.string();
+    const std::string dateFolder = DateFolder(options_.folder, start_);
+    std::filesystem::create_directory_symlink(elsewhere, dateFolder);
+    ASSERT_EQ(::lchown(dateFolder.c_str(), 4242, 4242), 0);
+    AddDocument("VMR24", "1");
+    StartSession();
+
+    EXPECT_EQ(session_.Apply(Answered()).at(0).saving, Saving::Unsaved);
+    EXPECT_TRUE(std::filesystem::is_empty(elsewhere));
 }
 
 // A line of mixed meters: each keeps the counts of its own first good reading.

@@ -26,11 +26,31 @@ struct Difference {
 };
 
 // The loader's own: a meter does not hold them, so a Read leaves them at their
-// defaults and a Write does not send them. movingAverage is compared: a file
-// leaves it at the default that a Write of the file sends.
+// defaults and a Write does not send them.
 bool IsMeterSetting(const Parameter& parameter)
 {
     return parameter.name != "commAddress" && parameter.name != "co2Coefficient";
+}
+
+// A side that does not know a value (a file's moving average: a Write of the
+// file leaves the meter's) neither agrees nor differs; a note says so when the other side knows it.
+bool Differs(const Parameter& parameter, Cglt30_loaderDoc& left, Cglt30_loaderDoc& right)
+{
+    return parameter.KnownIn(left) && parameter.KnownIn(right) && parameter.value(left) != parameter.value(right);
+}
+
+std::string UnknownNotes(Cglt30_loaderDoc& left, Cglt30_loaderDoc& right, const Difference& heading)
+{
+    std::string notes;
+    for (const Parameter& parameter : ParameterList::All()) {
+        if (parameter.KnownIn(left) == parameter.KnownIn(right))
+            continue;
+        const bool leftUnknown = !parameter.KnownIn(left);
+        Cglt30_loaderDoc& unknown = leftUnknown ? left : right;
+        notes += parameter.name + " is " + ShownValue(unknown, parameter) + " in " +
+            (leftUnknown ? heading.left : heading.right) + "\n";
+    }
+    return notes;
 }
 
 Document LoadSide(const std::string& path, std::ostream& err)
@@ -58,7 +78,7 @@ std::vector<Difference> Differences(Cglt30_loaderDoc& left, Cglt30_loaderDoc& ri
 {
     std::vector<Difference> differences;
     for (const Parameter& parameter : ParameterList::All())
-        if (IsMeterSetting(parameter) && parameter.value(left) != parameter.value(right))
+        if (IsMeterSetting(parameter) && Differs(parameter, left, right))
             differences.push_back({parameter.name, ShownValue(left, parameter), ShownValue(right, parameter)});
     return differences;
 }
@@ -92,8 +112,10 @@ int Compare(Cglt30_loaderDoc& left, Cglt30_loaderDoc& right, const Difference& h
             std::ostream& err)
 {
     const std::vector<Difference> differences = Differences(left, right);
-    const std::string text = differences.empty() ? heading.left + " and " + heading.right + " hold the same settings\n"
-                                                 : Table(heading, differences);
+    const std::string text =
+        (differences.empty() ? heading.left + " and " + heading.right + " hold the same settings\n"
+                             : Table(heading, differences)) +
+        UnknownNotes(left, right, heading);
     if (const int failure = Print(text, out)) {
         err << "vmr24ctl: cannot write the differences: " << std::strerror(failure) << "\n";
         return kCannotCompare;

@@ -10,6 +10,8 @@
 
 namespace {
 
+constexpr const char* kNotKnown = "not known (settings files do not hold it)";
+
 std::string Escaped(unsigned codePoint)
 {
     char escape[8];
@@ -42,15 +44,6 @@ std::string Quoted(const std::string& text)
     return quoted + "\"";
 }
 
-// What the file holds: movingAverage is not in it, a loaded document only has its default.
-std::vector<const Parameter*> FileParameters()
-{
-    std::vector<const Parameter*> inFile;
-    for (const Parameter& parameter : ParameterList::All())
-        if (parameter.inSettingsFile)
-            inFile.push_back(&parameter);
-    return inFile;
-}
 
 std::optional<std::string> ScaledText(const Cglt30_loaderDoc& doc, const Parameter& parameter, std::int32_t raw)
 {
@@ -63,21 +56,27 @@ std::optional<std::string> ScaledText(const Cglt30_loaderDoc& doc, const Paramet
 void PrintText(Cglt30_loaderDoc& doc, std::ostream& out)
 {
     out << "deviceName = " << Quoted(doc.deviceName) << '\n';
-    for (const Parameter* parameter : FileParameters())
-        out << parameter->name << " = " << ShownValue(doc, *parameter) << '\n';
+    for (const Parameter& parameter : ParameterList::All())
+        out << parameter.name << " = " << ShownValue(doc, parameter) << '\n';
 }
 
 void PrintJson(Cglt30_loaderDoc& doc, std::ostream& out)
 {
     out << "{\"deviceName\": " << Quoted(doc.deviceName) << ", \"parameters\": {";
     const char* separator = "";
-    for (const Parameter* parameter : FileParameters()) {
-        const std::int32_t raw = parameter->value(doc);
-        out << separator << "\n  " << Quoted(parameter->name) << ": {\"raw\": " << raw;
-        if (const auto scaled = ScaledText(doc, *parameter, raw))
+    for (const Parameter& parameter : ParameterList::All()) {
+        out << separator << "\n  " << Quoted(parameter.name) << ": ";
+        separator = ",";
+        // A file holds no moving average: the file does not know it.
+        if (!parameter.KnownIn(doc)) {
+            out << "null";
+            continue;
+        }
+        const std::int32_t raw = parameter.value(doc);
+        out << "{\"raw\": " << raw;
+        if (const auto scaled = ScaledText(doc, parameter, raw))
             out << ", \"value\": " << *scaled;
         out << '}';
-        separator = ",";
     }
     out << "\n}}\n";
 }
@@ -86,6 +85,8 @@ void PrintJson(Cglt30_loaderDoc& doc, std::ostream& out)
 
 std::string ShownValue(Cglt30_loaderDoc& doc, const Parameter& parameter)
 {
+    if (!parameter.KnownIn(doc))
+        return kNotKnown;
     const std::int32_t raw = parameter.value(doc);
     const auto scaled = ScaledText(doc, parameter, raw);
     return std::to_string(raw) + (scaled ? " (" + *scaled + ")" : "");

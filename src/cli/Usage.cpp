@@ -50,8 +50,8 @@ const CommandHelp kCommands[] = {
      "them (raw, and the number it stands for in brackets) under a heading that names\n"
      "both sides, or one line saying that both hold the same settings. It compares\n"
      "what a meter holds: the address and the CO2 coefficient are the loader's own\n"
-     "and are left out; movingAverage, which a file does not keep, counts at the\n"
-     "default that a write of the file sends. With LINE it first reads the meter as\n"
+     "and are left out; movingAverage, which a file does not keep, is not known in a\n"
+     "file (a write of the file leaves the meter's). With LINE it first reads the meter as\n"
      "read does. Exit status 0 the same, 1 different, 2 bad arguments, 3 a file or\n"
      "the meter could not be read (the message on stderr).\n",
      {"vmr24ctl diff a.lod b.lod", "vmr24ctl diff template.lod --port /dev/ttyUSB0 --address 5"}},

@@ -37,6 +37,10 @@ struct AlarmLimits {
     std::int32_t decimals = 1;
 };
 
+// Where a value that settings files do not hold came from. Only a value that
+// came from a meter or from the user is written to a meter.
+enum class ValueSource { NotKnown, Meter, User };
+
 // How the document waits and tells the time: real in the program, scripted in tests.
 struct DocumentClock {
     using Sleep = std::function<void(int milliseconds, std::stop_token stop)>;
@@ -151,6 +155,7 @@ public:
     std::array<std::int32_t, 3> pfCorrectionAngle{-15, -15, -15};
     std::int32_t keyLock = 0;
     std::int32_t movingAverage = 8;
+    ValueSource movingAverageSource = ValueSource::NotKnown;
 
     // --- DO/DI ---
     std::array<std::int32_t, kOutputs> doMode{};

@@ -134,4 +134,6 @@ void Cglt30_loaderDoc::Serialize(Archive& archive)
     for (const Parameter& parameter : parameters)
         if (parameter.inSettingsFile)
             parameter.value(*this) = *value++;
+    // The file holds no moving average: what the document had is not the file's.
+    movingAverageSource = ValueSource::NotKnown;
 }

@@ -83,7 +83,7 @@ std::vector<Parameter> BuildList()
     b.PerSubSignal("tsEndWeekday", &Doc::tsEndWeekday);
     b.PerSubSignal("tsEndTime", &Doc::tsEndTime);
     b.Scalar("co2Coefficient", &Doc::co2Coefficient, Fixed(3));
-    // Not stored: a file keeps the default until a Read from the meter.
+    // Not stored: a file leaves it unknown until a Read from the meter or the user's choice.
     b.Scalar("movingAverage", &Doc::movingAverage, kRaw, false);
     return b.Take();
 }
@@ -101,6 +101,11 @@ std::optional<std::int16_t> Parameter::DecimalsIn(const Cglt30_loaderDoc& doc) c
     case Kind::None: break;
     }
     return std::nullopt;
+}
+
+bool Parameter::KnownIn(const Cglt30_loaderDoc& doc) const
+{
+    return inSettingsFile || doc.movingAverageSource != ValueSource::NotKnown;
 }
 
 const std::vector<Parameter>& ParameterList::All()

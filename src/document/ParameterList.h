@@ -28,6 +28,9 @@ struct Parameter {
 
     // The decimal count to show the value with, or nothing when it is shown raw.
     std::optional<std::int16_t> DecimalsIn(const Cglt30_loaderDoc& doc) const;
+    // False while the document holds no value of its own for it: a parameter
+    // that settings files do not hold, neither read from a meter nor chosen.
+    bool KnownIn(const Cglt30_loaderDoc& doc) const;
 };
 
 // Every parameter of the document. Those in the settings file come first, in

@@ -46,8 +46,10 @@ TransferStatus ReadWorker(Cglt30_loaderDoc& doc)
     doc.transferStatus = transfer::kSuccess;
     if (const TransferStatus status = OpenIdleMeter(doc))
         return Finish(doc, status);
-    for (auto group :
-         {&Cglt30_loaderDoc::ReadProductGroup, &Cglt30_loaderDoc::ReadDoDiGroup, &Cglt30_loaderDoc::ReadLoggingGroup})
+    if (const TransferStatus status = doc.ReadProductGroup())
+        return Finish(doc, status);
+    doc.movingAverageSource = ValueSource::Meter;
+    for (auto group : {&Cglt30_loaderDoc::ReadDoDiGroup, &Cglt30_loaderDoc::ReadLoggingGroup})
         if (const TransferStatus status = (doc.*group)())
             return Finish(doc, status);
     const TransferStatus status = doc.ReadTimeSignalGroup();

@@ -26,7 +26,10 @@ constexpr ListItem kVoltageRanges[] = {{"100V", 0}, {"200V", 1}, {"400V", 2}};
 // The value is the number of decimals of the current scaling.
 constexpr ListItem kDecimalPoints[] = {{"00000.", 0}, {"0000.0", 1}, {"000.00", 2}, {"00.000", 3}, {"0.0000", 4}};
 constexpr ListItem kKeyLocks[] = {{"OFF", 0}, {" ON", 1}};
-constexpr ListItem kMovingAverages[] = {{"OFF", 0}, {"  2", 2}, {"  4", 4}, {"  8", 8}};
+// A settings file holds no moving average: until a Read or the user's pick the
+// document does not know it, and a Write leaves the meter's.
+constexpr std::int32_t kMovingAverageNotKnown = -1;
+constexpr ListItem kMovingAverages[] = {{"OFF", 0}, {"  2", 2}, {"  4", 4}, {"  8", 8}, {"不明", kMovingAverageNotKnown}};
 
 // Only the 5 A range has a scaling of its own; the others follow the range table.
 constexpr int kOwnScalingRangeIndex = 0;
@@ -137,6 +140,27 @@ void AlignFieldColumns(QGridLayout* outer, std::initializer_list<const QWidget*>
         gridOf(box)->setColumnMinimumWidth(0, width - inset(box));
 }
 
+std::int32_t ShownMovingAverage(const Cglt30_loaderDoc& doc)
+{
+    return doc.movingAverageSource == ValueSource::NotKnown ? kMovingAverageNotKnown : doc.movingAverage;
+}
+
+// A pick other than what the meter gave is the user's; "不明" leaves the meter's value alone.
+void StoreMovingAverage(const QComboBox* list, Cglt30_loaderDoc& doc)
+{
+    if (list->currentIndex() < 0)
+        return;
+    const std::int32_t picked = list->currentData().toInt();
+    if (picked == kMovingAverageNotKnown) {
+        doc.movingAverageSource = ValueSource::NotKnown;
+        return;
+    }
+    if (picked == doc.movingAverage && doc.movingAverageSource == ValueSource::Meter)
+        return;
+    doc.movingAverage = picked;
+    doc.movingAverageSource = ValueSource::User;
+}
+
 QGridLayout* NewFieldGrid(QWidget* box)
 {
     auto* grid = new QGridLayout(box);
@@ -226,7 +250,7 @@ void CInitialView::ShowFromDocument()
     ShowScaling();
     ShowListValue(m_voltageRange, doc.voltageRange);
     ShowListValue(m_keyLock, doc.keyLock);
-    ShowListValue(m_movingAverage, doc.movingAverage);
+    ShowListValue(m_movingAverage, ShownMovingAverage(doc));
     m_limiter->ShowRaw(doc, doc.lightLoadLimiter, kLimiterDecimals);
     ShowAngles();
     RunChecks();
@@ -242,7 +266,7 @@ void CInitialView::StoreToDocument()
     StoreListValue(m_decimalPoint, doc.decimalPoint);
     StoreListValue(m_voltageRange, doc.voltageRange);
     StoreListValue(m_keyLock, doc.keyLock);
-    StoreListValue(m_movingAverage, doc.movingAverage);
+    StoreMovingAverage(m_movingAverage, doc);
     doc.lightLoadLimiter = m_limiter->Raw(doc, kLimiterDecimals);
     for (std::size_t k = 0; k < m_angles.size(); ++k)
         doc.pfCorrectionAngle[k] = m_angles[k]->Raw(doc, kAngleDecimals);

@@ -754,6 +754,8 @@ std::string DiffTable(const std::vector<std::array<std::string, 3>>& rows)
     return table.str();
 }
 
+const std::string kFileKnowsNoMovingAverage = "movingAverage is not known (settings files do not hold it) in ";
+
 // The address and the CO2 coefficient are the loader's, not the meter's: they never count.
 TEST_F(Vmrctl, DiffShowsEachDifferingSettingOfTwoFilesOrOfAFileAndAMeter)
 {
@@ -771,17 +773,20 @@ TEST_F(Vmrctl, DiffShowsEachDifferingSettingOfTwoFilesOrOfAFileAndAMeter)
     for (const auto& [right, name] : {std::pair{std::string("b.lod"), "b.lod"}, {meter, "meter 1"}}) {
         const CtlResult diff = Ctl("diff a.lod " + right);
         EXPECT_EQ(diff.exitCode, 1) << diff.err;
+        // A file does not know the meter's moving average; a Write of it leaves the meter's.
+        const std::string note = right == meter ? kFileKnowsNoMovingAverage + "a.lod\n" : "";
         EXPECT_EQ(diff.out,
                   DiffTable({{"parameter", "a.lod", name},
                              {"wiringSystem", "1", "4"},
-                             {"pfCorrectionAngle[1]", "-15 (-1.5)", "-7 (-0.7)"}}));
+                             {"pfCorrectionAngle[1]", "-15 (-1.5)", "-7 (-0.7)"}}) +
+                      note);
     }
     const CtlResult same = Ctl("diff a.lod c.lod");
     EXPECT_EQ(same.exitCode, 0);
     EXPECT_EQ(same.out, "a.lod and c.lod hold the same settings\n");
     const CtlResult meterSame = Ctl("diff b.lod " + meter);
     EXPECT_EQ(meterSame.exitCode, 0) << meterSame.err;
-    EXPECT_EQ(meterSame.out, "b.lod and meter 1 hold the same settings\n");
+    EXPECT_EQ(meterSame.out, "b.lod and meter 1 hold the same settings\n" + kFileKnowsNoMovingAverage + "b.lod\n");
 
     const CtlResult missing = Ctl("diff a.lod missing.lod");
     EXPECT_EQ(missing.exitCode, 3);

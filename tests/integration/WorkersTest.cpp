@@ -143,6 +143,7 @@ TEST_F(Operations, WriteSendsEverySettingInOrderAndReadBringsItBack)
     ASSERT_EQ(ReadWorker(copy), 0u);
     EXPECT_EQ(Requests(), ExpectedRead(copy));
     EXPECT_TRUE(SameParameters(*doc_, copy));
+    EXPECT_EQ(copy.movingAverageSource, ValueSource::Meter);
 }
 
 TEST_F(Operations, ReadSplitsPackedOutputRegistersUnsigned)

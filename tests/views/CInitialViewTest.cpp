@@ -98,8 +98,8 @@ private slots:
                                        << QStringList{"00000.", "0000.0", "000.00", "00.000", "0.0000"}
                                        << QList<int>{0, 1, 2, 3, 4};
         QTest::newRow("key lock") << "keyLock" << QStringList{"OFF", " ON"} << QList<int>{0, 1};
-        QTest::newRow("moving average") << "movingAverage" << QStringList{"OFF", "  2", "  4", "  8"}
-                                        << QList<int>{0, 2, 4, 8};
+        QTest::newRow("moving average") << "movingAverage" << QStringList{"OFF", "  2", "  4", "  8", "不明"}
+                                        << QList<int>{0, 2, 4, 8, -1};
     }
 
     void listsOfferTheirOptions()
@@ -117,7 +117,7 @@ private slots:
         QCOMPARE(List("decimalPoint")->currentText(), QString("00.000"));
         QCOMPARE(List("voltageRange")->currentText(), QString("100V"));
         QCOMPARE(List("keyLock")->currentText(), QString("OFF"));
-        QCOMPARE(List("movingAverage")->currentText(), QString("  8"));
+        QCOMPARE(List("movingAverage")->currentText(), QString("不明"));  // came from no meter
         QCOMPARE(Edit("lightLoadLimiter")->text(), QString("0.01"));
         for (const char* angle : {"angleR", "angleS", "angleT"})
             QCOMPARE(Edit(angle)->text(), QString("-1.5"));
@@ -428,6 +428,7 @@ private slots:
         m_doc->decimalPoint = 7;
         m_doc->keyLock = 2;
         m_doc->movingAverage = 3;
+        m_doc->movingAverageSource = ValueSource::Meter;
         const ParameterValues before = ParametersOf(*m_doc);
         OpenView();
         for (const char* list : {"currentRange", "voltageRange", "decimalPoint", "keyLock", "movingAverage"}) {
@@ -446,6 +447,41 @@ private slots:
         m_view->StoreToDocument();
         QCOMPARE(m_doc->movingAverage, 4);
         QCOMPARE(m_doc->currentRange, 9);
+    }
+
+    // A settings file holds no moving average: the view says it is not known,
+    // and only the user's pick makes it one that a Write sends.
+    void movingAverageFromNoMeterIsNotKnown_data()
+    {
+        QTest::addColumn<int>("source");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("picked");
+        QTest::addColumn<int>("storedSource");
+        QTest::addColumn<int>("storedValue");
+        const int notKnown = static_cast<int>(ValueSource::NotKnown);
+        const int meter = static_cast<int>(ValueSource::Meter);
+        const int user = static_cast<int>(ValueSource::User);
+        QTest::newRow("file, untouched") << notKnown << "不明" << "" << notKnown << 8;
+        QTest::newRow("file, picked") << notKnown << "不明" << "  8" << user << 8;
+        QTest::newRow("meter, untouched") << meter << "  8" << "" << meter << 8;
+        QTest::newRow("meter, changed") << meter << "  8" << "  2" << user << 2;
+        QTest::newRow("meter, left to the meter") << meter << "  8" << "不明" << notKnown << 8;
+    }
+
+    void movingAverageFromNoMeterIsNotKnown()
+    {
+        QFETCH(int, source);
+        m_view.reset();
+        m_doc->movingAverageSource = static_cast<ValueSource>(source);
+        OpenView();
+        QTEST(List("movingAverage")->currentText(), "shown");
+        QVERIFY(!Red("movingAverage"));
+        QFETCH(QString, picked);
+        if (!picked.isEmpty())
+            Pick(List("movingAverage"), picked);
+        m_view->StoreToDocument();
+        QTEST(static_cast<int>(m_doc->movingAverageSource), "storedSource");
+        QTEST(m_doc->movingAverage, "storedValue");
     }
 
     void showThenStoreChangesNothing_data()
@@ -496,6 +532,7 @@ private slots:
         Type(Low(), "1.000");
         m_view.reset();
         QCOMPARE(m_doc->movingAverage, 2);
+        QCOMPARE(m_doc->movingAverageSource, ValueSource::User);
         QCOMPARE(m_doc->pfCorrectionAngle[1], 25);
         QCOMPARE(m_doc->currentScaleLow, 1000);
         OpenView();

@@ -140,9 +140,11 @@ TEST_F(SettingsFileTest, RoundTripKeepsEveryValueButMovingAverage)
     saved.tsEndTime[2][15] = 23 * 256 + 59;
     saved.co2Coefficient = 555;
     saved.movingAverage = 2;
+    saved.movingAverageSource = ValueSource::Meter;
     Save(saved);
 
     Cglt30_loaderDoc loaded;
+    loaded.movingAverageSource = ValueSource::User;
     std::string error;
     ASSERT_TRUE(LoadDocumentFile(loaded, PathOf("doc.lod"), error)) << error;
     EXPECT_EQ(loaded.deviceName, "計器 1");
@@ -151,7 +153,8 @@ TEST_F(SettingsFileTest, RoundTripKeepsEveryValueButMovingAverage)
     EXPECT_EQ(loaded.doMode, saved.doMode);
     EXPECT_EQ(loaded.tsEndTime, saved.tsEndTime);
     EXPECT_EQ(loaded.co2Coefficient, 555);
-    EXPECT_EQ(loaded.movingAverage, 8);  // not in the file
+    EXPECT_EQ(loaded.movingAverage, 8);  // not in the file, so not known either
+    EXPECT_EQ(loaded.movingAverageSource, ValueSource::NotKnown);
 }
 
 struct NameCase {

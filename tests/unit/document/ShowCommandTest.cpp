@@ -42,8 +42,9 @@ TEST_F(ShowCommandTest, PrintsEveryParameterRawAndScaled)
           "doSetValue[0] = 5500 (5.500)\n",  // decimals of the current alarm: decimalPoint
           "doSetValue[1] = 0 (0.0)\n", "tsStartTime[2][15] = 3102\n", "co2Coefficient = 378 (0.378)\n"})
         EXPECT_NE(text.find(line), std::string::npos) << line;
-    EXPECT_EQ(text.find("movingAverage"), std::string::npos) << "not in the file";
-    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1 + 240);
+    EXPECT_NE(text.find("movingAverage = not known (settings files do not hold it)\n"), std::string::npos)
+        << "not in the file";
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1 + 241);
     EXPECT_TRUE(err_.str().empty());
 }
 
@@ -55,8 +56,7 @@ TEST_F(ShowCommandTest, PrintsOneJsonObject)
         << json.substr(0, 80);
     EXPECT_NE(json.find("\"lightLoadLimiter\": {\"raw\": 1, \"value\": 0.01}"), std::string::npos);
     EXPECT_NE(json.find("\"tsStartTime[2][15]\": {\"raw\": 3102}"), std::string::npos);
-    EXPECT_EQ(json.find("movingAverage"), std::string::npos);
-    EXPECT_TRUE(json.ends_with("}\n}}\n"));
+    EXPECT_TRUE(json.ends_with("\"movingAverage\": null\n}}\n")) << "not in the file";
 }
 
 TEST_F(ShowCommandTest, ReportsALoadFailure)

@@ -99,12 +99,21 @@ std::vector<RegisterBinding> ProductReadTable(Cglt30_loaderDoc& doc)
     return table;
 }
 
+// A moving average that came from neither a meter nor the user (a settings
+// file holds none) leaves the meter's own.
+bool SkipsWrite(const Cglt30_loaderDoc& doc, const ProductEntry& e)
+{
+    if (e.parameter == &Cglt30_loaderDoc::movingAverage)
+        return doc.movingAverageSource == ValueSource::NotKnown;
+    return e.onlyAtRange0 && doc.currentRange != 0;
+}
+
 std::vector<RegisterBinding> ProductWriteTable(Cglt30_loaderDoc& doc)
 {
     std::vector<RegisterBinding> table;
     for (std::size_t index : kProductWriteOrder) {
         const ProductEntry& e = kProductScalars[index];
-        table.push_back({e.writeRegister, &(doc.*e.parameter), nullptr, e.onlyAtRange0 && doc.currentRange != 0});
+        table.push_back({e.writeRegister, &(doc.*e.parameter), nullptr, SkipsWrite(doc, e)});
     }
     for (std::size_t phase = 0; phase < 3; ++phase)
         table.push_back({kAngleWriteRegisters[phase], &doc.pfCorrectionAngle[phase]});

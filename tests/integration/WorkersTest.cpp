@@ -107,7 +107,8 @@ void FillDistinct(Cglt30_loaderDoc& doc)
         const bool packedHalf = p.name.rfind("doLatching", 0) == 0 || p.name.rfind("doOutputType", 0) == 0;
         p.value(doc) = (i % 2 && !packedHalf) ? -(100 + i) : 100 + i;
     }
-    doc.currentRange = 0;  // so the current scaling is written too
+    doc.currentRange = 0;                          // so the current scaling is written too
+    doc.movingAverageSource = ValueSource::User;  // ... and the moving average
 }
 
 bool SameParameters(Cglt30_loaderDoc& a, Cglt30_loaderDoc& b)
@@ -167,7 +168,8 @@ TEST_F(Operations, NewDocumentWritesItsDefaults)
     };
     EXPECT_TRUE(has(0x0709, 5000));
     EXPECT_TRUE(has(0x070A, -15) && has(0x070B, -15) && has(0x070C, -15));
-    EXPECT_TRUE(has(0x0700, 8));
+    // Its moving average came from neither a meter nor the user: the meter keeps its own.
+    EXPECT_TRUE(std::none_of(sent.begin(), sent.end(), [](const RecordedRequest& r) { return r.reg == 0x0700; }));
 }
 
 using Groups = DocumentOnSimulator;
@@ -177,6 +179,7 @@ TEST_F(Groups, ProductWriteSkipsTheScalingOutside5AButCountsIt)
     Start();
     Open();
     doc_->currentRange = 2;
+    doc_->movingAverageSource = ValueSource::User;
     ASSERT_EQ(doc_->WriteProductGroup(), 0u);
     EXPECT_EQ(doc_->progressCount, 12);
     EXPECT_EQ(Requests().size(), 9u);
@@ -185,6 +188,34 @@ TEST_F(Groups, ProductWriteSkipsTheScalingOutside5AButCountsIt)
     EXPECT_EQ(waits_, std::vector<int>(9, 500));
     Close();
 }
+
+struct MovingAverageCase {
+    ValueSource source;
+    bool written;
+};
+
+class MovingAverageWrites : public DocumentOnSimulator, public testing::WithParamInterface<MovingAverageCase> {};
+
+// A settings file holds no moving average: writing one to many meters must not reset theirs.
+TEST_P(MovingAverageWrites, OnlyAKnownValueIsSentAndEitherWayCounts)
+{
+    Start();
+    Open();
+    doc_->movingAverage = 2;
+    doc_->movingAverageSource = GetParam().source;
+    ASSERT_EQ(doc_->WriteProductGroup(), 0u);
+    EXPECT_EQ(doc_->progressCount, 12);
+    const RequestList sent = Requests();
+    const bool written = std::find(sent.begin(), sent.end(), WriteOf(0x0700, 2)) != sent.end();
+    EXPECT_EQ(written, GetParam().written);
+    EXPECT_EQ(sent.size(), GetParam().written ? 12u : 11u);
+    Close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, MovingAverageWrites,
+                         testing::Values(MovingAverageCase{ValueSource::NotKnown, false},
+                                         MovingAverageCase{ValueSource::Meter, true},
+                                         MovingAverageCase{ValueSource::User, true}));
 
 TEST_F(Groups, FailedReadKeepsEarlierValuesAndLeavesLaterOnesAlone)
 {

@@ -11,6 +11,7 @@
 #include "cli/EachMeter.h"
 #include "cli/ProgressDisplay.h"
 #include "document/DocumentFile.h"
+#include "document/ParameterList.h"
 #include "document/SafeFileName.h"
 #include "operations/Workers.h"
 #include "resources/StringTable.h"
@@ -160,6 +161,17 @@ int WriteMany(Cglt30_loaderDoc& doc, const Operation& operation, std::ostream& o
         out, err);
 }
 
+// A value outside its list or range must not reach a meter: each one is named
+// with what it may be, and nothing is sent.
+int RefuseOutOfRange(Cglt30_loaderDoc& doc, std::ostream& err)
+{
+    const std::vector<FieldOutOfRange> fields = ParameterList::OutOfRange(doc);
+    for (const FieldOutOfRange& field : fields)
+        err << "vmr24ctl: write refused: " << field.name << " = " << field.value << ", allowed " << field.allowed
+            << "\n";
+    return fields.empty() ? kSuccess : kUsage;
+}
+
 int LogsOne(const Operation& operation, std::ostream& out, std::ostream& err)
 {
     Cglt30_loaderDoc doc(operation.Option("--name"));
@@ -215,14 +227,18 @@ int Write(const std::vector<std::string>& words, std::ostream& out, std::ostream
         return kFailure;
     }
     operation->port.ApplyTo(doc);  // an --address given here wins over the file's
-    if (operation->ManyMeters())
-        return WriteMany(doc, *operation, out, err);
     // Only the low byte goes on the line: 257 would reach meter 1 and 0 every meter.
-    if (doc.commAddress < 1 || doc.commAddress > 255)
+    if (!operation->ManyMeters() && (doc.commAddress < 1 || doc.commAddress > 255))
         return UsageError("write",
                           "the file's meter address " + std::to_string(doc.commAddress) +
                               " is outside 1..255; give --address N",
                           err);
+    if (operation->ManyMeters())
+        doc.commAddress = operation->addresses.front();  // the list's addresses replace the file's
+    if (const int refused = RefuseOutOfRange(doc, err))
+        return refused;
+    if (operation->ManyMeters())
+        return WriteMany(doc, *operation, out, err);
     return Outcome(RunWithProgress(doc, WriteWorker, strings::LoadString(strings::WriteTitle)), doc, err);
 }
 

@@ -30,7 +30,9 @@ const CommandHelp kCommands[] = {
     {"write",
      "  vmr24ctl write --port DEV [framing] [--address N|LIST] FILE.lod\n"
      "                                                  write all settings of a file\n",
-     "",
+     "write refuses, with exit status 2 and sending nothing, a file that holds a value\n"
+     "outside its list or range: one line per such setting names it, its value and\n"
+     "what it may be.\n",
      {"vmr24ctl write --port /dev/ttyUSB0 meter.lod",
       "vmr24ctl write --port /dev/ttyUSB0 --address 1-8,12 template.lod"}},
     {"logs",

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "document/AllowedValues.h"
+
 class Cglt30_loaderDoc;
 
 // How a parameter's raw value is shown as a decimal number.
@@ -25,6 +27,8 @@ struct Parameter {
     std::function<std::int32_t&(Cglt30_loaderDoc&)> value;
     DisplayDecimals decimals;
     bool inSettingsFile = true;
+    // What the value may be; some limits follow from other parameters.
+    std::function<AllowedValues(const Cglt30_loaderDoc&)> allowed;
 
     // The decimal count to show the value with, or nothing when it is shown raw.
     std::optional<std::int16_t> DecimalsIn(const Cglt30_loaderDoc& doc) const;
@@ -33,9 +37,19 @@ struct Parameter {
     bool KnownIn(const Cglt30_loaderDoc& doc) const;
 };
 
+// A parameter whose value is outside what it may be.
+struct FieldOutOfRange {
+    std::string name;
+    std::int32_t value;
+    std::string allowed;
+};
+
 // Every parameter of the document. Those in the settings file come first, in
 // file order, so the file code walks this same list; movingAverage follows.
 class ParameterList {
 public:
     static const std::vector<Parameter>& All();
+    // Every known parameter that is out of its list or range, in list order.
+    // Such a document can be kept in a file but must not reach a meter.
+    static std::vector<FieldOutOfRange> OutOfRange(Cglt30_loaderDoc& doc);
 };

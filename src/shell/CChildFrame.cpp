@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "document/Cglt30_loaderDoc.h"
+#include "document/ParameterList.h"
 #include "operations/FailureCause.h"
 #include "operations/TransferStatusMessage.h"
 #include "operations/Workers.h"
@@ -36,6 +37,7 @@ struct CChildFrame::Operation {
     int questionId;
     TransferStatus (*worker)(Cglt30_loaderDoc&);
     bool writesLogFiles;
+    bool sendsDocument;  // refused while a value of the document is outside its list or range
 };
 
 CChildFrame::CChildFrame(CMainFrame* mainFrame, std::unique_ptr<Cglt30_loaderDoc> document)
@@ -180,20 +182,36 @@ bool CChildFrame::CanSave() const { return !m_bRunning && !RightViewHasInputErro
 
 void CChildFrame::OnRead()
 {
-    static const Operation read{strings::ReadTitle, strings::ReadQuestion, &ReadWorker, false};
+    static const Operation read{strings::ReadTitle, strings::ReadQuestion, &ReadWorker, false, false};
     StartOperation(read);
 }
 
 void CChildFrame::OnWrite()
 {
-    static const Operation write{strings::WriteTitle, strings::WriteQuestion, &WriteWorker, false};
+    static const Operation write{strings::WriteTitle, strings::WriteQuestion, &WriteWorker, false, true};
     StartOperation(write);
 }
 
 void CChildFrame::OnAcquireLogs()
 {
-    static const Operation logs{strings::AcquireLogsTitle, strings::AcquireLogsQuestion, &LogWorker, true};
+    static const Operation logs{strings::AcquireLogsTitle, strings::AcquireLogsQuestion, &LogWorker, true, false};
     StartOperation(logs);
+}
+
+// A damaged file can hold what no view lets the user type; none of it may reach the meter.
+bool CChildFrame::RefuseFieldsOutOfRange()
+{
+    const std::vector<FieldOutOfRange> fields = ParameterList::OutOfRange(*m_document);
+    if (fields.empty())
+        return false;
+    QString text = messagebox::Text(strings::InputValueError);
+    for (const FieldOutOfRange& field : fields)
+        text += QStringLiteral("\n%1 = %2 (%3)")
+                    .arg(QString::fromStdString(field.name))
+                    .arg(field.value)
+                    .arg(QString::fromStdString(field.allowed));
+    messagebox::Show(this, text, messagebox::Text(strings::InputRangeErrorCaption), messagebox::Kind::Warning);
+    return true;
 }
 
 void CChildFrame::StartOperation(const Operation& operation)
@@ -208,6 +226,8 @@ void CChildFrame::StartOperation(const Operation& operation)
         }
         m_formView->StoreToDocument();
     }
+    if (operation.sendsDocument && RefuseFieldsOutOfRange())
+        return;
     m_operationTitle = messagebox::Text(operation.titleId);
     if (!messagebox::Show(this, messagebox::Text(operation.questionId), m_operationTitle, messagebox::Kind::Question))
         return;

@@ -79,6 +79,7 @@ private:
     struct Operation;
     void SetCloseKey();
     void StartOperation(const Operation& operation);
+    bool RefuseFieldsOutOfRange();
     void OnProgressTimer();
     QString ResultText(TransferStatus status) const;
     void EndOperation();

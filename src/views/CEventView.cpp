@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QSignalBlocker>
 
+#include "document/AllowedValues.h"
 #include "document/Cglt30_loaderDoc.h"
 #include "shell/FieldAppearance.h"
 #include "views/ListField.h"
@@ -22,6 +23,10 @@ const char* const kLatching[] = {" off", " on"};
 const char* const kOutputTypes[] = {"  no", "  nc"};
 const char* const kPulseKinds[] = {"   1w", "  10w", " 100w", "  1kw", " 10kw", "100kw"};
 const char* const kInputFunctions[] = {"  NON", "  LOG", "wHcls", "M_cls", "LAtch"};
+// A Write checks the document against the same lists.
+static_assert(std::size(kModes) == limits::kLastDoMode + 1);
+static_assert(std::size(kPulseKinds) == limits::kLastPulseKind + 1);
+static_assert(std::size(kInputFunctions) == limits::kLastDiMode + 1);
 
 constexpr std::int32_t kNoFunction = 0;
 
@@ -29,7 +34,7 @@ const QString kDelayOff = QStringLiteral("off");
 constexpr int kMaxDelayLength = 6;
 // Room for the longest delay with a blank typed around it.
 constexpr int kDelayFieldLength = kMaxDelayLength + 1;
-constexpr std::int32_t kMaxDelay = 10000;  // 1000.0 s
+using limits::kMaxDelay;
 constexpr std::int16_t kDelayDecimals = 1;
 
 constexpr int kMaxSetValueLength = 6;

@@ -10,6 +10,7 @@
 #include <limits>
 #include <span>
 
+#include "document/AllowedValues.h"
 #include "document/Cglt30_loaderDoc.h"
 #include "views/ListField.h"
 #include "views/RawValueEdit.h"
@@ -37,19 +38,19 @@ constexpr int kOwnScalingRangeIndex = 0;
 // The scaling is counted in the document's decimal point.
 constexpr std::int16_t kScalingDecimals = 99;
 constexpr int kScalingLength = 8;
-constexpr std::int32_t kScaleLowMax = 99989;
-constexpr std::int32_t kScaleHighMax = 99999;
+using limits::kScaleHighMax;
+using limits::kScaleLowMax;
 // The high value lies at least this many counts above the low one, and while
 // the low value is typed at most kMaxScaleSpan above it.
-constexpr std::int32_t kMinScaleSpan = 10;
+using limits::kMinScaleSpan;
 constexpr std::int32_t kMaxScaleSpan = 10000;
 
 constexpr std::int16_t kLimiterDecimals = 2;
-constexpr std::int32_t kLimiterMin = 1;
-constexpr std::int32_t kLimiterMax = 2000;
+using limits::kLimiterMax;
+using limits::kLimiterMin;
 
 constexpr std::int16_t kAngleDecimals = 1;
-constexpr std::int32_t kAngleLimit = 100;
+using limits::kAngleLimit;
 constexpr int kNumberLength = 5;
 
 struct AnglePhase {

@@ -12,6 +12,7 @@
 #include <optional>
 #include <span>
 
+#include "document/AllowedValues.h"
 #include "document/Cglt30_loaderDoc.h"
 #include "shell/FieldAppearance.h"
 #include "views/ClockTimeText.h"
@@ -36,6 +37,10 @@ const char* const kKindOptions[] = {"LOG1", "LOG2", "LOG3", "LOG4"};
 const char* const kTriggerOptions[] = {"DI", "TIME", "E_LES"};
 const char* const kIntervalOptions[] = {"10 Sec",  " 1 Min", "10 Min", " 1 Hour",
                                         "10 Hour", " 1 Day", "10 Day", " 1 Month"};
+// A Write checks the document against the same lists.
+static_assert(std::size(kKindOptions) == limits::kLastLogKind + 1);
+static_assert(std::size(kTriggerOptions) == limits::kLastLogTrigger + 1);
+static_assert(std::size(kIntervalOptions) == limits::kLastLogInterval + 1);
 
 const LogList kLists[] = {
     {"loggingEnd", "ロギング終了", &Doc::loggingEnd, kEndOptions},
@@ -84,12 +89,12 @@ struct DateTimeField {
 constexpr DateTimeField kDateTimeFields[] = {
     {"Year", 4, "年", false}, {"Month", 2, "月", false}, {"Day", 2, "日", false}, {"Time", 5, " 時刻", true}};
 
-constexpr std::int32_t kLog4 = 3;
-constexpr int kLog4Capacity = 4000;
-constexpr int kOtherCapacity = 2000;
-constexpr int kMinCapacity = 1;
-constexpr int kMinYear = 2011;
-constexpr int kMaxYear = 2099;
+constexpr std::int32_t kLog4 = limits::kLastLogKind;
+using limits::kLog4Capacity;
+using limits::kMaxYear;
+using limits::kMinCapacity;
+using limits::kMinYear;
+using limits::kOtherCapacity;
 constexpr int kMinMonth = 1;
 constexpr int kMaxMonth = 12;
 constexpr int kMinDay = 1;

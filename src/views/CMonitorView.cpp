@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "document/AllowedValues.h"
 #include "document/Cglt30_loaderDoc.h"
 #include "shell/CChildFrame.h"
 #include "shell/CMainFrame.h"
@@ -161,7 +162,7 @@ constexpr DialogRect kCoefficientPlace = {208, 71, 48, 14};
 constexpr int kGraphId = 1253;
 constexpr DialogRect kGraphPlace = {133, 75, 19, 14};
 
-constexpr std::int32_t kCoefficientMax = 5000;  // 5.000 kg per kWh
+using limits::kCoefficientMax;
 constexpr std::int16_t kCoefficientDecimals = 3;
 constexpr int kCoefficientCharacters = 5;
 

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "document/AllowedValues.h"
 #include "resources/StringTable.h"
 #include "shell/FieldAppearance.h"
 #include "shell/MessageBoxes.h"
@@ -24,6 +25,8 @@ constexpr int kOn = 1;
 const char* const kOnOffItems[] = {"off", "o n"};
 // Weekday values 0..7: off, then Sunday to Saturday.
 const char* const kWeekdayItems[] = {"off", "sun", "mon", "tue", "wed", "thu", "fri", "sat"};
+// A Write checks the document against the same list.
+static_assert(std::size(kWeekdayItems) == limits::kLastWeekday + 1);
 constexpr int kTimeCharacters = 5;
 
 // The sub-signal tab bar is never narrower than this, and its group box, 12 pixels

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <cstdlib>
 
+#include "document/AllowedValues.h"
 #include "document/Cglt30_loaderDoc.h"
 #include "shell/FieldAppearance.h"
 
@@ -16,8 +17,8 @@ namespace {
 
 // Captions of the wiring systems 1..4.
 const char* const kWiringCaptions[] = {"単相２線式", "単相３線式", "三相３線式", "三相４線式"};
-constexpr int kMinAddress = 1;
-constexpr int kMaxAddress = 255;
+using limits::kMaxAddress;
+using limits::kMinAddress;
 
 // The wiring system shown by the i-th button: systems count from 1.
 int WiringValue(std::size_t i) { return static_cast<int>(i) + 1; }

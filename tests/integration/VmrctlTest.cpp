@@ -219,6 +219,30 @@ TEST_F(Vmrctl, WriteRefusesAFileAddressNoMeterHas)
     EXPECT_TRUE(Requests().empty());
 }
 
+// A damaged file can still be read and shown, but none of it reaches a meter:
+// one line per field, with what it may be, and nothing sent, to one meter or a list.
+TEST_F(Vmrctl, WriteRefusesAFileWithValuesOutsideTheirLists)
+{
+    Start();
+    Cglt30_loaderDoc doc("damaged", "1");
+    doc.doMode[0] = 20;
+    doc.currentRange = 7;
+    doc.diMode[0] = 9;
+    std::string error;
+    ASSERT_TRUE(SaveDocumentFile(doc, "damaged.lod", error)) << error;
+    for (const std::string address : {"1", "1,2"}) {
+        const CtlResult write = Ctl("write --port " + sim_->Path() + " --address " + address + " damaged.lod");
+        EXPECT_EQ(write.exitCode, 2) << address;
+        EXPECT_EQ(write.err,
+                  "vmr24ctl: write refused: currentRange = 7, allowed 0..5\n"
+                  "vmr24ctl: write refused: doMode[0] = 20, allowed 0..13\n"
+                  "vmr24ctl: write refused: diMode[0] = 9, allowed 0..4\n")
+            << address;
+    }
+    EXPECT_TRUE(Requests().empty());
+    EXPECT_EQ(Ctl("show damaged.lod").exitCode, 0);
+}
+
 // On a terminal the bar's last state is what the user is left with.
 TEST_F(Vmrctl, ProgressBarEndsFullOnSuccess)
 {

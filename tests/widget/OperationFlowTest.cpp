@@ -117,6 +117,31 @@ private slots:
         QVERIFY(sim.Requests().empty());
     }
 
+    // Values no view lets the user type (a damaged file) refuse a Write as a typed
+    // error does, naming each field; a Read stays possible.
+    void damagedValuesRefuseTheWrite()
+    {
+        SimulatorProcess sim;
+        CChildFrame* frame = NewDocument();
+        Cglt30_loaderDoc& doc = *frame->GetDocument();
+        doc.doMode[0] = 20;
+        doc.currentRange = 7;
+        doc.diMode[0] = 9;
+        Main()->Action(command::Write)->trigger();
+        QCOMPARE(m_messages->Texts(), QStringList{QString::fromUtf8("入力値が異常のパラメタがあります\n"
+                                                                    "currentRange = 7 (0..5)\n"
+                                                                    "doMode[0] = 20 (0..13)\n"
+                                                                    "diMode[0] = 9 (0..4)")});
+        QCOMPARE(m_messages->requests[0].caption, QString::fromUtf8("入力範囲エラー"));
+        QCOMPARE(m_messages->requests[0].kind, messagebox::Kind::Warning);
+        QVERIFY(!frame->IsRunning());
+        QVERIFY(sim.Requests().empty());
+
+        Main()->Action(command::Read)->trigger();
+        QVERIFY(frame->IsRunning());
+        WaitForEnd(frame);
+    }
+
     void cancelStoresTheViewButStartsNothing()
     {
         SimulatorProcess sim;

@@ -100,14 +100,14 @@ RegisterPreset ParseTimeSignalPreset(Text text)
     return p;
 }
 
-// "MS", or "LOW-HIGH" for a delay drawn anew for each reply (a meter with jitter).
-Fault ParseDelay(Text text)
+// "MS", or "LOW-HIGH" for a time drawn anew for each reply (a meter with jitter).
+Fault ParseMilliseconds(FaultKind kind, Text text)
 {
     const std::size_t dash = text.find('-');
     const int low = static_cast<int>(ParseInteger(text.substr(0, dash), 0, 60000, "delay"));
     const int high =
         dash == Text::npos ? low : static_cast<int>(ParseInteger(text.substr(dash + 1), low, 60000, "delay"));
-    return {FaultKind::Delay, low, high - low};
+    return {kind, low, high - low};
 }
 
 Fault ParseFaultKind(Text text)
@@ -123,9 +123,11 @@ Fault ParseFaultKind(Text text)
     if (name == "exception" && equals != Text::npos)
         return {FaultKind::Exception, static_cast<int>(ParseInteger(parameter, 1, 0x7F, "exception code"))};
     if (name == "delay" && equals != Text::npos)
-        return ParseDelay(parameter);
+        return ParseMilliseconds(FaultKind::Delay, parameter);
+    if (name == "dup" && equals != Text::npos)
+        return ParseMilliseconds(FaultKind::Duplicate, parameter);
     Refuse("unknown fault \"" + std::string(text) +
-           "\" (silent, exception=CODE, short, crc, slave, delay=MS[-MS], noise, oversize)");
+           "\" (silent, exception=CODE, short, crc, slave, delay=MS[-MS], dup=MS[-MS], noise, oversize)");
 }
 
 // "[N@]REG:KIND[:COUNT]": N@ limits the fault to meter N, as it limits a preset.
@@ -317,8 +319,11 @@ Record and faults
   --fault [N@]REG:KIND[:COUNT]  requests touching REG are faulty (only the first
                            COUNT of them when given); N@ limits it to meter N.
                            KIND: silent, exception=CODE, short, crc, slave,
-                           delay=MS, noise, oversize; delay=LOW-HIGH draws each
-                           reply's delay from LOW..HIGH
+                           delay=MS, dup=MS, noise, oversize; delay=LOW-HIGH draws
+                           each reply's delay from LOW..HIGH. A delayed reply holds
+                           up the replies after it, as one device answers in the
+                           order it was asked; dup sends the reply a second time
+                           MS (or LOW-HIGH) after the first
   --fault-rate P:KIND      any request is faulty with probability P (0..1)
   --seed S                 seed of the fault draws (default 1)
 

@@ -14,12 +14,13 @@ enum class FaultKind {
     Delay,       // the reply leaves `parameter` ms late
     Noise,       // garbage bytes precede the reply
     Oversize,    // a reply longer than any receive buffer
+    Duplicate,   // the reply goes out twice, the second time `parameter` ms after the first
 };
 
 struct Fault {
     FaultKind kind = FaultKind::Silent;
     int parameter = 0;
-    int spread = 0;  // a delay is drawn from parameter .. parameter + spread
+    int spread = 0;  // a delay or a duplicate's gap is drawn from parameter .. parameter + spread
 };
 
 // Faults for chosen registers of every meter or of one (all requests or only

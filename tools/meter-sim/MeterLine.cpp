@@ -112,11 +112,14 @@ std::optional<MeterLine::Reply> MeterLine::Answer(RegisterBank& meter, const std
     if (fault && fault->kind == FaultKind::Silent)
         return std::nullopt;
     if (fault && fault->kind == FaultKind::Exception)
-        return Reply{ExceptionReply(slave, function, static_cast<std::uint8_t>(fault->parameter))};
+        return Reply{ExceptionReply(slave, function, static_cast<std::uint8_t>(fault->parameter)), {}, {}};
 
-    Reply reply{function == frame::kReadFunction ? ReadReply(meter, slave, reg, count) : WriteReply(meter, request)};
+    Reply reply{function == frame::kReadFunction ? ReadReply(meter, slave, reg, count) : WriteReply(meter, request),
+                {}, {}};
     if (fault && fault->kind == FaultKind::Delay)
         reply.delay = std::chrono::milliseconds(fault->parameter);
+    else if (fault && fault->kind == FaultKind::Duplicate)
+        reply.repeatAfter = std::chrono::milliseconds(fault->parameter);
     else if (fault)
         reply.bytes = Damage(std::move(reply.bytes), fault->kind);
     return reply;

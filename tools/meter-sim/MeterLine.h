@@ -17,6 +17,8 @@ public:
     struct Reply {
         std::vector<std::uint8_t> bytes;
         std::chrono::milliseconds delay{0};
+        // A meter that repeats itself sends the same bytes once more after this gap.
+        std::optional<std::chrono::milliseconds> repeatAfter;
     };
 
     MeterLine(std::map<std::uint8_t, RegisterBank>& meters, FaultPlan& faults, RequestRecorder& recorder)

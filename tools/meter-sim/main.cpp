@@ -121,8 +121,12 @@ void Serve(LineEndpoint& endpoint, MeterLine& line, const WirePacer& pacer, cons
         const auto received = WirePacer::Clock::now();
         delimiter.Append(buffer.data(), n);
         while (const auto request = delimiter.NextRequest()) {
-            if (const auto reply = line.Handle(*request))
+            // One reply after another, as a single device answers: later requests wait meanwhile.
+            if (const auto reply = line.Handle(*request)) {
                 pacer.Send(endpoint, received, request->size(), reply->bytes, reply->delay);
+                if (reply->repeatAfter)
+                    pacer.Send(endpoint, WirePacer::Clock::now(), 0, reply->bytes, *reply->repeatAfter);
+            }
         }
     }
 }

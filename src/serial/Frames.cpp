@@ -69,6 +69,16 @@ std::size_t ExpectedReplyLength(std::uint8_t function, const std::uint8_t* bytes
     return 3 + std::size_t{bytes[2]} + 2;
 }
 
+std::size_t FrameLength(const std::uint8_t* bytes, std::size_t size)
+{
+    if (size < 2)
+        return kLengthNotYetKnown;
+    const auto function = static_cast<std::uint8_t>(bytes[1] & ~kExceptionBit);
+    if (function != kReadFunction && function != kWriteFunction)
+        return kLengthUnknowable;
+    return ExpectedReplyLength(function, bytes, size);
+}
+
 namespace {
 
 // An exception reply is usable only when it is whole and undamaged.

@@ -38,6 +38,10 @@ std::array<std::uint8_t, kWriteRequestSize> WriteRequest(std::uint8_t slave, std
 // the bytes received so far.
 std::size_t ExpectedReplyLength(std::uint8_t function, const std::uint8_t* bytes, std::size_t size);
 
+// Complete length of any frame a meter may send (read reply, write echo or
+// exception), judged from the bytes received so far; unknowable for the rest.
+std::size_t FrameLength(const std::uint8_t* bytes, std::size_t size);
+
 // Judge a reply. A read fills dest[0..count-1] only on success.
 TransferStatus JudgeReadReply(std::uint8_t slave, std::uint16_t reg, int count, const std::uint8_t* bytes,
                               std::size_t size, std::int32_t* dest);

@@ -20,12 +20,13 @@ void SerialLine::Release(const void* user)
     std::lock_guard lock(mutex_);
     if (holder_ != user)
         return;
-    port_.Close();
+    held_.port.Close();
+    held_.input.Clear();
     holder_ = nullptr;
 }
 
-SerialPort* SerialLine::PortFor(const void* user)
+SerialLine::Held* SerialLine::HeldBy(const void* user)
 {
     std::lock_guard lock(mutex_);
-    return holder_ == user ? &port_ : nullptr;
+    return holder_ == user ? &held_ : nullptr;
 }

@@ -13,7 +13,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "serial/Frames.h"
 #include "serial/TcpConnect.h"
 
 namespace {
@@ -163,38 +162,7 @@ std::size_t SerialPort::Write(const std::uint8_t* bytes, std::size_t size, std::
     return written;
 }
 
-std::size_t SerialPort::ReadReply(std::uint8_t* buffer, std::size_t capacity, const LengthRule& rule,
-                                  std::chrono::milliseconds timeout, std::chrono::milliseconds silence)
-{
-    const auto deadline = Clock::now() + timeout;
-    std::size_t received = 0;
-    while (IsOpen() && received < capacity) {
-        const std::size_t expected = rule(buffer, received);
-        if (expected != frame::kLengthNotYetKnown && expected != frame::kLengthUnknowable && received >= expected)
-            break;
-        int waitMs = RemainingMs(deadline);
-        const bool endsAtSilence = received > 0 && expected == frame::kLengthUnknowable;
-        if (endsAtSilence && waitMs > silence.count())
-            waitMs = static_cast<int>(silence.count());
-        if (waitMs == 0)
-            break;
-        pollfd p{fd_, POLLIN, 0};
-        const int ready = ::poll(&p, 1, waitMs);
-        if (ready < 0 && errno == EINTR)
-            continue;
-        if (ready <= 0 || !(p.revents & POLLIN))
-            break;  // time-out, silence, or the device went away (POLLHUP/POLLERR)
-        const ssize_t n = ::read(fd_, buffer + received, capacity - received);
-        if (n < 0 && (errno == EAGAIN || errno == EINTR))
-            continue;
-        if (n <= 0)
-            break;
-        received += static_cast<std::size_t>(n);
-    }
-    return received;
-}
-
-bool SerialPort::ReadByte(std::uint8_t& byte, std::chrono::milliseconds wait)
+std::size_t SerialPort::ReadAvailable(std::uint8_t* buffer, std::size_t capacity, std::chrono::milliseconds wait)
 {
     const auto deadline = Clock::now() + wait;
     while (IsOpen()) {
@@ -203,14 +171,14 @@ bool SerialPort::ReadByte(std::uint8_t& byte, std::chrono::milliseconds wait)
         if (ready < 0 && errno == EINTR)
             continue;
         if (ready <= 0 || !(p.revents & POLLIN))
-            return false;  // time-out, or the device went away
-        const ssize_t n = ::read(fd_, &byte, 1);
-        if (n == 1)
-            return true;
+            return 0;  // time-out, or the device went away (POLLHUP/POLLERR)
+        const ssize_t n = ::read(fd_, buffer, capacity);
+        if (n > 0)
+            return static_cast<std::size_t>(n);
         if (n == 0 || (errno != EAGAIN && errno != EINTR))
-            return false;
+            return 0;
     }
-    return false;
+    return 0;
 }
 
 void SerialPort::Purge() { Flush(TCIOFLUSH); }

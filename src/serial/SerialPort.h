@@ -3,7 +3,6 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "serial/LineSettings.h"
@@ -14,9 +13,6 @@
 // the same frames and is read and written the same way.
 class SerialPort {
 public:
-    // Complete length of the data received so far (see frame::ExpectedReplyLength).
-    using LengthRule = std::function<std::size_t(const std::uint8_t*, std::size_t)>;
-
     SerialPort() = default;
     SerialPort(const SerialPort&) = delete;
     SerialPort& operator=(const SerialPort&) = delete;
@@ -35,15 +31,9 @@ public:
     // Writes all bytes within the time-out; returns the count actually written.
     std::size_t Write(const std::uint8_t* bytes, std::size_t size, std::chrono::milliseconds timeout);
 
-    // Reads one reply into buffer: ends when the rule says it is complete, when
-    // `capacity` bytes have arrived, after `silence` without a byte once a reply
-    // of unknowable length has begun, or at the time-out. Returns the count read.
-    std::size_t ReadReply(std::uint8_t* buffer, std::size_t capacity, const LengthRule& rule,
-                          std::chrono::milliseconds timeout, std::chrono::milliseconds silence);
-
-    // Waits at most `wait` for one byte and takes only that one, so that what
-    // follows stays queued for the next read. False when none came.
-    bool ReadByte(std::uint8_t& byte, std::chrono::milliseconds wait);
+    // Waits at most `wait` for input and reads what has come, up to `capacity`
+    // bytes; 0 when nothing came or the device went away.
+    std::size_t ReadAvailable(std::uint8_t* buffer, std::size_t capacity, std::chrono::milliseconds wait);
 
     // Drops whatever is queued in both directions.
     void Purge();

@@ -7,7 +7,7 @@
 
 #include "serial/Frames.h"
 #include "serial/PortNaming.h"
-#include "serial/SerialLine.h"
+#include "serial/ResyncRead.h"
 #include "serial/SerialPort.h"
 
 namespace {
@@ -19,13 +19,13 @@ using std::chrono::milliseconds;
 constexpr milliseconds kExchangeTimeout{200};
 // A reply of unknowable length ends after this much silence (at least four characters).
 constexpr milliseconds kMinimumSilence{20};
-// An exchange ends as soon as its reply is complete, so a reply that comes after
-// its time-out would be read as the answer to the next request; a read reply
-// names no register, and its values would land in the wrong parameters. After
-// every attempt without a usable reply the line is therefore drained until it
-// has been quiet this long: a reply up to this late is discarded, not misread.
+// A meter may answer up to about 2 s late. A resynchronising read waits this
+// long for each frame, so five attempts span more than that; a line that
+// keeps sending is given up after kResyncLimit.
+constexpr milliseconds kResyncWait{400};
+constexpr milliseconds kResyncLimit{2500};
+// Scanning drains the line until it has been quiet this long, at most kDrainLimit.
 constexpr milliseconds kLateReplyGuard{150};
-// A line that never falls quiet (noise, a babbling device) ends the drain after this.
 constexpr milliseconds kDrainLimit{1500};
 
 constexpr std::array kSpeeds{115200, 57600, 38400, 19200, 9600};
@@ -46,15 +46,41 @@ auto Lookup(const Table& table, int index, typename Table::value_type fallback)
     return InRange(table, index) ? table[static_cast<std::size_t>(index)] : fallback;
 }
 
-milliseconds RemainingTime(Clock::time_point deadline)
-{
-    return std::chrono::duration_cast<milliseconds>(deadline - Clock::now());
-}
-
 milliseconds SilenceGap(const LineSettings& line)
 {
     const auto fourCharacters = milliseconds(4 * 1000 * line.BitsPerCharacter() / line.speed + 1);
     return std::max(kMinimumSilence, fourCharacters);
+}
+
+std::uint16_t RegisterOf(const std::vector<std::uint8_t>& request)
+{
+    return static_cast<std::uint16_t>(request[2] << 8 | request[3]);
+}
+
+TransferStatus JudgeReply(const std::vector<std::uint8_t>& request, const std::vector<std::uint8_t>& reply,
+                          std::int32_t* dest)
+{
+    if (request[1] == frame::kReadFunction)
+        return frame::JudgeReadReply(request[0], RegisterOf(request), request[5], reply.data(), reply.size(), dest);
+    std::array<std::uint8_t, frame::kWriteRequestSize> write{};
+    std::copy(request.begin(), request.end(), write.begin());
+    return frame::JudgeWriteReply(write, reply.data(), reply.size());
+}
+
+// Whether the frame would pass as an answer to the request (its values or a refusal).
+bool Answers(const std::vector<std::uint8_t>& request, const std::vector<std::uint8_t>& reply)
+{
+    std::array<std::int32_t, frame::kMaxRegistersPerRead> scratch{};
+    return !request.empty() && !transfer::IsNoUsableReply(JudgeReply(request, reply, scratch.data()));
+}
+
+// A whole, undamaged answer to an earlier resynchronising read of the slave.
+bool IsResyncAnswer(std::uint8_t slave, const std::vector<std::uint8_t>& reply)
+{
+    const std::size_t size = reply.size();
+    return size >= 5 && reply[0] == slave && reply[1] == frame::kReadFunction && reply[2] % 4 == 0 &&
+        resync::IsResyncCount(reply[2] / 4) && size == std::size_t{reply[2]} + 5u &&
+        frame::HasValidCrc(reply.data(), size);
 }
 
 }  // namespace
@@ -71,10 +97,12 @@ bool comm::OpenPort(int portIndex, int speedIndex, int parityIndex, int stopBits
     SerialLine& line = SerialLine::Instance();
     // Another user holding the line is the same to this caller as a port that will not open.
     const bool claimed = line.Claim(this);
-    SerialPort* port = claimed ? line.PortFor(this) : nullptr;
-    if (port)
+    SerialLine::Held* held = claimed ? line.HeldBy(this) : nullptr;
+    SerialPort* port = held ? &held->port : nullptr;
+    if (held) {
         port->Close();
-    recovering_ = false;
+        held->input.Clear();
+    }
     const std::string device = ResolvePortDevice(portIndex);
     const bool opened = port && port->Open(device);
     if (claimed && !opened)
@@ -115,95 +143,180 @@ void comm::ClosePort()
 
 bool comm::IsPortOpen() const { return SerialLine::Instance().IsOpen(); }
 
-std::size_t comm::Exchange(const std::uint8_t* request, std::size_t requestSize, std::uint8_t* reply,
-                           std::size_t capacity, milliseconds replyTimeout)
-{
-    SerialPort* held = SerialLine::Instance().PortFor(this);
-    if (!held)
-        return 0;  // the line is another user's: nothing goes on the wire
-    SerialPort& port = *held;
-    // A late reply to an earlier request would pass for the answer to this one.
-    port.DropInput();
-    const std::size_t written = port.Write(request, requestSize, kExchangeTimeout);
-    trace_.TraceFrame(LogFile::Sent, request, written);
-    const std::uint8_t function = request[1];
-    const std::size_t received = port.ReadReply(
-        reply, capacity,
-        [function](const std::uint8_t* bytes, std::size_t size) {
-            return frame::ExpectedReplyLength(function, bytes, size);
-        },
-        replyTimeout, SilenceGap(framing_));
-    trace_.TraceFrame(LogFile::Received, reply, received);
-    port.Purge();
-    return received;
-}
-
-// The answer that follows a failed attempt may itself be the late reply to it,
-// with the retry's own reply still on its way: the line is drained once more
-// after it, so that a reply later than the guard still cannot answer another
-// register.
-TransferStatus comm::SettleLine(TransferStatus status)
-{
-    const bool failed = transfer::IsNoUsableReply(status);
-    if (failed || recovering_)
-        DrainLine();
-    recovering_ = failed;
-    return status;
-}
-
-void comm::DrainLine()
-{
-    if (SerialPort* port = SerialLine::Instance().PortFor(this))
-        port->DiscardUntilQuiet(kLateReplyGuard, kDrainLimit);
-}
-
 TransferStatus comm::ReadRegisters(std::uint8_t slave, std::uint16_t reg, std::int32_t* dest, std::uint16_t lastIndex)
 {
-    const int count = lastIndex + 1;
-    const auto request = frame::ReadRequest(slave, reg, static_cast<std::uint8_t>(count));
-    std::array<std::uint8_t, frame::kReadReplyCapacity> reply{};
-    const std::size_t received = Exchange(request.data(), request.size(), reply.data(), reply.size(), kExchangeTimeout);
-    return SettleLine(frame::JudgeReadReply(slave, reg, count, reply.data(), received, dest));
+    const auto request = frame::ReadRequest(slave, reg, static_cast<std::uint8_t>(lastIndex + 1));
+    return Transact(Request(request.begin(), request.end()), dest);
 }
 
 TransferStatus comm::WriteRegister(std::uint8_t slave, std::uint16_t reg, std::int32_t value)
 {
     const auto request = frame::WriteRequest(slave, reg, value);
-    std::array<std::uint8_t, frame::kWriteReplyCapacity> reply{};
-    const std::size_t received = Exchange(request.data(), request.size(), reply.data(), reply.size(), kExchangeTimeout);
-    return SettleLine(frame::JudgeWriteReply(request, reply.data(), received));
+    return Transact(Request(request.begin(), request.end()), nullptr);
+}
+
+// The exchange ends as soon as the reply is complete. A reply that does not
+// come in time may come later and would pass for the answer to the next
+// request, so the meter is then brought back in step before anything else is
+// sent to it, and its late answer is taken on the way when nothing makes it
+// doubtful.
+TransferStatus comm::Transact(const Request& request, std::int32_t* dest)
+{
+    SerialLine::Held* line = SerialLine::Instance().HeldBy(this);
+    if (!line)
+        return JudgeReply(request, {}, dest);  // the line is another user's: nothing goes on the wire
+    const std::uint8_t slave = request[0];
+    TakeStrayInput(*line, slave);
+    if (!line->sync.InStep(slave)) {
+        const Resync resync = Resynchronise(*line, slave, request, 0);
+        if (resync.lateAnswer)
+            return JudgeReply(request, *resync.lateAnswer, dest);
+        if (!resync.inStep)
+            return JudgeReply(request, {}, dest);  // an attempt spent waiting for the meter
+    }
+    Send(*line, request.data(), request.size());
+    const std::vector<std::uint8_t> reply = Receive(*line, Clock::now() + kExchangeTimeout);
+    const TransferStatus status = JudgeReply(request, reply, dest);
+    if (!transfer::IsNoUsableReply(status)) {
+        if (status == transfer::kSuccess && request[1] == frame::kWriteFunction)
+            line->sync.Checkpoint();  // an exact echo names its request
+        return status;
+    }
+    if (slave == LineSync::kBroadcast)
+        return status;  // nobody answers a broadcast
+    // A frame naming another meter was not this request's answer; anything else was, damaged.
+    const bool fromOther = !reply.empty() && frame::HasValidCrc(reply.data(), reply.size()) && reply[0] != slave;
+    if (fromOther)
+        NoteStray(*line, slave, reply);
+    line->sync.LoseStep(slave, request);
+    const Resync resync = Resynchronise(*line, slave, request, fromOther || reply.empty() ? 0 : 1);
+    return resync.lateAnswer ? JudgeReply(request, *resync.lateAnswer, dest) : status;
+}
+
+// Asks for a reply that nothing else can be taken for and reads up to it.
+// The meter answers in order, so whatever it still owed comes first: the
+// answer to the owed request, when that is the one being made and it came
+// exactly once (answersSoFar counts a damaged one already seen), is the late
+// answer; anything else nobody asked for is noted.
+comm::Resync comm::Resynchronise(SerialLine::Held& line, std::uint8_t slave, const Request& current,
+                                 std::size_t answersSoFar)
+{
+    const std::uint8_t count = line.sync.NextResyncCount();
+    const auto request = frame::ReadRequest(slave, resync::kRegister, count);
+    const Request owed = line.sync.Owed(slave);
+    const bool owedIsCurrent = !current.empty() && owed == current;
+    std::vector<std::vector<std::uint8_t>> owedAnswers;
+    Send(line, request.data(), request.size());
+    const auto limit = Clock::now() + kResyncLimit;
+    for (;;) {
+        const std::vector<std::uint8_t> reply = Receive(line, std::min(limit, Clock::now() + kResyncWait));
+        if (reply.empty())
+            return {};  // still out of step
+        std::array<std::int32_t, frame::kMaxRegistersPerRead> scratch{};
+        if (frame::JudgeReadReply(slave, resync::kRegister, count, reply.data(), reply.size(), scratch.data()) ==
+            transfer::kSuccess)
+            break;
+        Classify(line, slave, owed, reply, owedAnswers);
+    }
+    if (answersSoFar + owedAnswers.size() > 1)
+        line.sync.NoteUnowed();  // one request, two answers
+    line.sync.BackInStep(slave);
+    line.sync.Checkpoint();
+    Resync resync{true, std::nullopt};
+    if (owedIsCurrent && answersSoFar == 0 && owedAnswers.size() == 1)
+        resync.lateAnswer = std::move(owedAnswers.front());
+    return resync;
+}
+
+void comm::Classify(SerialLine::Held& line, std::uint8_t slave, const Request& owed,
+                    const std::vector<std::uint8_t>& frame, std::vector<std::vector<std::uint8_t>>& owedAnswers)
+{
+    if (IsResyncAnswer(slave, frame))
+        return;  // an earlier resynchronising read, answered late
+    if (frame[0] == slave && Answers(owed, frame))
+        owedAnswers.push_back(frame);
+    else
+        NoteStray(line, slave, frame);
+}
+
+void comm::TakeStrayInput(SerialLine::Held& line, std::uint8_t slave)
+{
+    while (line.input.HasInput(line.port))
+        NoteStray(line, slave, Receive(line, Clock::now() + SilenceGap(framing_)));
+}
+
+// A frame that nothing owed. It may be the tail of an answer taken for the one
+// after it, so the interval's values are in doubt, and the meter it came from
+// (or, when that cannot be told, the one being asked) must be brought back in
+// step before its next answer is trusted. A meter already out of step owes
+// such frames; they are left to its resynchronisation.
+void comm::NoteStray(SerialLine::Held& line, std::uint8_t slave, const std::vector<std::uint8_t>& frame)
+{
+    if (frame.empty())
+        return;
+    const bool whole = frame::HasValidCrc(frame.data(), frame.size());
+    const std::uint8_t from = whole ? frame[0] : slave;
+    if (from != slave && !line.sync.InStep(from))
+        return;
+    line.sync.NoteUnowed();
+    line.sync.LoseStep(from);
+}
+
+void comm::Send(SerialLine::Held& line, const std::uint8_t* bytes, std::size_t size)
+{
+    const std::size_t written = line.port.Write(bytes, size, kExchangeTimeout);
+    trace_.TraceFrame(LogFile::Sent, bytes, written);
+}
+
+std::vector<std::uint8_t> comm::Receive(SerialLine::Held& line, Clock::time_point deadline)
+{
+    std::vector<std::uint8_t> frame = line.input.NextFrame(line.port, deadline, SilenceGap(framing_));
+    trace_.TraceFrame(LogFile::Received, frame.data(), frame.size());
+    return frame;
+}
+
+std::uint64_t comm::Interval() const
+{
+    const SerialLine::Held* line = SerialLine::Instance().HeldBy(this);
+    return line ? line->sync.Interval() : 0;
+}
+
+bool comm::IsClean(std::uint64_t interval) const
+{
+    const SerialLine::Held* line = SerialLine::Instance().HeldBy(this);
+    return line && line->sync.IsClean(interval);
+}
+
+TransferStatus comm::Confirm(std::uint8_t slave)
+{
+    SerialLine::Held* line = SerialLine::Instance().HeldBy(this);
+    if (!line)
+        return transfer::NoUsableReply(resync::kRegister);
+    TakeStrayInput(*line, slave);
+    return Resynchronise(*line, slave, {}, 0).inStep ? transfer::kSuccess
+                                                          : transfer::NoUsableReply(resync::kRegister);
+}
+
+void comm::DrainLine()
+{
+    if (SerialLine::Held* line = SerialLine::Instance().HeldBy(this)) {
+        line->input.Clear();
+        line->port.DiscardUntilQuiet(kLateReplyGuard, kDrainLimit);
+    }
 }
 
 Clock::time_point comm::SendProbe(std::uint8_t slave, std::uint16_t reg, milliseconds replyTimeout)
 {
     const auto request = frame::ReadRequest(slave, reg, 1);
-    SerialPort* port = SerialLine::Instance().PortFor(this);
-    if (!port)
+    SerialLine::Held* line = SerialLine::Instance().HeldBy(this);
+    if (!line)
         return Clock::now();  // the line is another user's: nothing goes on the wire
-    const std::size_t written = port->Write(request.data(), request.size(), kExchangeTimeout);
-    trace_.TraceFrame(LogFile::Sent, request.data(), written);
+    Send(*line, request.data(), request.size());
     return Clock::now() + std::min(replyTimeout, kExchangeTimeout);
 }
 
-// Bytes are taken one at a time and never past the frame's own length, so that
-// a reply right behind it stays on the line for the next call.
 std::vector<std::uint8_t> comm::NextProbeFrame(Clock::time_point deadline)
 {
-    SerialPort* port = SerialLine::Instance().PortFor(this);
-    std::vector<std::uint8_t> frame;
-    while (port && frame.size() < frame::kReadReplyCapacity) {
-        const std::size_t expected = frame::ExpectedReplyLength(frame::kReadFunction, frame.data(), frame.size());
-        if (expected != frame::kLengthUnknowable && expected != frame::kLengthNotYetKnown && frame.size() >= expected)
-            break;
-        milliseconds wait = RemainingTime(deadline);
-        if (expected == frame::kLengthUnknowable)
-            wait = std::min(wait, SilenceGap(framing_));
-        std::uint8_t byte = 0;
-        if (wait <= milliseconds::zero() || !port->ReadByte(byte, wait))
-            break;
-        frame.push_back(byte);
-    }
-    if (port)
-        trace_.TraceFrame(LogFile::Received, frame.data(), frame.size());
-    return frame;
+    SerialLine::Held* line = SerialLine::Instance().HeldBy(this);
+    return line ? Receive(*line, deadline) : std::vector<std::uint8_t>{};
 }

@@ -2,11 +2,13 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "serial/LineSettings.h"
 #include "serial/LogFile.h"
+#include "serial/SerialLine.h"
 #include "serial/TransferStatus.h"
 
 // A connection to the meters over the process's one serial line. Opening claims
@@ -28,6 +30,16 @@ public:
     // touched only on success.
     TransferStatus ReadRegisters(std::uint8_t slave, std::uint16_t reg, std::int32_t* dest, std::uint16_t lastIndex);
     TransferStatus WriteRegister(std::uint8_t slave, std::uint16_t reg, std::int32_t value);
+
+    // Proving that read values sit where they belong. Every reply that names
+    // its request (a write echo, a resynchronising read) closes an interval;
+    // an interval in which a frame came that no request owed is not clean,
+    // and the single-register values read in it may be out of place.
+    std::uint64_t Interval() const;
+    bool IsClean(std::uint64_t interval) const;
+    // Closes the current interval with a resynchronising read of the meter.
+    TransferStatus Confirm(std::uint8_t slave);
+
     // For finding meters, where every probe reads the same register and a reply
     // is credited to the slave it names rather than to the request it follows.
     // A probe goes out without the input being dropped, since that may hold a
@@ -42,15 +54,27 @@ public:
     void DrainLine();
 
 private:
-    // Write the request, read the reply, trace both, purge. Returns the bytes received.
-    std::size_t Exchange(const std::uint8_t* request, std::size_t requestSize, std::uint8_t* reply,
-                         std::size_t capacity, std::chrono::milliseconds replyTimeout);
-    // After an attempt without a usable reply, and after the answer that follows
-    // it, waits for the line to fall quiet.
-    TransferStatus SettleLine(TransferStatus status);
+    using Request = std::vector<std::uint8_t>;
+    struct Resync {
+        bool inStep = false;
+        std::optional<std::vector<std::uint8_t>> lateAnswer;  // the owed answer to the request being made
+    };
+
+    // Sends the request and judges its reply; a request that brings no usable
+    // reply leaves its meter out of step, and it is brought back at once.
+    TransferStatus Transact(const Request& request, std::int32_t* dest);
+    Resync Resynchronise(SerialLine::Held& line, std::uint8_t slave, const Request& current,
+                         std::size_t answersSoFar);
+    // Sorts a frame that came before a resynchronising reply.
+    void Classify(SerialLine::Held& line, std::uint8_t slave, const Request& owed,
+                  const std::vector<std::uint8_t>& frame, std::vector<std::vector<std::uint8_t>>& owedAnswers);
+    // Input that arrived while nothing was asked.
+    void TakeStrayInput(SerialLine::Held& line, std::uint8_t slave);
+    void NoteStray(SerialLine::Held& line, std::uint8_t slave, const std::vector<std::uint8_t>& frame);
+    void Send(SerialLine::Held& line, const std::uint8_t* bytes, std::size_t size);
+    std::vector<std::uint8_t> Receive(SerialLine::Held& line, std::chrono::steady_clock::time_point deadline);
 
     LogFile trace_;
     LineSettings framing_;
-    bool recovering_ = false;  // the last exchange brought no usable reply
     std::string openFailure_;
 };

@@ -70,6 +70,12 @@ TransferStatus Cglt30_loaderDoc::ReadWithRetry(std::uint16_t reg, std::int32_t* 
     return WithRetry([&] { return connection_.ReadRegisters(slave, reg, dest, lastIndex); });
 }
 
+TransferStatus Cglt30_loaderDoc::ConfirmWithRetry()
+{
+    const auto slave = static_cast<std::uint8_t>(commAddress & 0xFF);
+    return WithRetry([&] { return connection_.Confirm(slave); });
+}
+
 TransferStatus Cglt30_loaderDoc::WriteWithRetry(std::uint16_t reg, std::int32_t value)
 {
     progressCount += 1;

@@ -8,6 +8,7 @@
 #include <span>
 #include <stop_token>
 #include <string>
+#include <vector>
 
 #include "document/LogCsvFile.h"
 #include "document/RegisterBinding.h"
@@ -79,6 +80,8 @@ public:
     const std::string& ConnectFailure() const { return connection_.OpenFailure(); }
     TransferStatus ReadWithRetry(std::uint16_t reg, std::int32_t* dest, std::uint16_t lastIndex);
     TransferStatus WriteWithRetry(std::uint16_t reg, std::int32_t value);
+    // A resynchronising read that proves the values read before it (see comm::Confirm).
+    TransferStatus ConfirmWithRetry();
 
     // --- stop request of the operation running on the document ---
     // Sequences start no transfer once it is set and wake from their waits; what
@@ -89,10 +92,10 @@ public:
     static constexpr TransferStatus kStopped = transfer::kNoReply;
 
     // --- transfer sequences ---
-    TransferStatus ReadProductGroup();
-    TransferStatus ReadDoDiGroup();
-    TransferStatus ReadLoggingGroup();
-    TransferStatus ReadTimeSignalGroup();
+    // Every setting of the meter, each value proven to be its register's.
+    TransferStatus ReadSettings();
+    // Leaves the time-signal windows on their first signal.
+    void ResetTimeSignalSelectors();
     TransferStatus WriteDiModes();
     TransferStatus WriteProductGroup();
     TransferStatus WriteDoDiGroup();
@@ -193,8 +196,20 @@ private:
     // Each entry is one single-register transfer; writes wait waitMs after each write made.
     TransferStatus ReadTable(std::span<const RegisterBinding> table);
     TransferStatus WriteTable(std::span<const RegisterBinding> table, int waitMs = 200);
-    // Each time signal's enable register, then each of its sub-signal windows.
-    TransferStatus TransferTimeSignalGroup(bool write);
+    // A read reply does not name its register: a reply that comes late or twice
+    // could be taken for the next one's. Steps are therefore run in order and a
+    // step's values count only once a reply that names its request (a write
+    // echo, a resynchronising read) has followed them with nothing unowed in
+    // between; a step in doubt is read again, its selectors set anew (`again`).
+    struct ReadStep {
+        std::function<TransferStatus(bool again)> setUp;  // may be empty: the reads depend on nothing
+        std::function<TransferStatus()> reads;
+    };
+    // `closing` ends the run with replies that name their requests (or nothing:
+    // a resynchronising read ends it); `onProven` takes each step once proven, in order.
+    TransferStatus RunCheckedReads(std::span<const ReadStep> steps, const std::function<TransferStatus()>& closing,
+                                   const std::function<TransferStatus(std::size_t)>& onProven = {});
+    std::vector<ReadStep> TimeSignalReadSteps(bool& selectorsMoved);
     void AppendLogRecordLine(const std::int32_t record[4], int kind, int decimals);
     void Wait(int milliseconds) { clock_.sleep(milliseconds, stop_); }
 

@@ -1,8 +1,10 @@
 // Reading the meter's stored log into a CSV file.
+#include <array>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <filesystem>
+#include <vector>
 
 #include "document/Cglt30_loaderDoc.h"
 #include "document/DatedFileNames.h"
@@ -63,9 +65,14 @@ TransferStatus Cglt30_loaderDoc::AcquireLogs()
         return transfer::kMeterLogging;
 
     std::int32_t header[3] = {};
-    for (int i = 0; i < 3; ++i)
-        if (ReadWithRetry(static_cast<std::uint16_t>(meter::kLogHeader + i), &header[i], 0))
-            return transfer::kLogInfoUnreadable;
+    const ReadStep headerStep{nullptr, [this, &header] {
+                                  for (int i = 0; i < 3; ++i)
+                                      if (ReadWithRetry(static_cast<std::uint16_t>(meter::kLogHeader + i), &header[i], 0))
+                                          return transfer::kLogInfoUnreadable;
+                                  return transfer::kSuccess;
+                              }};
+    if (const TransferStatus status = RunCheckedReads({&headerStep, 1}, nullptr))
+        return status == kStopped ? status : transfer::kLogInfoUnreadable;
     const std::int32_t startYear = HighHalf(header[0]);
     const std::int32_t startHourMinute = HighHalf(header[1]);
     const int kind = LowHalf(header[1]);
@@ -83,23 +90,26 @@ TransferStatus Cglt30_loaderDoc::AcquireLogs()
                                LowByte(startHourMinute), kind + 1, records));
     m_logFile.WriteLine(kind >= 0 && kind <= 3 ? kTitles[kind] : kUnknownKindTitle);
 
-    // A failed transfer or a stop keeps the lines read so far; a failed write
-    // leaves no file, since a truncated log would pass for a whole one.
-    for (int r = 1; r <= records && m_logFile.Good(); ++r) {
-        std::int32_t record[4] = {};
-        TransferStatus status = StopRequested() ? kStopped : WriteWithRetry(meter::kLogRecordSelector, r);
-        if (!status)
-            status = ReadWithRetry(meter::kLogRecord, record, 3);
-        if (status) {
-            m_logFile.Close();
-            return status;
-        }
-        AppendLogRecordLine(record, kind, decimals);
+    // A record is written once proven in place. A failed transfer or a stop
+    // keeps the lines proven so far; a failed write leaves no file, since a
+    // truncated log would pass for a whole one.
+    std::vector<std::array<std::int32_t, 4>> record(static_cast<std::size_t>(records));
+    std::vector<ReadStep> steps;
+    for (int r = 1; r <= records; ++r) {
+        std::int32_t* values = record[static_cast<std::size_t>(r - 1)].data();
+        steps.push_back({[this, r](bool) { return WriteWithRetry(meter::kLogRecordSelector, r); },
+                         [this, values] { return ReadWithRetry(meter::kLogRecord, values, 3); }});
     }
-    if (!m_logFile.Close()) {
+    const TransferStatus status = RunCheckedReads(steps, nullptr, [&](std::size_t r) {
+        AppendLogRecordLine(record[r].data(), kind, decimals);
+        return m_logFile.Good() ? transfer::kSuccess : transfer::kLogFileUnwritable;
+    });
+    if (!m_logFile.Close() || status == transfer::kLogFileUnwritable) {
         m_logFile.Remove();
         return transfer::kLogFileUnwritable;
     }
+    if (status)
+        return status;
     progressCount = progressTotal.load();
     return transfer::kSuccess;
 }

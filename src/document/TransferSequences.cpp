@@ -164,11 +164,62 @@ std::int32_t SelectorValue(std::size_t index) { return static_cast<std::int32_t>
 
 }  // namespace
 
-TransferStatus Cglt30_loaderDoc::ReadProductGroup() { return ReadTable(ProductReadTable(*this)); }
+TransferStatus Cglt30_loaderDoc::ReadSettings()
+{
+    std::vector<ReadStep> steps;
+    for (std::vector<RegisterBinding> table : {ProductReadTable(*this), DoDiTable(*this), LoggingTable(*this, true)})
+        steps.push_back({nullptr, [this, table = std::move(table)] { return ReadTable(table); }});
+    bool selectorsMoved = false;
+    for (ReadStep& step : TimeSignalReadSteps(selectorsMoved))
+        steps.push_back(std::move(step));
+    const auto closing = [this] {
+        ResetTimeSignalSelectors();
+        return transfer::kSuccess;
+    };
+    // The product table comes first: once it is proven, the moving average is the meter's.
+    const TransferStatus status = RunCheckedReads(steps, closing, [this](std::size_t step) {
+        if (step == 0)
+            movingAverageSource = ValueSource::Meter;
+        return transfer::kSuccess;
+    });
+    if (status && selectorsMoved)
+        ResetTimeSignalSelectors();
+    if (!status)
+        progressCount = progressTotal.load();
+    return status;
+}
 
-TransferStatus Cglt30_loaderDoc::ReadDoDiGroup() { return ReadTable(DoDiTable(*this)); }
+// Each time signal's enable register, then each of its sub-signal windows,
+// behind the selector writes they depend on.
+std::vector<Cglt30_loaderDoc::ReadStep> Cglt30_loaderDoc::TimeSignalReadSteps(bool& selectorsMoved)
+{
+    std::vector<ReadStep> steps;
+    for (std::size_t t = 0; t < kTimeSignals; ++t) {
+        const auto selectSignal = [this, t, &selectorsMoved] {
+            selectorsMoved = true;
+            return WriteWithRetry(meter::kTimeSignalSelector, SelectorValue(t));
+        };
+        const std::array<RegisterBinding, 1> enable{{{meter::kTimeSignalEnable, &tsEnable[t]}}};
+        steps.push_back({[selectSignal](bool) { return selectSignal(); }, [this, enable] { return ReadTable(enable); }});
+        for (std::size_t s = 0; s < kSubSignals; ++s) {
+            const auto setUp = [this, selectSignal, s](bool again) {
+                if (again)
+                    if (const TransferStatus status = selectSignal())
+                        return status;
+                return WriteWithRetry(meter::kSubSignalSelector, SelectorValue(s));
+            };
+            const auto window = SubSignalTable(*this, t, s);
+            steps.push_back({setUp, [this, window] { return ReadTable(window); }});
+        }
+    }
+    return steps;
+}
 
-TransferStatus Cglt30_loaderDoc::ReadLoggingGroup() { return ReadTable(LoggingTable(*this, true)); }
+void Cglt30_loaderDoc::ResetTimeSignalSelectors()
+{
+    WriteWithRetry(meter::kTimeSignalSelector, 1);
+    WriteWithRetry(meter::kSubSignalSelector, 1);
+}
 
 TransferStatus Cglt30_loaderDoc::WriteDiModes()
 {
@@ -192,7 +243,7 @@ TransferStatus Cglt30_loaderDoc::WriteDoDiGroup() { return WriteTable(DoDiTable(
 
 TransferStatus Cglt30_loaderDoc::WriteLoggingGroup() { return WriteTable(LoggingTable(*this, false)); }
 
-TransferStatus Cglt30_loaderDoc::TransferTimeSignalGroup(bool write)
+TransferStatus Cglt30_loaderDoc::WriteTimeSignalGroup()
 {
     for (std::size_t t = 0; t < kTimeSignals; ++t) {
         if (StopRequested())
@@ -200,22 +251,17 @@ TransferStatus Cglt30_loaderDoc::TransferTimeSignalGroup(bool write)
         if (const TransferStatus status = WriteWithRetry(meter::kTimeSignalSelector, SelectorValue(t)))
             return status;
         const std::array<RegisterBinding, 1> enable{{{meter::kTimeSignalEnable, &tsEnable[t]}}};
-        if (const TransferStatus status = write ? WriteTable(enable) : ReadTable(enable))
+        if (const TransferStatus status = WriteTable(enable))
             return status;
         for (std::size_t s = 0; s < kSubSignals; ++s) {
             if (StopRequested())
                 return kStopped;
             if (const TransferStatus status = WriteWithRetry(meter::kSubSignalSelector, SelectorValue(s)))
                 return status;
-            const auto window = SubSignalTable(*this, t, s);
-            if (const TransferStatus status = write ? WriteTable(window) : ReadTable(window))
+            if (const TransferStatus status = WriteTable(SubSignalTable(*this, t, s)))
                 return status;
         }
     }
     progressCount = progressTotal.load();
     return transfer::kSuccess;
 }
-
-TransferStatus Cglt30_loaderDoc::ReadTimeSignalGroup() { return TransferTimeSignalGroup(false); }
-
-TransferStatus Cglt30_loaderDoc::WriteTimeSignalGroup() { return TransferTimeSignalGroup(true); }

@@ -32,13 +32,6 @@ TransferStatus LeaveSettingModeAndFinish(Cglt30_loaderDoc& doc, TransferStatus s
     return Finish(doc, status);
 }
 
-// Leave the time-signal windows on their first signal, whatever happened before.
-void ResetSelectors(Cglt30_loaderDoc& doc)
-{
-    doc.WriteWithRetry(meter::kTimeSignalSelector, 1);
-    doc.WriteWithRetry(meter::kSubSignalSelector, 1);
-}
-
 }  // namespace
 
 TransferStatus ReadWorker(Cglt30_loaderDoc& doc)
@@ -46,15 +39,7 @@ TransferStatus ReadWorker(Cglt30_loaderDoc& doc)
     doc.transferStatus = transfer::kSuccess;
     if (const TransferStatus status = OpenIdleMeter(doc))
         return Finish(doc, status);
-    if (const TransferStatus status = doc.ReadProductGroup())
-        return Finish(doc, status);
-    doc.movingAverageSource = ValueSource::Meter;
-    for (auto group : {&Cglt30_loaderDoc::ReadDoDiGroup, &Cglt30_loaderDoc::ReadLoggingGroup})
-        if (const TransferStatus status = (doc.*group)())
-            return Finish(doc, status);
-    const TransferStatus status = doc.ReadTimeSignalGroup();
-    ResetSelectors(doc);
-    return Finish(doc, status);
+    return Finish(doc, doc.ReadSettings());
 }
 
 TransferStatus WriteWorker(Cglt30_loaderDoc& doc)
@@ -71,7 +56,8 @@ TransferStatus WriteWorker(Cglt30_loaderDoc& doc)
         if (const TransferStatus status = (doc.*group)())
             return LeaveSettingModeAndFinish(doc, status);
     const TransferStatus timeSignals = doc.WriteTimeSignalGroup();
-    ResetSelectors(doc);
+    // Leave the time-signal windows on their first signal, whatever happened before.
+    doc.ResetTimeSignalSelectors();
     if (timeSignals)
         return LeaveSettingModeAndFinish(doc, timeSignals);
     if (const TransferStatus status = doc.WriteWithRetry(meter::kSettingMode, 0))

@@ -33,6 +33,7 @@ protected:
     void Close() { doc_->Connect(true); }
 
     std::vector<RecordedRequest> Requests() const { return sim_->Requests(); }
+    std::vector<RecordedRequest> OperationRequests() const { return sim_->OperationRequests(); }
 
     static SimulatorProcess::Transport TransportUnderTest()
     {

@@ -1,7 +1,8 @@
 // Replies that come after their time-out, from a slow meter or one whose answer
-// times straddle the time-out: an operation either brings every value right or
-// fails. A late reply must never land in another register, and a late echo must
-// never turn the meter's refusal into success.
+// times straddle the time-out, and replies sent twice: an operation either
+// brings every value right or fails. A late or repeated reply must never land
+// in another register, and a late echo must never turn the meter's refusal
+// into success. The meter answers in the order it was asked, as one device does.
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -68,7 +69,8 @@ protected:
     std::pair<TransferStatus, std::string> Run(const std::vector<std::string>& simulatorArguments,
                                                const std::string& logFolder)
     {
-        std::vector<std::string> arguments{"--log-records", "4"};
+        // The voltage range differs from the current range after it, so that a shifted value shows.
+        std::vector<std::string> arguments{"--log-records", "40", "--set", "0x0113=2"};
         arguments.insert(arguments.end(), simulatorArguments.begin(), simulatorArguments.end());
         Start(arguments);
         switch (GetParam().operation) {
@@ -135,7 +137,43 @@ INSTANTIATE_TEST_SUITE_P(
                  Operation::Write,
                  {"--fault", "0x0999:delay=250:1", "--fault", "0x0580:exception=4"},
                  transfer::Exception(4, 0x0580)},
+        LateCase{"ReadWithOneRegisterAlwaysLate",
+                 Operation::Read,
+                 {"--fault", "0x0113:delay=550"},
+                 transfer::kSuccess},
+        LateCase{"ReadWithATimeSignalRegisterAlwaysLate",
+                 Operation::Read,
+                 {"--fault", "0x0805:delay=550"},
+                 transfer::kSuccess},
+        LateCase{"ReadWithOneRegisterLateByUpToTwoSeconds",
+                 Operation::Read,
+                 {"--fault", "0x0114:delay=500-2000"},
+                 transfer::kSuccess},
+        LateCase{"ReadWithTenPercentLateByHalfASecond",
+                 Operation::Read,
+                 {"--fault-rate", "0.1:delay=500-650", "--seed", "3"},
+                 transfer::kSuccess},
+        LateCase{"ReadWithRepliesSentTwice",
+                 Operation::Read,
+                 {"--fault-rate", "0.03:dup=1-400", "--seed", "11"},
+                 transfer::kSuccess},
+        LateCase{"ReadWithRepliesSentTwiceSoonAfter",
+                 Operation::Read,
+                 {"--fault-rate", "0.05:dup=1-30", "--seed", "12"},
+                 transfer::kSuccess},
+        LateCase{"WriteWithEchoesSentTwice",
+                 Operation::Write,
+                 {"--fault-rate", "0.03:dup=1-400", "--seed", "13"},
+                 transfer::kSuccess},
         LateCase{"LogsWithLateHeader", Operation::Logs, {"--fault", "0x0901:delay=250:1"}, transfer::kSuccess},
+        LateCase{"LogsWithRepliesSentTwice",
+                 Operation::Logs,
+                 {"--fault-rate", "0.03:dup=1-400", "--seed", "14"},
+                 transfer::kSuccess},
+        LateCase{"LogsWithTenPercentLate",
+                 Operation::Logs,
+                 {"--fault-rate", "0.1:delay=500-650", "--seed", "15"},
+                 transfer::kSuccess},
         LateCase{"LogsFromAMeterWithJitterAroundTheTimeOut",
                  Operation::Logs,
                  {"--fault-rate", "1:delay=100-260", "--seed", "3"},

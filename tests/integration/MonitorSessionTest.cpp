@@ -2,6 +2,8 @@
 // texts they give and the monitor file.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdio>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -184,11 +186,48 @@ TEST_F(MonitorOnSimulator, ASilentMeterGivesAFailedReadingAndTheOthersGoOn)
     EXPECT_EQ(third.unit, 1u);
 
     std::vector<RecordedRequest> expected{Read(1, 0x0100, 10), Read(1, 0x010A, 2), Read(1, 0x1999, 1)};
-    expected.insert(expected.end(), 5, Read(2, 0x0100, 10, false));
+    // The silent meter's further attempts ask for a reply that nothing else can be taken for.
+    expected.push_back(Read(2, 0x0100, 10, false));
     // Each meter is asked its own decimal counts at its first good reading.
     expected.insert(expected.end(), {Read(3, 0x0100, 10), Read(3, 0x010A, 2), Read(3, 0x1999, 1)});
-    EXPECT_EQ(sim_->Requests(), expected);
+    EXPECT_EQ(sim_->OperationRequests(), expected);
+    EXPECT_EQ(sim_->Requests().size(), expected.size() + 5);
 }
+
+// Two meters answering in the order they were asked, late or twice: every
+// reading is the meter's own, never another meter's or the tail of an earlier
+// exchange; a reading may fail instead.
+class MonitorFaults : public MonitorOnSimulator, public testing::WithParamInterface<const char*> {};
+
+TEST_P(MonitorFaults, EveryGoodReadingIsTheMetersOwn)
+{
+    AddDocument("A", "1");
+    AddDocument("B", "2");
+    std::vector<std::string> meters{"--wire-time", "--address", "1", "--address", "2", "--fault-rate", GetParam(),
+                                    "--seed", "4"};
+    std::array<std::array<std::int32_t, 12>, 2> held{};
+    for (std::size_t m = 0; m < 2; ++m) {
+        for (std::size_t i = 0; i < 12; ++i) {
+            held[m][i] = static_cast<std::int32_t>(1000 * (m + 1) + i);
+            char preset[32];
+            std::snprintf(preset, sizeof preset, "%zu@0x%04zX=%d", m + 1, 0x0100 + i, held[m][i]);
+            meters.insert(meters.end(), {"--set", preset});
+        }
+    }
+    StartMonitoring(meters);
+    int good = 0;
+    for (int tick = 0; tick < 24; ++tick) {
+        const MeterPoll poll = session_.Poll();
+        session_.Apply(poll);
+        if (!poll.ok)
+            continue;
+        ++good;
+        EXPECT_EQ(poll.raw, held[poll.address - 1u]) << "meter " << int{poll.address} << ", tick " << tick;
+    }
+    EXPECT_GT(good, 12);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, MonitorFaults, testing::Values("0.1:delay=500-650", "0.05:dup=1-400"));
 
 }  // namespace
 

@@ -32,7 +32,7 @@ TEST_P(RetryTest, RepeatsOnlyWhenNoUsableReplyCame)
     std::int32_t value = 77;
     const TransferStatus status = c.write ? doc_->WriteWithRetry(0x0700, 4) : doc_->ReadWithRetry(0x0700, &value, 0);
     EXPECT_EQ(status, c.status) << c.fault;
-    EXPECT_EQ(Requests().size(), c.attempts) << c.fault;
+    EXPECT_EQ(OperationRequests().size(), c.attempts) << c.fault;
     EXPECT_EQ(doc_->progressCount, 1) << "one count per call, whatever the attempts";
     if (!c.write && status != 0) {
         EXPECT_EQ(value, 77) << "a failed read leaves the destination alone";

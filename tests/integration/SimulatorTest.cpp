@@ -237,7 +237,7 @@ TEST_F(SimulatorTest, RecordsEveryRequestInOrder)
     Read(0x0500, value);
     Read(0x0110, value, 9);
     EXPECT_EQ(
-        sim_->Requests(),
+        sim_->OperationRequests(),
         (std::vector<RecordedRequest>{{1, 6, 0x0999, 1, true}, {1, 3, 0x0500, 1, false}, {9, 3, 0x0110, 1, false}}));
     sim_->ClearRequests();
     Write(0x0801, 2);

@@ -630,6 +630,10 @@ INSTANTIATE_TEST_SUITE_P(
                               {"--address", "6", "--fault", "6@0x0110:noise"},
                               "6 something answered (12 bytes, not a usable reply)\n",
                               {5, 6, 6, 7}},
+                    ScanFault{"AnswerSentTwice",
+                              {"--address", "6", "--fault", "6@0x0110:dup=50"},
+                              "6 status 0x00000000\n",
+                              {5, 6, 7, 7}},
                     ScanFault{"AnswerNamingTheNextAddress",
                               {"--address", "5", "--fault", "5@0x0110:slave"},
                               "5 something answered (9 bytes, not a usable reply)\n",
@@ -716,8 +720,8 @@ TEST_F(Vmrctl, ListWriteGivesEachMeterTheFramesOfASingleWriteAndGoesOnAfterASile
     std::vector<RecordedRequest> expected = single;
     const auto toTwo = AsSentTo(single, 2);
     expected.insert(expected.end(), toTwo.begin(), toTwo.end());
-    expected.insert(expected.end(), 5, RecordedRequest{3, 3, 0x0110, 1, false});
-    EXPECT_EQ(Requests(), expected);
+    expected.push_back(RecordedRequest{3, 3, 0x0110, 1, false});  // then only reads to bring it back in step
+    EXPECT_EQ(sim_->OperationRequests(), expected);
 }
 
 TEST_F(Vmrctl, ListReadSavesEachMeterInsideTheFolder)

@@ -222,7 +222,7 @@ TEST_F(Groups, FailedReadKeepsEarlierValuesAndLeavesLaterOnesAlone)
     Start({"--set", "0x0611=1", "--set", "0x0700=2", "--set", "0x0111=4", "--set", "0x0112=7", "--set", "0x0113=2",
            "--set", "0x0115=1", "--fault", "0x0114:exception=2"});
     Open();
-    EXPECT_EQ(doc_->ReadProductGroup(), 0x00020114u);
+    EXPECT_EQ(doc_->ReadSettings(), 0x00020114u);
     EXPECT_EQ(doc_->keyLock, 1);
     EXPECT_EQ(doc_->movingAverage, 2);
     EXPECT_EQ(doc_->wiringSystem, 4);
@@ -233,14 +233,17 @@ TEST_F(Groups, FailedReadKeepsEarlierValuesAndLeavesLaterOnesAlone)
     Close();
 }
 
-TEST_F(Groups, TimeSignalGroupEndsWithTheBarFull)
+TEST_F(Groups, ReadSettingsEndsWithTheBarFullAndTheSelectorsOnTheFirstSignal)
 {
     Start();
     Open();
     doc_->progressTotal = 300;
-    ASSERT_EQ(doc_->ReadTimeSignalGroup(), 0u);
+    ASSERT_EQ(doc_->ReadSettings(), 0u);
     EXPECT_EQ(doc_->progressCount, 300);
-    EXPECT_EQ(Requests().size(), 246u);
+    const std::vector<RecordedRequest> requests = Requests();
+    EXPECT_EQ(requests.size(), 12u + 18u + 11u + 246u + 2u) << "no request beyond those of the values";
+    EXPECT_EQ(requests[requests.size() - 2], WriteOf(0x0800, 1));
+    EXPECT_EQ(requests.back(), WriteOf(0x0801, 1));
     Close();
 }
 
@@ -264,7 +267,7 @@ TEST_P(WriteExits, LeaveTheSettingModeOnceEnteredAndCloseThePort)
     EXPECT_EQ(WriteWorker(*doc_), c.status) << c.what;
     EXPECT_EQ(doc_->transferStatus, c.status);
     EXPECT_FALSE(doc_->IsConnected());
-    const RequestList sent = Requests();
+    const RequestList sent = OperationRequests();
     ASSERT_FALSE(sent.empty());
     EXPECT_EQ(sent.back().reg, c.lastRegister) << c.what;
     const auto leaving = std::count(sent.begin(), sent.end(), WriteOf(0x0999, 0));

@@ -1,5 +1,7 @@
 #include "SimulatorProcess.h"
 
+#include "serial/ResyncRead.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -134,6 +136,15 @@ std::vector<RecordedRequest> SimulatorProcess::Requests() const
     std::ifstream in(recordPath_);
     for (std::string line; std::getline(in, line);)
         requests.push_back(ParseRecordLine(line));
+    return requests;
+}
+
+std::vector<RecordedRequest> SimulatorProcess::OperationRequests() const
+{
+    std::vector<RecordedRequest> requests = Requests();
+    std::erase_if(requests, [](const RecordedRequest& r) {
+        return r.function == 3 && r.reg == resync::kRegister && resync::IsResyncCount(r.value);
+    });
     return requests;
 }
 

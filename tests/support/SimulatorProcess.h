@@ -39,6 +39,9 @@ public:
 
     // Every request received so far, in order.
     std::vector<RecordedRequest> Requests() const;
+    // The same without the reads that bring a meter back in step after a
+    // failed attempt: the requests an operation itself made.
+    std::vector<RecordedRequest> OperationRequests() const;
     void ClearRequests();
 
     // Ends the simulator (SIGTERM, then waits for it); the link goes with it.

@@ -109,8 +109,8 @@ std::vector<std::uint8_t> ReadIntoFile(const Speed& speed, const std::vector<std
     return {std::istreambuf_iterator<char>(file), {}};
 }
 
-// One reply in twenty starts about 140 ms after the time-out: each costs its
-// attempt and the quiet waits, and no value may land in the wrong parameter.
+// One reply in twenty starts about 130 ms after the time-out: each should cost
+// its lateness and one exchange, and no value may land in the wrong parameter.
 void BenchLateReplies(const Speed& speed)
 {
     double prompt = 0, late = 0;

@@ -8,6 +8,9 @@
 
 namespace {
 
+// How long the rest of a frame of known length may keep the reader past its deadline.
+constexpr std::chrono::milliseconds kRestOfFrame{200};
+
 std::chrono::milliseconds RemainingTime(FrameReader::Clock::time_point deadline)
 {
     return std::max(std::chrono::milliseconds::zero(),
@@ -26,9 +29,13 @@ std::vector<std::uint8_t> FrameReader::NextFrame(SerialPort& port, Clock::time_p
             return Take(length);
         if (buffer_.size() >= frame::kReadReplyCapacity)
             return Take(frame::kReadReplyCapacity);  // longer than any reply: cut, the rest is a frame of its own
+        // A frame that has begun is read to its end, past the deadline if need be:
+        // a cut-off frame would leave its tail to be taken for the start of the
+        // next. Its bytes may come in bursts (USB adapters, a busy gateway); one
+        // whose length cannot be told ends at a silence.
         std::chrono::milliseconds wait = RemainingTime(deadline);
-        if (length == frame::kLengthUnknowable)
-            wait = std::min(wait, silence);
+        if (!buffer_.empty())
+            wait = length == frame::kLengthUnknowable ? silence : kRestOfFrame;
         if (wait == std::chrono::milliseconds::zero() || !Fill(port, wait))
             return Take(buffer_.size());  // whatever came: a cut-off or damaged frame, or nothing
     }

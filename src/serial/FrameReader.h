@@ -13,8 +13,9 @@ class FrameReader {
 public:
     using Clock = std::chrono::steady_clock;
 
-    // The next frame: complete by its length, ended by `silence` once its length
-    // cannot be told, or cut off at the deadline. Empty when nothing came.
+    // The next frame: complete by its length, or ended by `silence` once its
+    // length cannot be told or its rest does not come. Empty when nothing began
+    // to arrive before the deadline.
     std::vector<std::uint8_t> NextFrame(SerialPort& port, Clock::time_point deadline,
                                         std::chrono::milliseconds silence);
     // True when bytes are waiting already, buffered or on the port; never waits.

@@ -151,11 +151,49 @@ TransferStatus comm::ReadRegisters(std::uint8_t slave, std::uint16_t reg, std::i
 
 TransferStatus comm::WriteRegister(std::uint8_t slave, std::uint16_t reg, std::int32_t value)
 {
-    const auto request = frame::WriteRequest(slave, reg, value);
-    return Transact(Request(request.begin(), request.end()), nullptr);
+    const auto bytes = frame::WriteRequest(slave, reg, value);
+    const Request request(bytes.begin(), bytes.end());
+    SerialLine::Held* line = SerialLine::Instance().HeldBy(this);
+    if (!line)
+        return JudgeReply(request, {}, nullptr);  // the line is another user's: nothing goes on the wire
+    TakeStrayInput(*line, slave);
+    Send(*line, request.data(), request.size());
+    return AwaitEcho(*line, request);
 }
 
-// The exchange ends as soon as the reply is complete. A reply that does not
+// A write is answered by the exact echo of its request, which names it: a
+// meter out of step needs no resynchronising read first. What it still owed
+// comes before the echo and is passed over; the echo brings it back in step.
+TransferStatus comm::AwaitEcho(SerialLine::Held& line, const Request& request)
+{
+    const std::uint8_t slave = request[0];
+    const auto deadline = Clock::now() + kExchangeTimeout;
+    for (;;) {
+        const std::vector<std::uint8_t> reply = Receive(line, deadline);
+        const TransferStatus status = JudgeReply(request, reply, nullptr);
+        const bool inStep = line.sync.InStep(slave);
+        if (status == transfer::kSuccess) {
+            line.sync.BackInStep(slave);
+            line.sync.Checkpoint();
+            return status;
+        }
+        // A refusal is this write's when nothing else was owed, or only an earlier attempt of it.
+        if (!transfer::IsNoUsableReply(status) && (inStep || line.sync.Owed(slave) == request))
+            return status;
+        const bool fromOther = !reply.empty() && frame::HasValidCrc(reply.data(), reply.size()) && reply[0] != slave;
+        if (fromOther)
+            NoteStray(line, slave, reply);
+        // A frame of this meter that answers nothing it owed: the tail of an answer taken for another.
+        if (!reply.empty() && !fromOther && (inStep || !Answers(line.sync.Owed(slave), reply)))
+            line.sync.NoteUnowed();
+        if (reply.empty() || slave == LineSync::kBroadcast || (inStep && !fromOther)) {
+            line.sync.LoseStep(slave, request);  // its echo may still come
+            return transfer::IsNoUsableReply(status) ? status : transfer::NoUsableReply(RegisterOf(request));
+        }
+    }
+}
+
+// The read ends as soon as the reply is complete. A reply that does not
 // come in time may come later and would pass for the answer to the next
 // request, so the meter is then brought back in step before anything else is
 // sent to it, and its late answer is taken on the way when nothing makes it
@@ -177,13 +215,8 @@ TransferStatus comm::Transact(const Request& request, std::int32_t* dest)
     Send(*line, request.data(), request.size());
     const std::vector<std::uint8_t> reply = Receive(*line, Clock::now() + kExchangeTimeout);
     const TransferStatus status = JudgeReply(request, reply, dest);
-    if (!transfer::IsNoUsableReply(status)) {
-        if (status == transfer::kSuccess && request[1] == frame::kWriteFunction)
-            line->sync.Checkpoint();  // an exact echo names its request
+    if (!transfer::IsNoUsableReply(status))
         return status;
-    }
-    if (slave == LineSync::kBroadcast)
-        return status;  // nobody answers a broadcast
     // A frame naming another meter was not this request's answer; anything else was, damaged.
     const bool fromOther = !reply.empty() && frame::HasValidCrc(reply.data(), reply.size()) && reply[0] != slave;
     if (fromOther)

@@ -60,9 +60,10 @@ private:
         std::optional<std::vector<std::uint8_t>> lateAnswer;  // the owed answer to the request being made
     };
 
-    // Sends the request and judges its reply; a request that brings no usable
+    // Sends a read request and judges its reply; a request that brings no usable
     // reply leaves its meter out of step, and it is brought back at once.
     TransferStatus Transact(const Request& request, std::int32_t* dest);
+    TransferStatus AwaitEcho(SerialLine::Held& line, const Request& request);
     Resync Resynchronise(SerialLine::Held& line, std::uint8_t slave, const Request& current,
                          std::size_t answersSoFar);
     // Sorts a frame that came before a resynchronising reply.

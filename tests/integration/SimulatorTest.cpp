@@ -309,7 +309,9 @@ INSTANTIATE_TEST_SUITE_P(Faults, InjectedFault,
                                          FaultCase{"noise", false, 0xFFFF0611}, FaultCase{"noise", true, 0xFFFF0611},
                                          FaultCase{"oversize", false, 0xFFFF0611},
                                          FaultCase{"oversize", true, 0xFFFF0611},
-                                         FaultCase{"delay=400", false, 0xFFFFFFFF}, FaultCase{"delay=20", false, 0},
+                                         FaultCase{"delay=400", false, 0},  // the late answer, taken
+                                         FaultCase{"delay=700", false, 0xFFFFFFFF},
+                                         FaultCase{"delay=400", true, 0xFFFF0611}, FaultCase{"delay=20", false, 0},
                                          FaultCase{"delay=20", true, 0}),
                          [](const testing::TestParamInfo<FaultCase>& test) {
                              return TestName(std::string(test.param.fault) + (test.param.write ? " write" : " read"));
@@ -357,12 +359,13 @@ TEST_F(SimulatorTest, WireTimeAtTheConfiguredSpeedStillFitsTheTimeout)
     EXPECT_EQ(port_.ReadRegisters(kSlave, 0x0100, live.data(), 11), 0u);
 }
 
-TEST_F(SimulatorTest, WireTimeAtASlowLineCutsTheReplyAtTheTimeout)
+TEST_F(SimulatorTest, WireTimeAtASlowLineReadsABegunReplyToItsEnd)
 {
-    // 53 bytes at 1200 bit/s take about 440 ms: the 200 ms read ends with part of them.
+    // 53 bytes at 1200 bit/s take about 440 ms: a reply begun within the time-out
+    // is read whole, since a cut one would leave its tail for the next exchange.
     Start({"--wire-time", "--wire-speed", "1200"});
     std::array<std::int32_t, 12> live{};
-    EXPECT_EQ(port_.ReadRegisters(kSlave, 0x0100, live.data(), 11), 0xFFFF0100u);
+    EXPECT_EQ(port_.ReadRegisters(kSlave, 0x0100, live.data(), 11), 0u);
 }
 
 TEST_F(SimulatorTest, PortVanishingMidExchangeGivesNoReplyStatus)

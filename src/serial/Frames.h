@@ -16,7 +16,6 @@ constexpr std::size_t kReadRequestSize = 8;
 constexpr std::size_t kWriteRequestSize = 10;
 constexpr std::size_t kExceptionReplySize = 5;
 constexpr std::size_t kReadReplyCapacity = 60;
-constexpr std::size_t kWriteReplyCapacity = 50;
 constexpr int kMaxRegistersPerRead = 13;  // 4 x 13 + 5 = 57 fits the 60-byte buffer
 
 // Returned by the length rules while the length cannot be told yet.

@@ -181,27 +181,6 @@ std::size_t SerialPort::ReadAvailable(std::uint8_t* buffer, std::size_t capacity
     return 0;
 }
 
-void SerialPort::Purge() { Flush(TCIOFLUSH); }
-
-void SerialPort::DropInput() { Flush(TCIFLUSH); }
-
-void SerialPort::Flush(int queues)
-{
-    if (!IsOpen())
-        return;
-    if (!gateway_) {
-        ::tcflush(fd_, queues);
-        return;
-    }
-    // A socket has no queues to flush: what has arrived is read and dropped; what was sent has left already.
-    std::uint8_t sink[256];
-    for (;;) {
-        const ssize_t n = ::recv(fd_, sink, sizeof sink, MSG_DONTWAIT);
-        if (n == 0 || (n < 0 && errno != EINTR))
-            return;
-    }
-}
-
 void SerialPort::DiscardUntilQuiet(std::chrono::milliseconds quiet, std::chrono::milliseconds limit)
 {
     const auto deadline = Clock::now() + limit;

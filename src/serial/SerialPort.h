@@ -35,18 +35,11 @@ public:
     // bytes; 0 when nothing came or the device went away.
     std::size_t ReadAvailable(std::uint8_t* buffer, std::size_t capacity, std::chrono::milliseconds wait);
 
-    // Drops whatever is queued in both directions.
-    void Purge();
-    // Drops what has arrived unasked, such as a reply that came after its time-out.
-    void DropInput();
     // Reads and discards until nothing has arrived for `quiet`, or `limit` has passed
     // (a line that never falls silent must not hold the caller forever).
     void DiscardUntilQuiet(std::chrono::milliseconds quiet, std::chrono::milliseconds limit);
 
 private:
-    // tcflush's queue selector (TCIFLUSH, TCIOFLUSH).
-    void Flush(int queues);
-
     // Atomic: the window asks whether the port is open while a worker opens and closes it.
     std::atomic<int> fd_{-1};
     bool gateway_ = false;  // fd_ is a TCP connection, not a terminal

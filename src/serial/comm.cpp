@@ -74,6 +74,12 @@ bool Answers(const std::vector<std::uint8_t>& request, const std::vector<std::ui
     return !request.empty() && !transfer::IsNoUsableReply(JudgeReply(request, reply, scratch.data()));
 }
 
+// A whole frame that names another meter: not the answer of the one asked.
+bool NamesAnotherSlave(std::uint8_t slave, const std::vector<std::uint8_t>& reply)
+{
+    return !reply.empty() && frame::HasValidCrc(reply.data(), reply.size()) && reply[0] != slave;
+}
+
 // A whole, undamaged answer to an earlier resynchronising read of the slave.
 bool IsResyncAnswer(std::uint8_t slave, const std::vector<std::uint8_t>& reply)
 {
@@ -180,7 +186,7 @@ TransferStatus comm::AwaitEcho(SerialLine::Held& line, const Request& request)
         // A refusal is this write's when nothing else was owed, or only an earlier attempt of it.
         if (!transfer::IsNoUsableReply(status) && (inStep || line.sync.Owed(slave) == request))
             return status;
-        const bool fromOther = !reply.empty() && frame::HasValidCrc(reply.data(), reply.size()) && reply[0] != slave;
+        const bool fromOther = NamesAnotherSlave(slave, reply);
         if (fromOther)
             NoteStray(line, slave, reply);
         // A frame of this meter that answers nothing it owed: the tail of an answer taken for another.
@@ -218,7 +224,7 @@ TransferStatus comm::Transact(const Request& request, std::int32_t* dest)
     if (!transfer::IsNoUsableReply(status))
         return status;
     // A frame naming another meter was not this request's answer; anything else was, damaged.
-    const bool fromOther = !reply.empty() && frame::HasValidCrc(reply.data(), reply.size()) && reply[0] != slave;
+    const bool fromOther = NamesAnotherSlave(slave, reply);
     if (fromOther)
         NoteStray(*line, slave, reply);
     line->sync.LoseStep(slave, request);

@@ -1,0 +1,39 @@
+#pragma once
+#include <atomic>
+#include <functional>
+#include <stop_token>
+#include <thread>
+
+// Runs background work, one job at a time, on a thread of its own. The job
+// polls the stop token it is given; a stop may be requested by the thread
+// that starts the jobs or by the job itself. When the job returns, `finished` is called on its
+// thread: a window hands it on to its own thread from there. Destruction
+// requests a stop and waits for the job.
+class BackgroundRunner {
+public:
+    using Job = std::function<void(std::stop_token stop)>;
+    using Finished = std::function<void()>;
+
+    BackgroundRunner() = default;
+    ~BackgroundRunner();
+    BackgroundRunner(const BackgroundRunner&) = delete;
+    BackgroundRunner& operator=(const BackgroundRunner&) = delete;
+
+    // Waits for the previous job, then starts `job` with a stop token of its own.
+    // Throws std::system_error when no thread can be started.
+    void Start(Job job, Finished finished = {});
+    // Asks the current job to stop. Without a job running it changes nothing,
+    // not even for the next one.
+    void RequestStop();
+    // Waits until the job and its finished notification have returned. Never
+    // call it from the job.
+    void Join();
+    // True from Start until the job has returned; false before its finished
+    // notification is called.
+    bool IsRunning() const { return running_.load(std::memory_order_acquire); }
+
+private:
+    std::stop_source stop_{std::nostopstate};
+    std::atomic<bool> running_{false};
+    std::thread thread_;
+};

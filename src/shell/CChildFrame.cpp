@@ -121,7 +121,8 @@ CChildFrame::~CChildFrame()
     // Only the end of the application gets here with a worker running; it is
     // stopped and waited for, since the document and the views must outlive it.
     m_progressTimer.stop();
-    m_pWorker.reset();
+    m_worker.RequestStop();
+    m_worker.Join();
     delete widget();
 }
 
@@ -238,10 +239,12 @@ void CChildFrame::StartOperation(const Operation& operation)
     if (operation.writesLogFiles)
         doc.m_logFolder = QFile::encodeName(m_mainFrame->Settings().logpath).toStdString();
     try {
-        m_pWorker = std::make_unique<WorkerThread>([&doc, worker = operation.worker](std::stop_token stop) {
-            doc.SetStopToken(std::move(stop));
-            return worker(doc);
-        });
+        m_worker.Start(
+            [&doc, worker = operation.worker](std::stop_token stop) {
+                doc.SetStopToken(std::move(stop));
+                worker(doc);
+            },
+            [this] { QMetaObject::invokeMethod(this, &CChildFrame::OnWorkerFinished, Qt::QueuedConnection); });
     } catch (const std::system_error&) {
         messagebox::Show(this, messagebox::Text(strings::EndedAbnormally), m_operationTitle, messagebox::Kind::Warning);
         return;
@@ -254,13 +257,14 @@ void CChildFrame::StartOperation(const Operation& operation)
     emit OperationStateChanged();
 }
 
-void CChildFrame::OnProgressTimer()
+void CChildFrame::OnProgressTimer() { m_mainFrame->SetProgress(ProgressPosition()); }
+
+// The progress timer runs until the result is shown: after StopOperation, the
+// application is leaving and wants no result box.
+void CChildFrame::OnWorkerFinished()
 {
-    if (m_pWorker && m_pWorker->IsRunning()) {
-        m_mainFrame->SetProgress(ProgressPosition());
+    if (!m_progressTimer.isActive())
         return;
-    }
-    // Before the worker goes: dropping it requests a stop, which would read as the cause.
     const TransferStatus status = m_document->transferStatus;
     const QString text = ResultText(status);
     EndOperation();
@@ -281,7 +285,7 @@ QString CChildFrame::ResultText(TransferStatus status) const
 
 void CChildFrame::EndOperation()
 {
-    m_pWorker.reset();
+    m_worker.Join();
     m_bRunning = false;
     m_progressTimer.stop();
     m_mainFrame->HideProgress();
@@ -293,8 +297,7 @@ void CChildFrame::EndOperation()
 void CChildFrame::StopOperation()
 {
     m_progressTimer.stop();
-    if (m_pWorker)
-        m_pWorker->RequestStop();
+    m_worker.RequestStop();
 }
 
 // The busy layer takes the focus before the panes are disabled: a focus left in

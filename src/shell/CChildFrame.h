@@ -5,8 +5,9 @@
 #include <QTimer>
 #include <memory>
 
+#include "operations/BackgroundRunner.h"
+#include "serial/TransferStatus.h"
 #include "shell/FormViewFactory.h"
-#include "shell/WorkerThread.h"
 
 class CGlt30FormView;
 class CGltSplitterWnd;
@@ -52,7 +53,7 @@ public:
     void OnRead();
     void OnWrite();
     void OnAcquireLogs();
-    // True from an operation's start until the timer has seen its worker end;
+    // True from an operation's start until its result has been shown;
     // meanwhile the frame is busy: no closing, saving, New or Open through it.
     bool IsRunning() const { return m_bRunning; }
     // Leaving the application: the running worker winds down without a result
@@ -81,6 +82,7 @@ private:
     void StartOperation(const Operation& operation);
     bool RefuseFieldsOutOfRange();
     void OnProgressTimer();
+    void OnWorkerFinished();
     QString ResultText(TransferStatus status) const;
     void EndOperation();
     void BlockClientArea();
@@ -102,7 +104,7 @@ private:
     QPointer<QAction> m_closeAction;
     ViewKind m_viewKind = ViewKind::Product;
 
-    std::unique_ptr<WorkerThread> m_pWorker;
+    BackgroundRunner m_worker;
     bool m_bRunning = false;
     QTimer m_progressTimer;
     QString m_operationTitle;

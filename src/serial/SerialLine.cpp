@@ -1,32 +1,26 @@
 #include "serial/SerialLine.h"
 
-SerialLine& SerialLine::Instance()
+#include "serial/LineClaim.h"
+
+SerialLine& SerialLine::Shared()
 {
     static SerialLine line;
     return line;
 }
 
-bool SerialLine::Claim(const void* user)
+LineClaim SerialLine::Claim()
 {
     std::lock_guard lock(mutex_);
-    if (holder_ && holder_ != user)
-        return false;
-    holder_ = user;
-    return true;
+    if (claimed_)
+        return LineClaim();
+    claimed_ = true;
+    return LineClaim(*this);
 }
 
-void SerialLine::Release(const void* user)
+void SerialLine::Release()
 {
-    std::lock_guard lock(mutex_);
-    if (holder_ != user)
-        return;
     held_.port.Close();
     held_.input.Clear();
-    holder_ = nullptr;
-}
-
-SerialLine::Held* SerialLine::HeldBy(const void* user)
-{
     std::lock_guard lock(mutex_);
-    return holder_ == user ? &held_ : nullptr;
+    claimed_ = false;
 }

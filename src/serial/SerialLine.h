@@ -5,10 +5,13 @@
 #include "serial/LineSync.h"
 #include "serial/SerialPort.h"
 
-// The process's one serial line. A user (an operation's connection, the
-// monitor, the command-line tool) claims it before opening it and releases it
-// when closing; while one user holds it, another's claim fails, so two users
-// can never interleave their exchanges on the wire.
+class LineClaim;
+
+// One serial line and its meters. A user (an operation's connection, the
+// monitor, the command-line tool) claims it before opening it; while one claim
+// is alive, another fails, so two users can never interleave their exchanges
+// on the wire. The window and the command-line tool share one line per
+// process; a service may run several, each its own SerialLine.
 class SerialLine {
 public:
     // The device, what has arrived on it, and where its meters' replies stand.
@@ -20,21 +23,24 @@ public:
         LineSync sync;
     };
 
-    static SerialLine& Instance();
+    SerialLine() = default;
+    SerialLine(const SerialLine&) = delete;
+    SerialLine& operator=(const SerialLine&) = delete;
 
-    // True when the line was free or is already held by `user`.
-    bool Claim(const void* user);
-    // Closes the port and frees the line, if `user` holds it.
-    void Release(const void* user);
-    // The line, for the user that holds it; nullptr for anyone else.
-    Held* HeldBy(const void* user);
+    // The line the process's connections share unless given another.
+    static SerialLine& Shared();
+
+    // An empty claim while another claim of this line is alive.
+    LineClaim Claim();
     // Open by any user: the window's enabling rules look at this.
     bool IsOpen() const { return held_.port.IsOpen(); }
 
 private:
-    SerialLine() = default;
+    friend class LineClaim;
+    // Closes the port and frees the line for the next claim.
+    void Release();
 
-    mutable std::mutex mutex_;
-    const void* holder_ = nullptr;
+    std::mutex mutex_;
+    bool claimed_ = false;
     Held held_;
 };

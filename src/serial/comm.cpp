@@ -91,31 +91,28 @@ bool IsResyncAnswer(std::uint8_t slave, const std::vector<std::uint8_t>& reply)
 
 }  // namespace
 
-// A connection that is dropped while it holds the line must not keep others off it.
-comm::~comm()
-{
-    SerialLine::Instance().Release(this);
-    trace_.CloseTrace();
-}
+// A connection that is dropped while it holds the line must not keep others off
+// it: the claim, a member, releases it.
+comm::~comm() { trace_.CloseTrace(); }
 
 bool comm::OpenPort(int portIndex, int speedIndex, int parityIndex, int stopBitsIndex, int byteSizeIndex, bool trace)
 {
-    SerialLine& line = SerialLine::Instance();
+    // A connection that holds the line already keeps it while it opens the port anew.
+    if (!claim_)
+        claim_ = line_.Claim();
     // Another user holding the line is the same to this caller as a port that will not open.
-    const bool claimed = line.Claim(this);
-    SerialLine::Held* held = claimed ? line.HeldBy(this) : nullptr;
-    SerialPort* port = held ? &held->port : nullptr;
-    if (held) {
+    SerialPort* port = claim_ ? &claim_->port : nullptr;
+    if (claim_) {
         port->Close();
-        held->input.Clear();
+        claim_->input.Clear();
     }
     const std::string device = ResolvePortDevice(portIndex);
     const bool opened = port && port->Open(device);
-    if (claimed && !opened)
-        line.Release(this);
     openFailure_.clear();
-    if (!opened)
+    if (!opened) {
         openFailure_ = device + ": " + (port ? port->OpenFailure() : "the line is in use by another connection");
+        claim_.Reset();
+    }
     if (trace)
         trace_.OpenTrace();
     trace_.TraceLine(opened ? "Port Open OK!!" : "Port Open Error!!");
@@ -142,12 +139,12 @@ bool comm::OpenPort(int portIndex, int speedIndex, int parityIndex, int stopBits
 
 void comm::ClosePort()
 {
-    SerialLine::Instance().Release(this);
+    claim_.Reset();
     trace_.TraceLine("Port Close !!");
     trace_.CloseTrace();
 }
 
-bool comm::IsPortOpen() const { return SerialLine::Instance().IsOpen(); }
+bool comm::IsPortOpen() const { return line_.IsOpen(); }
 
 TransferStatus comm::ReadRegisters(std::uint8_t slave, std::uint16_t reg, std::int32_t* dest, std::uint16_t lastIndex)
 {
@@ -159,41 +156,40 @@ TransferStatus comm::WriteRegister(std::uint8_t slave, std::uint16_t reg, std::i
 {
     const auto bytes = frame::WriteRequest(slave, reg, value);
     const Request request(bytes.begin(), bytes.end());
-    SerialLine::Held* line = SerialLine::Instance().HeldBy(this);
-    if (!line)
+    if (!claim_)
         return JudgeReply(request, {}, nullptr);  // the line is another user's: nothing goes on the wire
-    TakeStrayInput(*line, slave);
-    Send(*line, request.data(), request.size());
-    return AwaitEcho(*line, request);
+    TakeStrayInput(slave);
+    Send(request.data(), request.size());
+    return AwaitEcho(request);
 }
 
 // A write is answered by the exact echo of its request, which names it: a
 // meter out of step needs no resynchronising read first. What it still owed
 // comes before the echo and is passed over; the echo brings it back in step.
-TransferStatus comm::AwaitEcho(SerialLine::Held& line, const Request& request)
+TransferStatus comm::AwaitEcho(const Request& request)
 {
     const std::uint8_t slave = request[0];
     const auto deadline = Clock::now() + kExchangeTimeout;
     for (;;) {
-        const std::vector<std::uint8_t> reply = Receive(line, deadline);
+        const std::vector<std::uint8_t> reply = Receive(deadline);
         const TransferStatus status = JudgeReply(request, reply, nullptr);
-        const bool inStep = line.sync.InStep(slave);
+        const bool inStep = claim_->sync.InStep(slave);
         if (status == transfer::kSuccess) {
-            line.sync.BackInStep(slave);
-            line.sync.Checkpoint();
+            claim_->sync.BackInStep(slave);
+            claim_->sync.Checkpoint();
             return status;
         }
         // A refusal is this write's when nothing else was owed, or only an earlier attempt of it.
-        if (!transfer::IsNoUsableReply(status) && (inStep || line.sync.Owed(slave) == request))
+        if (!transfer::IsNoUsableReply(status) && (inStep || claim_->sync.Owed(slave) == request))
             return status;
         const bool fromOther = NamesAnotherSlave(slave, reply);
         if (fromOther)
-            NoteStray(line, slave, reply);
+            NoteStray(slave, reply);
         // A frame of this meter that answers nothing it owed: the tail of an answer taken for another.
-        if (!reply.empty() && !fromOther && (inStep || !Answers(line.sync.Owed(slave), reply)))
-            line.sync.NoteUnowed();
+        if (!reply.empty() && !fromOther && (inStep || !Answers(claim_->sync.Owed(slave), reply)))
+            claim_->sync.NoteUnowed();
         if (reply.empty() || slave == LineSync::kBroadcast || (inStep && !fromOther)) {
-            line.sync.LoseStep(slave, request);  // its echo may still come
+            claim_->sync.LoseStep(slave, request);  // its echo may still come
             return transfer::IsNoUsableReply(status) ? status : transfer::NoUsableReply(RegisterOf(request));
         }
     }
@@ -206,29 +202,28 @@ TransferStatus comm::AwaitEcho(SerialLine::Held& line, const Request& request)
 // doubtful.
 TransferStatus comm::Transact(const Request& request, std::int32_t* dest)
 {
-    SerialLine::Held* line = SerialLine::Instance().HeldBy(this);
-    if (!line)
+    if (!claim_)
         return JudgeReply(request, {}, dest);  // the line is another user's: nothing goes on the wire
     const std::uint8_t slave = request[0];
-    TakeStrayInput(*line, slave);
-    if (!line->sync.InStep(slave)) {
-        const Resync resync = Resynchronise(*line, slave, request, 0);
+    TakeStrayInput(slave);
+    if (!claim_->sync.InStep(slave)) {
+        const Resync resync = Resynchronise(slave, request, 0);
         if (resync.lateAnswer)
             return JudgeReply(request, *resync.lateAnswer, dest);
         if (!resync.inStep)
             return JudgeReply(request, {}, dest);  // an attempt spent waiting for the meter
     }
-    Send(*line, request.data(), request.size());
-    const std::vector<std::uint8_t> reply = Receive(*line, Clock::now() + kExchangeTimeout);
+    Send(request.data(), request.size());
+    const std::vector<std::uint8_t> reply = Receive(Clock::now() + kExchangeTimeout);
     const TransferStatus status = JudgeReply(request, reply, dest);
     if (!transfer::IsNoUsableReply(status))
         return status;
     // A frame naming another meter was not this request's answer; anything else was, damaged.
     const bool fromOther = NamesAnotherSlave(slave, reply);
     if (fromOther)
-        NoteStray(*line, slave, reply);
-    line->sync.LoseStep(slave, request);
-    const Resync resync = Resynchronise(*line, slave, request, fromOther || reply.empty() ? 0 : 1);
+        NoteStray(slave, reply);
+    claim_->sync.LoseStep(slave, request);
+    const Resync resync = Resynchronise(slave, request, fromOther || reply.empty() ? 0 : 1);
     return resync.lateAnswer ? JudgeReply(request, *resync.lateAnswer, dest) : status;
 }
 
@@ -237,51 +232,50 @@ TransferStatus comm::Transact(const Request& request, std::int32_t* dest)
 // answer to the owed request, when that is the one being made and it came
 // exactly once (answersSoFar counts a damaged one already seen), is the late
 // answer; anything else nobody asked for is noted.
-comm::Resync comm::Resynchronise(SerialLine::Held& line, std::uint8_t slave, const Request& current,
-                                 std::size_t answersSoFar)
+comm::Resync comm::Resynchronise(std::uint8_t slave, const Request& current, std::size_t answersSoFar)
 {
-    const std::uint8_t count = line.sync.NextResyncCount();
+    const std::uint8_t count = claim_->sync.NextResyncCount();
     const auto request = frame::ReadRequest(slave, resync::kRegister, count);
-    const Request owed = line.sync.Owed(slave);
+    const Request owed = claim_->sync.Owed(slave);
     const bool owedIsCurrent = !current.empty() && owed == current;
     std::vector<std::vector<std::uint8_t>> owedAnswers;
-    Send(line, request.data(), request.size());
+    Send(request.data(), request.size());
     const auto limit = Clock::now() + kResyncLimit;
     for (;;) {
-        const std::vector<std::uint8_t> reply = Receive(line, std::min(limit, Clock::now() + kResyncWait));
+        const std::vector<std::uint8_t> reply = Receive(std::min(limit, Clock::now() + kResyncWait));
         if (reply.empty())
             return {};  // still out of step
         std::array<std::int32_t, frame::kMaxRegistersPerRead> scratch{};
         if (frame::JudgeReadReply(slave, resync::kRegister, count, reply.data(), reply.size(), scratch.data()) ==
             transfer::kSuccess)
             break;
-        Classify(line, slave, owed, reply, owedAnswers);
+        Classify(slave, owed, reply, owedAnswers);
     }
     if (answersSoFar + owedAnswers.size() > 1)
-        line.sync.NoteUnowed();  // one request, two answers
-    line.sync.BackInStep(slave);
-    line.sync.Checkpoint();
+        claim_->sync.NoteUnowed();  // one request, two answers
+    claim_->sync.BackInStep(slave);
+    claim_->sync.Checkpoint();
     Resync resync{true, std::nullopt};
     if (owedIsCurrent && answersSoFar == 0 && owedAnswers.size() == 1)
         resync.lateAnswer = std::move(owedAnswers.front());
     return resync;
 }
 
-void comm::Classify(SerialLine::Held& line, std::uint8_t slave, const Request& owed,
-                    const std::vector<std::uint8_t>& frame, std::vector<std::vector<std::uint8_t>>& owedAnswers)
+void comm::Classify(std::uint8_t slave, const Request& owed, const std::vector<std::uint8_t>& frame,
+                    std::vector<std::vector<std::uint8_t>>& owedAnswers)
 {
     if (IsResyncAnswer(slave, frame))
         return;  // an earlier resynchronising read, answered late
     if (frame[0] == slave && Answers(owed, frame))
         owedAnswers.push_back(frame);
     else
-        NoteStray(line, slave, frame);
+        NoteStray(slave, frame);
 }
 
-void comm::TakeStrayInput(SerialLine::Held& line, std::uint8_t slave)
+void comm::TakeStrayInput(std::uint8_t slave)
 {
-    while (line.input.HasInput(line.port))
-        NoteStray(line, slave, Receive(line, Clock::now() + SilenceGap(framing_)));
+    while (claim_->input.HasInput(claim_->port))
+        NoteStray(slave, Receive(Clock::now() + SilenceGap(framing_)));
 }
 
 // A frame that nothing owed. It may be the tail of an answer taken for the one
@@ -289,73 +283,61 @@ void comm::TakeStrayInput(SerialLine::Held& line, std::uint8_t slave)
 // (or, when that cannot be told, the one being asked) must be brought back in
 // step before its next answer is trusted. A meter already out of step owes
 // such frames; they are left to its resynchronisation.
-void comm::NoteStray(SerialLine::Held& line, std::uint8_t slave, const std::vector<std::uint8_t>& frame)
+void comm::NoteStray(std::uint8_t slave, const std::vector<std::uint8_t>& frame)
 {
     if (frame.empty())
         return;
     const bool whole = frame::HasValidCrc(frame.data(), frame.size());
     const std::uint8_t from = whole ? frame[0] : slave;
-    if (from != slave && !line.sync.InStep(from))
+    if (from != slave && !claim_->sync.InStep(from))
         return;
-    line.sync.NoteUnowed();
-    line.sync.LoseStep(from);
+    claim_->sync.NoteUnowed();
+    claim_->sync.LoseStep(from);
 }
 
-void comm::Send(SerialLine::Held& line, const std::uint8_t* bytes, std::size_t size)
+void comm::Send(const std::uint8_t* bytes, std::size_t size)
 {
-    const std::size_t written = line.port.Write(bytes, size, kExchangeTimeout);
+    const std::size_t written = claim_->port.Write(bytes, size, kExchangeTimeout);
     trace_.TraceFrame(LogFile::Sent, bytes, written);
 }
 
-std::vector<std::uint8_t> comm::Receive(SerialLine::Held& line, Clock::time_point deadline)
+std::vector<std::uint8_t> comm::Receive(Clock::time_point deadline)
 {
-    std::vector<std::uint8_t> frame = line.input.NextFrame(line.port, deadline, SilenceGap(framing_));
+    std::vector<std::uint8_t> frame = claim_->input.NextFrame(claim_->port, deadline, SilenceGap(framing_));
     trace_.TraceFrame(LogFile::Received, frame.data(), frame.size());
     return frame;
 }
 
-std::uint64_t comm::Interval() const
-{
-    const SerialLine::Held* line = SerialLine::Instance().HeldBy(this);
-    return line ? line->sync.Interval() : 0;
-}
+std::uint64_t comm::Interval() const { return claim_ ? claim_->sync.Interval() : 0; }
 
-bool comm::IsClean(std::uint64_t interval) const
-{
-    const SerialLine::Held* line = SerialLine::Instance().HeldBy(this);
-    return line && line->sync.IsClean(interval);
-}
+bool comm::IsClean(std::uint64_t interval) const { return claim_ && claim_->sync.IsClean(interval); }
 
 TransferStatus comm::Confirm(std::uint8_t slave)
 {
-    SerialLine::Held* line = SerialLine::Instance().HeldBy(this);
-    if (!line)
+    if (!claim_)
         return transfer::NoUsableReply(resync::kRegister);
-    TakeStrayInput(*line, slave);
-    return Resynchronise(*line, slave, {}, 0).inStep ? transfer::kSuccess
-                                                          : transfer::NoUsableReply(resync::kRegister);
+    TakeStrayInput(slave);
+    return Resynchronise(slave, {}, 0).inStep ? transfer::kSuccess : transfer::NoUsableReply(resync::kRegister);
 }
 
 void comm::DrainLine()
 {
-    if (SerialLine::Held* line = SerialLine::Instance().HeldBy(this)) {
-        line->input.Clear();
-        line->port.DiscardUntilQuiet(kLateReplyGuard, kDrainLimit);
+    if (claim_) {
+        claim_->input.Clear();
+        claim_->port.DiscardUntilQuiet(kLateReplyGuard, kDrainLimit);
     }
 }
 
 Clock::time_point comm::SendProbe(std::uint8_t slave, std::uint16_t reg, milliseconds replyTimeout)
 {
     const auto request = frame::ReadRequest(slave, reg, 1);
-    SerialLine::Held* line = SerialLine::Instance().HeldBy(this);
-    if (!line)
+    if (!claim_)
         return Clock::now();  // the line is another user's: nothing goes on the wire
-    Send(*line, request.data(), request.size());
+    Send(request.data(), request.size());
     return Clock::now() + std::min(replyTimeout, kExchangeTimeout);
 }
 
 std::vector<std::uint8_t> comm::NextProbeFrame(Clock::time_point deadline)
 {
-    SerialLine::Held* line = SerialLine::Instance().HeldBy(this);
-    return line ? Receive(*line, deadline) : std::vector<std::uint8_t>{};
+    return claim_ ? Receive(deadline) : std::vector<std::uint8_t>{};
 }

@@ -6,22 +6,25 @@
 #include <string>
 #include <vector>
 
+#include "serial/LineClaim.h"
 #include "serial/LineSettings.h"
 #include "serial/LogFile.h"
 #include "serial/SerialLine.h"
 #include "serial/TransferStatus.h"
 
-// A connection to the meters over the process's one serial line. Opening claims
-// the line and fails while another connection holds it; closing releases it.
+// A connection to the meters over a serial line, by default the one the
+// process's connections share. Opening claims the line and fails while another
+// connection holds it; closing releases it.
 class comm {
 public:
-    comm() = default;
+    explicit comm(SerialLine& line = SerialLine::Shared()) : line_(line) {}
     comm(const comm&) = delete;
     comm& operator=(const comm&) = delete;
     virtual ~comm();
 
     bool OpenPort(int portIndex, int speedIndex, int parityIndex, int stopBitsIndex, int byteSizeIndex, bool trace);
     void ClosePort();
+    // Open by any connection of the line.
     bool IsPortOpen() const;
     // Why the last OpenPort failed: the device and the reason; empty after a success.
     const std::string& OpenFailure() const { return openFailure_; }
@@ -63,18 +66,19 @@ private:
     // Sends a read request and judges its reply; a request that brings no usable
     // reply leaves its meter out of step, and it is brought back at once.
     TransferStatus Transact(const Request& request, std::int32_t* dest);
-    TransferStatus AwaitEcho(SerialLine::Held& line, const Request& request);
-    Resync Resynchronise(SerialLine::Held& line, std::uint8_t slave, const Request& current,
-                         std::size_t answersSoFar);
+    TransferStatus AwaitEcho(const Request& request);
+    Resync Resynchronise(std::uint8_t slave, const Request& current, std::size_t answersSoFar);
     // Sorts a frame that came before a resynchronising reply.
-    void Classify(SerialLine::Held& line, std::uint8_t slave, const Request& owed,
-                  const std::vector<std::uint8_t>& frame, std::vector<std::vector<std::uint8_t>>& owedAnswers);
+    void Classify(std::uint8_t slave, const Request& owed, const std::vector<std::uint8_t>& frame,
+                  std::vector<std::vector<std::uint8_t>>& owedAnswers);
     // Input that arrived while nothing was asked.
-    void TakeStrayInput(SerialLine::Held& line, std::uint8_t slave);
-    void NoteStray(SerialLine::Held& line, std::uint8_t slave, const std::vector<std::uint8_t>& frame);
-    void Send(SerialLine::Held& line, const std::uint8_t* bytes, std::size_t size);
-    std::vector<std::uint8_t> Receive(SerialLine::Held& line, std::chrono::steady_clock::time_point deadline);
+    void TakeStrayInput(std::uint8_t slave);
+    void NoteStray(std::uint8_t slave, const std::vector<std::uint8_t>& frame);
+    void Send(const std::uint8_t* bytes, std::size_t size);
+    std::vector<std::uint8_t> Receive(std::chrono::steady_clock::time_point deadline);
 
+    SerialLine& line_;
+    LineClaim claim_;  // held while the port is open
     LogFile trace_;
     LineSettings framing_;
     std::string openFailure_;

@@ -25,7 +25,11 @@ void BackgroundRunner::Start(Job job, Finished finished)
     }
 }
 
-void BackgroundRunner::RequestStop() { stop_.request_stop(); }
+void BackgroundRunner::RequestStop()
+{
+    if (IsRunning())
+        stop_.request_stop();
+}
 
 void BackgroundRunner::Join()
 {

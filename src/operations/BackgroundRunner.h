@@ -8,7 +8,7 @@
 // polls the stop token it is given; a stop may be requested by the thread
 // that starts the jobs or by the job itself. When the job returns, `finished` is called on its
 // thread: a window hands it on to its own thread from there. Destruction
-// requests a stop and waits for the job.
+// stops a running job and waits for it.
 class BackgroundRunner {
 public:
     using Job = std::function<void(std::stop_token stop)>;
@@ -22,8 +22,9 @@ public:
     // Waits for the previous job, then starts `job` with a stop token of its own.
     // Throws std::system_error when no thread can be started.
     void Start(Job job, Finished finished = {});
-    // Asks the current job to stop. Without a job running it changes nothing,
-    // not even for the next one.
+    // Asks the running job to stop. Without one it changes nothing: neither the
+    // next job nor the token a finished one left behind (a document keeps it,
+    // and a stop would read as the cause of its result).
     void RequestStop();
     // Waits until the job and its finished notification have returned. Never
     // call it from the job.

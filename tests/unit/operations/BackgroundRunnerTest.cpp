@@ -78,17 +78,27 @@ TEST(BackgroundRunner, TheJobMayRequestItsOwnStop)
     EXPECT_TRUE(sawStop);
 }
 
+// Neither the next job nor the token a finished one left behind turns stopped.
 TEST(BackgroundRunner, AStopWithoutAJobChangesNothing)
 {
-    BackgroundRunner runner;
-    runner.RequestStop();
+    std::stop_token keptToken;
     std::atomic<int> finished{0};
     std::atomic<bool> sawStop{true};
-    runner.Start([&](const std::stop_token& stop) { sawStop = stop.stop_requested(); }, [&] { ++finished; });
-    runner.Join();
-    runner.RequestStop();
-    runner.Join();
+    {
+        BackgroundRunner runner;
+        runner.RequestStop();
+        runner.Start(
+            [&](std::stop_token stop) {
+                sawStop = stop.stop_requested();
+                keptToken = std::move(stop);
+            },
+            [&] { ++finished; });
+        runner.Join();
+        runner.RequestStop();
+        runner.Join();
+    }
     EXPECT_FALSE(sawStop);
+    EXPECT_FALSE(keptToken.stop_requested());
     EXPECT_EQ(finished, 1);
 }
 

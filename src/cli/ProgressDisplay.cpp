@@ -1,13 +1,11 @@
 #include "cli/ProgressDisplay.h"
 
-#include <chrono>
-#include <stop_token>
-
 #include "cli/StopSignals.h"
 
 namespace {
 
 constexpr int kSignalCheckMs = 20;
+constexpr int kRedrawMs = 100;
 
 // A stop signal ends the whole command, not the process: the meter at work
 // winds down (a Write still leaves the setting mode and closes the port), and
@@ -22,28 +20,26 @@ std::stop_source& CommandStop()
 
 ProgressDisplay::ProgressDisplay(const Cglt30_loaderDoc& doc, std::string title) : doc_(doc), bar_(std::move(title))
 {
-    if (!bar_.Shown())
-        return;
-    painter_ = std::thread([this] {
-        while (!done_) {
-            Draw();
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        Draw();
-        bar_.Finish();
-    });
+    if (bar_.Shown())
+        painter_.Start([this](std::stop_token stop) { Paint(stop); });
 }
-
-ProgressDisplay::~ProgressDisplay() { End(false); }
 
 void ProgressDisplay::End(bool succeeded)
 {
-    if (done_)
-        return;  // ended already; the destructor's call changes nothing
     succeeded_ = succeeded;
-    done_ = true;
-    if (painter_.joinable())
-        painter_.join();
+    painter_.RequestStop();
+    painter_.Join();
+}
+
+void ProgressDisplay::Paint(const std::stop_token& stop) const
+{
+    const DocumentClock clock = DocumentClock::Real();
+    while (!stop.stop_requested()) {
+        Draw();
+        clock.sleep(kRedrawMs, stop);
+    }
+    Draw();
+    bar_.Finish();
 }
 
 void ProgressDisplay::Draw() const
@@ -57,19 +53,20 @@ TransferStatus RunWithProgress(Cglt30_loaderDoc& doc, TransferStatus (*worker)(C
                                const std::string& title)
 {
     static StopSignals signals;  // blocked before the first painter or worker thread starts
-    doc.SetStopToken(CommandStop().get_token());
     ProgressDisplay progress(doc, title);
-    std::atomic<bool> finished{false};
     TransferStatus status = transfer::kSuccess;
-    std::thread work([&] {
+    BackgroundRunner work;
+    work.Start([&](std::stop_token stop) {
+        doc.SetStopToken(std::move(stop));
+        // Registered before the first transfer: a signal that came earlier stops it at once.
+        const std::stop_callback passOn(CommandStop().get_token(), [&work] { work.RequestStop(); });
         status = worker(doc);
-        finished = true;
     });
-    while (!finished) {
+    while (work.IsRunning()) {
         if (signals.Wait(kSignalCheckMs))
             CommandStop().request_stop();
     }
-    work.join();
+    work.Join();
     progress.End(status == transfer::kSuccess);
     return status;
 }

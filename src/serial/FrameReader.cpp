@@ -4,22 +4,16 @@
 #include <array>
 
 #include "serial/Frames.h"
-#include "serial/SerialPort.h"
+#include "serial/LineTransport.h"
 
 namespace {
 
 // How long the rest of a frame of known length may keep the reader past its deadline.
 constexpr std::chrono::milliseconds kRestOfFrame{200};
 
-std::chrono::milliseconds RemainingTime(FrameReader::Clock::time_point deadline)
-{
-    return std::max(std::chrono::milliseconds::zero(),
-                    std::chrono::duration_cast<std::chrono::milliseconds>(deadline - FrameReader::Clock::now()));
-}
-
 }  // namespace
 
-std::vector<std::uint8_t> FrameReader::NextFrame(SerialPort& port, Clock::time_point deadline,
+std::vector<std::uint8_t> FrameReader::NextFrame(LineTransport& line, Clock::time_point deadline,
                                                  std::chrono::milliseconds silence)
 {
     for (;;) {
@@ -33,23 +27,34 @@ std::vector<std::uint8_t> FrameReader::NextFrame(SerialPort& port, Clock::time_p
         // a cut-off frame would leave its tail to be taken for the start of the
         // next. Its bytes may come in bursts (USB adapters, a busy gateway); one
         // whose length cannot be told ends at a silence.
-        std::chrono::milliseconds wait = RemainingTime(deadline);
+        Clock::time_point waitUntil = deadline;
         if (!buffer_.empty())
-            wait = length == frame::kLengthUnknowable ? silence : kRestOfFrame;
-        if (wait == std::chrono::milliseconds::zero() || !Fill(port, wait))
+            waitUntil = Clock::now() + (length == frame::kLengthUnknowable ? silence : kRestOfFrame);
+        else if (Clock::now() >= deadline)
+            return {};
+        if (!Fill(line, waitUntil))
             return Take(buffer_.size());  // whatever came: a cut-off or damaged frame, or nothing
     }
 }
 
-bool FrameReader::HasInput(SerialPort& port)
+bool FrameReader::HasInput(LineTransport& line) { return !buffer_.empty() || Fill(line, Clock::now()); }
+
+void FrameReader::DiscardUntilQuiet(LineTransport& line, std::chrono::milliseconds quiet, Clock::time_point limit,
+                                    std::chrono::milliseconds silence)
 {
-    return !buffer_.empty() || Fill(port, std::chrono::milliseconds::zero());
+    Clear();
+    for (auto now = Clock::now(); now < limit; now = Clock::now()) {
+        if (NextFrame(line, std::min(limit, now + quiet), silence).empty())
+            return;
+    }
 }
 
-bool FrameReader::Fill(SerialPort& port, std::chrono::milliseconds wait)
+bool FrameReader::Fill(LineTransport& line, Clock::time_point deadline)
 {
+    if (!line.WaitReadable(deadline))
+        return false;
     std::array<std::uint8_t, 256> chunk{};
-    const std::size_t n = port.ReadAvailable(chunk.data(), chunk.size(), wait);
+    const std::size_t n = line.ReadAvailable(chunk.data(), chunk.size());
     buffer_.insert(buffer_.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(n));
     return n > 0;
 }

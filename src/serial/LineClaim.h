@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "serial/SerialLine.h"
 
 // The right to use a serial line, held by one user at a time. Move-only: the
@@ -19,6 +21,9 @@ public:
     SerialLine::Held& operator*() const { return line_->held_; }
     SerialLine::Held* operator->() const { return &line_->held_; }
 
+    // Opens the device the text names, closing what was open; when it cannot,
+    // the held transport tells why.
+    bool Open(const std::string& deviceText) const { return line_->Open(deviceText); }
     // Closes the port and frees the line.
     void Reset();
 

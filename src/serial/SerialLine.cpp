@@ -1,6 +1,7 @@
 #include "serial/SerialLine.h"
 
 #include "serial/LineClaim.h"
+#include "serial/TransportBackends.h"
 
 SerialLine& SerialLine::Shared()
 {
@@ -17,10 +18,24 @@ LineClaim SerialLine::Claim()
     return LineClaim(*this);
 }
 
+bool SerialLine::Open(const std::string& deviceText)
+{
+    Close();
+    held_.transport = MakeTransport(deviceText);
+    open_ = held_.transport->Open(deviceText);
+    return open_;
+}
+
+void SerialLine::Close()
+{
+    open_ = false;
+    held_.transport.reset();
+    held_.input.Clear();
+}
+
 void SerialLine::Release()
 {
-    held_.port.Close();
-    held_.input.Clear();
+    Close();
     std::lock_guard lock(mutex_);
     claimed_ = false;
 }

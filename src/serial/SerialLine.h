@@ -1,9 +1,12 @@
 #pragma once
+#include <atomic>
+#include <memory>
 #include <mutex>
+#include <string>
 
 #include "serial/FrameReader.h"
 #include "serial/LineSync.h"
-#include "serial/SerialPort.h"
+#include "serial/LineTransport.h"
 
 class LineClaim;
 
@@ -18,7 +21,7 @@ public:
     // The latter outlives a close: a meter may still answer after the port has
     // been opened anew.
     struct Held {
-        SerialPort port;
+        std::unique_ptr<LineTransport> transport;  // the device last opened, or none
         FrameReader input;
         LineSync sync;
     };
@@ -32,15 +35,18 @@ public:
 
     // An empty claim while another claim of this line is alive.
     LineClaim Claim();
-    // Open by any user: the window's enabling rules look at this.
-    bool IsOpen() const { return held_.port.IsOpen(); }
+    // Open by any user: the window's enabling rules look at this from its own thread.
+    bool IsOpen() const { return open_; }
 
 private:
     friend class LineClaim;
+    bool Open(const std::string& deviceText);
+    void Close();
     // Closes the port and frees the line for the next claim.
     void Release();
 
     std::mutex mutex_;
     bool claimed_ = false;
+    std::atomic<bool> open_{false};
     Held held_;
 };

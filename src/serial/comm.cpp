@@ -8,7 +8,6 @@
 #include "serial/Frames.h"
 #include "serial/PortNaming.h"
 #include "serial/ResyncRead.h"
-#include "serial/SerialPort.h"
 
 namespace {
 
@@ -100,17 +99,13 @@ bool comm::OpenPort(int portIndex, int speedIndex, int parityIndex, int stopBits
     // A connection that holds the line already keeps it while it opens the port anew.
     if (!claim_)
         claim_ = line_.Claim();
-    // Another user holding the line is the same to this caller as a port that will not open.
-    SerialPort* port = claim_ ? &claim_->port : nullptr;
-    if (claim_) {
-        port->Close();
-        claim_->input.Clear();
-    }
     const std::string device = ResolvePortDevice(portIndex);
-    const bool opened = port && port->Open(device);
+    const bool opened = claim_ && claim_.Open(device);
     openFailure_.clear();
     if (!opened) {
-        openFailure_ = device + ": " + (port ? port->OpenFailure() : "the line is in use by another connection");
+        // Another user holding the line is the same to this caller as a port that will not open.
+        openFailure_ =
+            device + ": " + (claim_ ? claim_->transport->OpenFailure() : "the line is in use by another connection");
         claim_.Reset();
     }
     if (trace)
@@ -131,9 +126,9 @@ bool comm::OpenPort(int portIndex, int speedIndex, int parityIndex, int stopBits
     framing_ =
         LineSettings{Lookup(kSpeeds, speedIndex, 0), Lookup(kDataBits, byteSizeIndex, 0),
                      Lookup(kParities, parityIndex, LineSettings::Parity::None), Lookup(kStopBits, stopBitsIndex, 0)};
-    if (port->Configure(framing_))
+    if (claim_->transport->Configure(framing_))
         return true;
-    openFailure_ = device + ": " + port->OpenFailure();
+    openFailure_ = device + ": " + claim_->transport->OpenFailure();
     return false;
 }
 
@@ -274,7 +269,7 @@ void comm::Classify(std::uint8_t slave, const Request& owed, const std::vector<s
 
 void comm::TakeStrayInput(std::uint8_t slave)
 {
-    while (claim_->input.HasInput(claim_->port))
+    while (claim_->input.HasInput(*claim_->transport))
         NoteStray(slave, Receive(Clock::now() + SilenceGap(framing_)));
 }
 
@@ -297,13 +292,13 @@ void comm::NoteStray(std::uint8_t slave, const std::vector<std::uint8_t>& frame)
 
 void comm::Send(const std::uint8_t* bytes, std::size_t size)
 {
-    const std::size_t written = claim_->port.Write(bytes, size, kExchangeTimeout);
+    const std::size_t written = claim_->transport->WriteAll(bytes, size, Clock::now() + kExchangeTimeout);
     trace_.TraceFrame(LogFile::Sent, bytes, written);
 }
 
 std::vector<std::uint8_t> comm::Receive(Clock::time_point deadline)
 {
-    std::vector<std::uint8_t> frame = claim_->input.NextFrame(claim_->port, deadline, SilenceGap(framing_));
+    std::vector<std::uint8_t> frame = claim_->input.NextFrame(*claim_->transport, deadline, SilenceGap(framing_));
     trace_.TraceFrame(LogFile::Received, frame.data(), frame.size());
     return frame;
 }
@@ -322,10 +317,9 @@ TransferStatus comm::Confirm(std::uint8_t slave)
 
 void comm::DrainLine()
 {
-    if (claim_) {
-        claim_->input.Clear();
-        claim_->port.DiscardUntilQuiet(kLateReplyGuard, kDrainLimit);
-    }
+    if (claim_)
+        claim_->input.DiscardUntilQuiet(*claim_->transport, kLateReplyGuard, Clock::now() + kDrainLimit,
+                                        SilenceGap(framing_));
 }
 
 Clock::time_point comm::SendProbe(std::uint8_t slave, std::uint16_t reg, milliseconds replyTimeout)

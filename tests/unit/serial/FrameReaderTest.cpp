@@ -1,0 +1,117 @@
+// How the one reader of the line cuts what arrives into frames, on a line
+// whose bytes come in chunks as a script says.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "serial/FrameReader.h"
+#include "serial/Frames.h"
+#include "serial/LineTransport.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using std::chrono::milliseconds;
+
+// Each read hands over the next chunk; once they are spent the line is silent.
+class ScriptedTransport final : public LineTransport {
+public:
+    explicit ScriptedTransport(std::vector<Bytes> chunks) : chunks_(chunks.begin(), chunks.end()) {}
+
+    bool Open(const std::string&) override { return true; }
+    bool Configure(const LineSettings&) override { return true; }
+    bool WaitReadable(Clock::time_point) override { return !chunks_.empty(); }
+    std::size_t ReadAvailable(std::uint8_t* buffer, std::size_t capacity) override
+    {
+        if (chunks_.empty())
+            return 0;
+        Bytes& chunk = chunks_.front();
+        const std::size_t n = std::min(capacity, chunk.size());
+        std::copy_n(chunk.begin(), n, buffer);
+        chunk.erase(chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(n));
+        if (chunk.empty())
+            chunks_.pop_front();
+        return n;
+    }
+    std::size_t WriteAll(const std::uint8_t*, std::size_t size, Clock::time_point) override { return size; }
+
+    bool Spent() const { return chunks_.empty(); }
+
+private:
+    std::deque<Bytes> chunks_;
+};
+
+Bytes WithCrc(Bytes body)
+{
+    body.resize(body.size() + 2);
+    frame::PutCrc(body.data(), body.size() - 2);
+    return body;
+}
+
+Bytes Joined(std::initializer_list<Bytes> parts)
+{
+    Bytes all;
+    for (const Bytes& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+const Bytes kReadReply = WithCrc({1, 0x03, 0x04, 0, 0, 0, 7});
+const Bytes kRefusal = WithCrc({1, 0x83, 0x02});
+const Bytes kEcho = [] {
+    const auto request = frame::WriteRequest(1, 0x0700, 3);
+    return Bytes(request.begin(), request.end());
+}();
+const Bytes kNoise{0x01, 0x44, 0x55, 0x66};
+
+struct Arrival {
+    const char* what;
+    std::vector<Bytes> chunks;
+    std::vector<Bytes> frames;
+};
+
+std::vector<Bytes> FramesOf(ScriptedTransport& line)
+{
+    FrameReader reader;
+    std::vector<Bytes> frames;
+    for (;;) {
+        Bytes frame = reader.NextFrame(line, FrameReader::Clock::now() + milliseconds(200), milliseconds(20));
+        if (frame.empty())
+            return frames;
+        frames.push_back(std::move(frame));
+    }
+}
+
+TEST(FrameReader, CutsWhatArrivesIntoFramesByTheirLength)
+{
+    const Bytes overlong(70, 0x5A);
+    const Arrival arrivals[] = {
+        {"two replies in one read", {Joined({kReadReply, kReadReply})}, {kReadReply, kReadReply}},
+        {"a reply in bursts",
+         {Bytes(kReadReply.begin(), kReadReply.begin() + 3), Bytes(kReadReply.begin() + 3, kReadReply.end())},
+         {kReadReply}},
+        {"a refusal right before an echo", {Joined({kRefusal, kEcho})}, {kRefusal, kEcho}},
+        {"noise ends at a silence", {kNoise}, {kNoise}},
+        {"longer than any reply", {overlong}, {Bytes(60, 0x5A), Bytes(10, 0x5A)}},
+    };
+    for (const Arrival& arrival : arrivals) {
+        ScriptedTransport line(arrival.chunks);
+        EXPECT_EQ(FramesOf(line), arrival.frames) << arrival.what;
+    }
+}
+
+// A drain reads through the same reader, and drops what it had buffered.
+TEST(FrameReader, ADrainTakesEverythingUntilTheLineIsQuiet)
+{
+    ScriptedTransport line({kReadReply, kNoise, kEcho});
+    FrameReader reader;
+    ASSERT_TRUE(reader.HasInput(line));
+    reader.DiscardUntilQuiet(line, milliseconds(150), FrameReader::Clock::now() + milliseconds(1500), milliseconds(20));
+    EXPECT_TRUE(line.Spent());
+    EXPECT_FALSE(reader.HasInput(line));
+}
+
+}  // namespace

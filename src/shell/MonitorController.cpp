@@ -42,17 +42,27 @@ MonitorController::MonitorController(CMainFrame* mainFrame) : QObject(mainFrame)
 
 MonitorController::~MonitorController()
 {
-    m_exchanges = {};
+    m_exchanges.RequestStop();
+    m_exchanges.Join();
     m_session.Stop();
+}
+
+void MonitorController::SetState(State state)
+{
+    const bool monitoring = IsMonitoring();
+    const bool windingDown = IsWindingDown();
+    m_state = state;
+    if (IsMonitoring() != monitoring || IsWindingDown() != windingDown)
+        emit StateChanged();
 }
 
 void MonitorController::OnMonitor()
 {
     const QString caption = messagebox::Text(strings::MonitorTitle);
-    const int question = m_bMonitoring ? strings::MonitorEndQuestion : strings::MonitorStartQuestion;
+    const int question = IsMonitoring() ? strings::MonitorEndQuestion : strings::MonitorStartQuestion;
     if (!messagebox::Show(m_mainFrame, messagebox::Text(question), caption, messagebox::Kind::Question))
         return;
-    if (m_bMonitoring)
+    if (IsMonitoring())
         Stop();
     else
         Start();
@@ -76,37 +86,55 @@ void MonitorController::Start()
         return;
     }
     settings.interval = options.interval;
-    m_bMonitoring = true;
-    ++m_run;
+    const int run = ++m_run;
+    SetState(State::Exchanging);
     for (CChildFrame* frame : frames) {
         if (MonitorDisplay* display = DisplayOf(frame))
             display->SetMonitoringState(true);
     }
-    emit StateChanged();
+    m_exchanges.Start([this, run](std::stop_token stop) { Exchange(stop, run); },
+                      [this, run] {
+                          QMetaObject::invokeMethod(
+                              this, [this, run] { OnExchangesEnded(run); }, Qt::QueuedConnection);
+                      });
+}
+
+void MonitorController::Exchange(const std::stop_token& stop, int run)
+{
     // The write that takes the meters out of setting mode waits for an answer
     // that a broadcast never gets: it too runs off the window's thread.
-    RunOffThread(
-        [this](std::stop_token) {
-            m_session.SendStartWrite();
-            return MeterPoll{};
+    m_session.SendStartWrite();
+    Deliver(run, MeterPoll{}, &MonitorController::OnStartWritten);
+    while (m_tickRequest.Wait(stop))
+        Deliver(run, m_session.Poll(stop), &MonitorController::OnPolled);
+}
+
+void MonitorController::Deliver(int run, const MeterPoll& poll, Done done)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, run, poll, done] {
+            if (run == m_run && m_state == State::Exchanging)
+                (this->*done)(poll);
         },
-        &MonitorController::OnStartWritten);
+        Qt::QueuedConnection);
 }
 
 void MonitorController::Stop()
 {
-    if (!m_bMonitoring)
+    if (!IsMonitoring())
         return;
-    m_bMonitoring = false;
-    ++m_run;
     m_monitorTimer.stop();
+    m_exchanges.RequestStop();
     // A tick in flight is asked to stop between attempts; the line is closed
-    // when it has, so the window never waits for an exchange to end.
-    if (m_exchangesRunning) {
-        m_exchanges.request_stop();
-        m_windingDown = true;
+    // when it has, so the window never waits for an exchange to end. Between
+    // ticks the exchange thread only waits for the next one: it ends at once.
+    if (m_state == State::Exchanging) {
+        SetState(State::WindingDown);
     } else {
+        m_exchanges.Join();
         m_session.Stop();
+        SetState(State::Idle);
     }
     for (CChildFrame* frame : m_mainFrame->ChildFrames()) {
         frame->SetCloseCommandEnabled(true);
@@ -121,59 +149,45 @@ void MonitorController::Stop()
     }
     m_mainFrame->StatusBar()->SetPaneText(CProgressStatusBar::kMessagePane,
                                           QString::fromUtf8(strings::LoadString(strings::IdlePrompt)));
-    emit StateChanged();
 }
 
 void MonitorController::StopAndWait()
 {
     Stop();
-    if (!m_windingDown)
-        return;
-    m_exchanges = {};
-    m_exchangesRunning = false;  // its posted result finds nothing left to do
-    EndWindingDown();
+    if (IsWindingDown())
+        EndWindingDown();
+}
+
+void MonitorController::OnExchangesEnded(int run)
+{
+    if (run == m_run && IsWindingDown())
+        EndWindingDown();
 }
 
 void MonitorController::EndWindingDown()
 {
-    m_windingDown = false;
+    m_exchanges.Join();
     m_session.Stop();
-    emit StateChanged();
+    SetState(State::Idle);
 }
 
 void MonitorController::StartTimer(int milliseconds) { m_monitorTimer.start(milliseconds); }
 
 void MonitorController::OnMonitorTimer()
 {
-    RunOffThread([this](std::stop_token stop) { return m_session.Poll(stop); }, &MonitorController::OnPolled);
+    SetState(State::Exchanging);
+    m_tickRequest.Request();
 }
 
-void MonitorController::RunOffThread(std::function<MeterPoll(std::stop_token)> work, Done done)
+void MonitorController::OnStartWritten(const MeterPoll&)
 {
-    const int run = m_run;
-    m_exchangesRunning = true;
-    m_exchanges = std::jthread([this, run, done, work = std::move(work)](std::stop_token stop) {
-        MeterPoll poll = work(stop);
-        QMetaObject::invokeMethod(
-            this,
-            [this, run, done, poll] {
-                if (!m_exchangesRunning)
-                    return;  // already collected by StopAndWait
-                m_exchangesRunning = false;
-                m_exchanges = {};  // its work is done: collect the thread
-                if (run == m_run)
-                    (this->*done)(poll);
-                else if (m_windingDown)
-                    EndWindingDown();
-            },
-            Qt::QueuedConnection);
-    });
+    SetState(State::Waiting);
+    StartTimer(MonitorSchedule::kBetweenMeters);
 }
-
-void MonitorController::OnStartWritten(const MeterPoll&) { StartTimer(MonitorSchedule::kBetweenMeters); }
 
 void MonitorController::OnPolled(const MeterPoll& poll)
 {
+    SetState(State::Waiting);
     for (const DocumentReading& reading : m_session.Apply(poll))
         ShowReading(reading);
     StartTimer(m_session.NextDelay());

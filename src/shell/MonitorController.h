@@ -1,28 +1,30 @@
 #pragma once
 #include <QObject>
 #include <QTimer>
-#include <functional>
-#include <thread>
+#include <stop_token>
 
 #include "monitor/MonitorSession.h"
+#include "operations/BackgroundRunner.h"
+#include "operations/StepRequest.h"
 
 class CMainFrame;
 class CChildFrame;
 
 // The main frame's monitor processing: reads the live values of every open
 // document's meter, one meter per tick, and hands each reading to the
-// document's frames. A tick's exchanges run on a thread of their own, so a
-// meter that does not answer never freezes the window; the readings are applied
-// here, on the window's thread, and only then is the next tick timed.
+// document's frames. A run's exchanges run on one thread of their own, a tick
+// at each expiry of the monitor timer, so a meter that does not answer never
+// freezes the window; the readings are applied here, on the window's thread,
+// and only then is the next tick timed.
 class MonitorController : public QObject {
     Q_OBJECT
 public:
     explicit MonitorController(CMainFrame* mainFrame);
     ~MonitorController() override;
 
-    bool IsMonitoring() const { return m_bMonitoring; }
+    bool IsMonitoring() const { return m_state == State::Exchanging || m_state == State::Waiting; }
     // A stopped run whose last exchange has not ended yet still holds the line.
-    bool IsWindingDown() const { return m_windingDown; }
+    bool IsWindingDown() const { return m_state == State::WindingDown; }
     // The monitor command: starts or stops, each after the user's confirmation.
     void OnMonitor();
     // Ends a run without asking; the line is released once a tick in flight has stopped.
@@ -34,14 +36,26 @@ signals:
     void StateChanged();
 
 private:
+    enum class State {
+        Idle,         // no run
+        Exchanging,   // a run's exchanges are in flight: the start write or a tick
+        Waiting,      // a run waits for the timer of its next tick
+        WindingDown,  // a stopped run's exchanges are still in flight
+    };
+    // Every change of state goes through here; the frame hears of those it shows.
+    void SetState(State state);
     void Start();
     void StartTimer(int milliseconds);
     void OnMonitorTimer();
+    // The exchange thread of a run: the start write, then one tick at each
+    // request of the window, until the run is stopped.
+    void Exchange(const std::stop_token& stop, int run);
     using Done = void (MonitorController::*)(const MeterPoll&);
-    // Runs `work` off the window's thread, then `done` with its result back on
-    // it, unless the run has been stopped meanwhile.
-    void RunOffThread(std::function<MeterPoll(std::stop_token)> work, Done done);
+    // Hands an exchange's result to `done` on the window's thread, unless its
+    // run has been stopped meanwhile.
+    void Deliver(int run, const MeterPoll& poll, Done done);
     void OnStartWritten(const MeterPoll&);
+    void OnExchangesEnded(int run);
     void EndWindingDown();
     void OnPolled(const MeterPoll& poll);
     void ShowReading(const DocumentReading& reading);
@@ -49,10 +63,9 @@ private:
 
     CMainFrame* m_mainFrame;
     MonitorSession m_session;
-    bool m_bMonitoring = false;
     QTimer m_monitorTimer;
-    bool m_windingDown = false;
-    bool m_exchangesRunning = false;  // a tick's exchanges are in flight
-    int m_run = 0;                    // tells a late result of a stopped run from the current one
-    std::jthread m_exchanges;         // last member: stopped and joined before the session goes
+    State m_state = State::Idle;
+    int m_run = 0;                 // tells a late message of an earlier run from the current one's
+    StepRequest m_tickRequest;     // the timer's call for the next tick
+    BackgroundRunner m_exchanges;  // last member: stopped and joined before the session goes
 };

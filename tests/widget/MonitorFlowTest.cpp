@@ -182,6 +182,46 @@ private slots:
         QVERIFY(frame->GetDocument()->m_monitorTexts.energy.empty());
     }
 
+    // The stop reaches the exchanges between attempts: the line stays taken
+    // until the attempt in flight has ended, and no attempt follows it.
+    void aStopDuringATickWindsDownUntilItsAttemptEnds()
+    {
+        SimulatorProcess sim({"--address", "9", "--fault", "9@0x010A:silent"});
+        NewDocument("VMR24_9", "9");
+        const auto energyReads = [&sim] {
+            return std::ranges::count_if(sim.Requests(), [](const RecordedRequest& request) {
+                return request.slave == 9 && request.reg == 0x010A;
+            });
+        };
+        const MonitorController* monitor = Main()->MonitorProcessing();
+        MonitorCommand()->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(energyReads() > 0, 5000);
+        MonitorCommand()->trigger();
+        QVERIFY(!monitor->IsMonitoring());
+        QVERIFY2(monitor->IsWindingDown(), "the tick in flight still holds the line");
+        QVERIFY(!Enabled(command::Read));
+        QVERIFY(!Enabled(command::Monitor));
+        QTRY_VERIFY_WITH_TIMEOUT(!monitor->IsWindingDown(), 5000);
+        QVERIFY(Enabled(command::Read));
+        QVERIFY(Enabled(command::Monitor));
+        QVERIFY2(energyReads() < 5, "five attempts make a tick that was not stopped");
+    }
+
+    // Between ticks nothing is in flight: a stop frees the line at once.
+    void aStopBetweenTicksFreesTheLineAtOnce()
+    {
+        SimulatorProcess sim;
+        Main()->Settings().interval = 3'600'000;  // after the first reading, the next cycle is an hour away
+        CChildFrame* frame = NewDocument("VMR24_1", "1");
+        MonitorCommand()->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(!frame->GetDocument()->m_monitorTexts.energy.empty(), 10000);
+        MonitorCommand()->trigger();
+        QVERIFY(!Main()->IsMonitoring());
+        QVERIFY(!Main()->MonitorProcessing()->IsWindingDown());
+        QVERIFY(Enabled(command::Read));
+        QVERIFY(!comm().IsPortOpen());
+    }
+
     void stoppingHidesAndEmptiesTheTrendWindow()
     {
         SimulatorProcess sim;

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
-#include <span>
 #include <string_view>
 
+#include "serial/LineFraming.h"
 #include "serial/PortNaming.h"
 
 std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& words,
@@ -59,23 +59,24 @@ const std::set<std::string> PortOptions::kValueOptions{"--port",   "--address", 
 
 namespace {
 
-constexpr const char* kSpeeds[] = {"115200", "57600", "38400", "19200", "9600"};
-constexpr const char* kParities[] = {"even", "none", "odd"};
-constexpr const char* kStopBits[] = {"1", "2"};
-constexpr const char* kDataBits[] = {"7", "8"};
-
 // Each framing option picks an index, numbered as the communication settings number them.
 struct FramingOption {
     const char* option;
-    std::span<const char* const> choices;
+    std::optional<int> (*indexOf)(std::string_view word);
     std::int32_t PortSettingIndices::*index;
 };
 
+template <const auto& Table>
+std::optional<int> IndexOfWord(std::string_view word)
+{
+    return framing::IndexOfWord(Table, word);
+}
+
 const FramingOption kFraming[] = {
-    {"--speed", kSpeeds, &PortSettingIndices::speedIndex},
-    {"--parity", kParities, &PortSettingIndices::parityIndex},
-    {"--stop", kStopBits, &PortSettingIndices::stopBitsIndex},
-    {"--bits", kDataBits, &PortSettingIndices::byteSizeIndex},
+    {"--speed", &IndexOfWord<framing::kSpeeds>, &PortSettingIndices::speedIndex},
+    {"--parity", &IndexOfWord<framing::kParities>, &PortSettingIndices::parityIndex},
+    {"--stop", &IndexOfWord<framing::kStopBits>, &PortSettingIndices::stopBitsIndex},
+    {"--bits", &IndexOfWord<framing::kDataBits>, &PortSettingIndices::byteSizeIndex},
 };
 
 }  // namespace
@@ -103,12 +104,12 @@ std::optional<PortOptions> PortOptions::From(const CommandLine& line, bool addre
     for (const FramingOption& f : kFraming) {
         if (!line.Has(f.option))
             continue;
-        const auto chosen = std::find(f.choices.begin(), f.choices.end(), std::string_view(line.options.at(f.option)));
-        if (chosen == f.choices.end()) {
+        const std::optional<int> chosen = f.indexOf(line.options.at(f.option));
+        if (!chosen) {
             error = std::string("bad value for ") + f.option;
             return std::nullopt;
         }
-        port.indices.*f.index = static_cast<std::int32_t>(chosen - f.choices.begin());
+        port.indices.*f.index = *chosen;
     }
     return port;
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "serial/Frames.h"
+#include "serial/LineFraming.h"
 #include "serial/PortNaming.h"
 #include "serial/ResyncRead.h"
 
@@ -26,24 +27,6 @@ constexpr milliseconds kResyncLimit{2500};
 // Scanning drains the line until it has been quiet this long, at most kDrainLimit.
 constexpr milliseconds kLateReplyGuard{150};
 constexpr milliseconds kDrainLimit{1500};
-
-constexpr std::array kSpeeds{115200, 57600, 38400, 19200, 9600};
-constexpr std::array kParities{LineSettings::Parity::Even, LineSettings::Parity::None, LineSettings::Parity::Odd};
-constexpr std::array kParityNames{"EVEN", "NON", "ODD"};
-constexpr std::array kStopBits{1, 2};
-constexpr std::array kDataBits{7, 8};
-
-template <typename Table>
-bool InRange(const Table& table, int index)
-{
-    return index >= 0 && static_cast<std::size_t>(index) < table.size();
-}
-
-template <typename Table>
-auto Lookup(const Table& table, int index, typename Table::value_type fallback)
-{
-    return InRange(table, index) ? table[static_cast<std::size_t>(index)] : fallback;
-}
 
 milliseconds SilenceGap(const LineSettings& line)
 {
@@ -111,21 +94,22 @@ bool comm::OpenPort(int portIndex, int speedIndex, int parityIndex, int stopBits
     if (trace)
         trace_.OpenTrace();
     trace_.TraceLine(opened ? "Port Open OK!!" : "Port Open Error!!");
-    trace_.TraceLine(
-        "( COM:" + std::to_string(portIndex + 1) + " BPS:" + std::to_string(Lookup(kSpeeds, speedIndex, 0)) +
-        " BYTE:" + std::to_string(Lookup(kDataBits, byteSizeIndex, 0)) +
-        " PARITY:" + Lookup(kParityNames, parityIndex, "?") + " STOP:" + std::to_string(stopBitsIndex + 1) + " )");
+    const auto* speed = framing::At(framing::kSpeeds, speedIndex);
+    const auto* parity = framing::At(framing::kParities, parityIndex);
+    const auto* stopBits = framing::At(framing::kStopBits, stopBitsIndex);
+    const auto* dataBits = framing::At(framing::kDataBits, byteSizeIndex);
+    trace_.TraceLine("( COM:" + std::to_string(portIndex + 1) + " BPS:" + std::to_string(speed ? speed->value : 0) +
+                     " BYTE:" + std::to_string(dataBits ? dataBits->value : 0) +
+                     " PARITY:" + std::string(parity ? parity->traceWord : "?") +
+                     " STOP:" + std::to_string(stopBitsIndex + 1) + " )");
     trace_.TraceLine("");
     if (!opened)
         return false;
-    if (!InRange(kSpeeds, speedIndex) || !InRange(kParities, parityIndex) || !InRange(kStopBits, stopBitsIndex) ||
-        !InRange(kDataBits, byteSizeIndex)) {
+    if (!speed || !parity || !stopBits || !dataBits) {
         openFailure_ = device + ": the communication settings hold no such framing";
         return false;  // the port stays open; the caller's close tidies up
     }
-    framing_ =
-        LineSettings{Lookup(kSpeeds, speedIndex, 0), Lookup(kDataBits, byteSizeIndex, 0),
-                     Lookup(kParities, parityIndex, LineSettings::Parity::None), Lookup(kStopBits, stopBitsIndex, 0)};
+    framing_ = LineSettings{speed->value, dataBits->value, parity->value, stopBits->value};
     if (claim_->transport->Configure(framing_))
         return true;
     openFailure_ = device + ": " + claim_->transport->OpenFailure();

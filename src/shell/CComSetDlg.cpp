@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "resources/StringTable.h"
+#include "serial/LineFraming.h"
 #include "serial/TcpAddress.h"
 #include "shell/FieldAppearance.h"
 #include "shell/LeadingDigits.h"
@@ -37,21 +38,31 @@ QString Text(int id) { return QString::fromUtf8(strings::LoadString(id)); }
 
 // A group box of radio buttons whose ids are their indices; `objectPrefix`
 // plus the index names each button.
-QGroupBox* RadioGroup(QWidget* owner, const QString& title, const QString& objectPrefix,
-                      std::initializer_list<const char*> labels, QButtonGroup*& group)
+QGroupBox* RadioGroup(QWidget* owner, const QString& title, const QString& objectPrefix, const QStringList& labels,
+                      QButtonGroup*& group)
 {
     auto* box = new QGroupBox(title, owner);
     auto* column = new QVBoxLayout(box);
     group = new QButtonGroup(owner);
     int index = 0;
-    for (const char* label : labels) {
-        auto* button = new QRadioButton(QString::fromUtf8(label), box);
+    for (const QString& label : labels) {
+        auto* button = new QRadioButton(label, box);
         button->setObjectName(objectPrefix + QString::number(index));
         group->addButton(button, index);
         column->addWidget(button);
         ++index;
     }
     return box;
+}
+
+// The dialog labels of a framing table, in its index order.
+template <typename Table>
+QStringList Labels(const Table& table)
+{
+    QStringList labels;
+    for (const auto& choice : table)
+        labels.append(QString::fromUtf8(choice.label.data(), static_cast<qsizetype>(choice.label.size())));
+    return labels;
 }
 
 // Checks the button of `index`; an index outside the group checks nothing.
@@ -109,14 +120,13 @@ void CComSetDlg::Apply(CommSettings& running) const
 
 void CComSetDlg::BuildControls()
 {
-    auto* framing = new QHBoxLayout;
-    framing->addWidget(RadioGroup(
-        this, "Speed", "speed", {"115200bps", "  57600bps", "  38400bps", "  19200bps", "    9600bps"}, m_speedGroup));
+    auto* framingRow = new QHBoxLayout;
+    framingRow->addWidget(RadioGroup(this, "Speed", "speed", Labels(framing::kSpeeds), m_speedGroup));
     auto* byteStop = new QVBoxLayout;
-    byteStop->addWidget(RadioGroup(this, "Byte Size", "byte", {"7 Bit", "8 Bit"}, m_byteGroup));
-    byteStop->addWidget(RadioGroup(this, "Stop Bit", "stop", {"1 Bit", "2 Bit"}, m_stopGroup));
-    framing->addLayout(byteStop);
-    framing->addWidget(RadioGroup(this, "Parity", "parity", {"Even", "Non", "Odd"}, m_parityGroup));
+    byteStop->addWidget(RadioGroup(this, "Byte Size", "byte", Labels(framing::kDataBits), m_byteGroup));
+    byteStop->addWidget(RadioGroup(this, "Stop Bit", "stop", Labels(framing::kStopBits), m_stopGroup));
+    framingRow->addLayout(byteStop);
+    framingRow->addWidget(RadioGroup(this, "Parity", "parity", Labels(framing::kParities), m_parityGroup));
     // Seven data bits are not offered by the meter.
     m_byteGroup->button(0)->setEnabled(false);
 
@@ -136,7 +146,7 @@ void CComSetDlg::BuildControls()
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(BuildPortGroup());
-    layout->addLayout(framing);
+    layout->addLayout(framingRow);
     layout->addWidget(BuildMonitorGroup());
     layout->addWidget(BuildLogGroup());
     layout->addWidget(buttons);

@@ -7,11 +7,11 @@ struct PortSettingIndices;
 // The application's communication settings, kept in the user's profile
 // (section "Communication"); each field is named after its profile key.
 struct CommSettings {
-    std::int32_t bps = 4;       // speed index: 0 = 115200 ... 4 = 9600 bit/s
+    std::int32_t bps = 4;       // index of framing::kSpeeds: 4 = 9600 bit/s
     std::int32_t port = 0;      // port index 0..23 = COM1..COM24
-    std::int32_t party = 1;     // parity index: 0 = even, 1 = none, 2 = odd
-    std::int32_t stop = 1;      // 0 = one, 1 = two stop bits
-    std::int32_t byte = 1;      // 0 = 7, 1 = 8 data bits
+    std::int32_t party = 1;     // index of framing::kParities: 1 = none
+    std::int32_t stop = 1;      // index of framing::kStopBits: 1 = two
+    std::int32_t byte = 1;      // index of framing::kDataBits: 1 = eight
     std::int32_t bcc = 0;       // carried along, used nowhere
     std::int32_t str = 0;       // carried along, used nowhere
     std::int32_t interval = 1;  // monitor interval in milliseconds

@@ -69,6 +69,20 @@ private slots:
         QCOMPARE(Child<QComboBox>(dialog, "device")->currentText(), QString("/dev/ttyS0"));
     }
 
+    // The framing buttons, in the order stored settings number them, under their own labels.
+    void framingLabels()
+    {
+        CommSettings settings;
+        CComSetDlg dialog(settings);
+        const std::pair<const char*, const char*> labels[] = {
+            {"speed0", "115200bps"},   {"speed1", "  57600bps"}, {"speed2", "  38400bps"}, {"speed3", "  19200bps"},
+            {"speed4", "    9600bps"}, {"parity0", "Even"},      {"parity1", "Non"},       {"parity2", "Odd"},
+            {"stop0", "1 Bit"},        {"stop1", "2 Bit"},       {"byte0", "7 Bit"},       {"byte1", "8 Bit"},
+        };
+        for (const auto& [name, label] : labels)
+            QCOMPARE(Button(dialog, name)->text(), QString(label));
+    }
+
     void loadingRules_data()
     {
         QTest::addColumn<QString>("key");

@@ -461,6 +461,26 @@ TEST_F(Vmrctl, InterruptedWriteLeavesTheSettingModeAndEndsWithAFailure)
     }
 }
 
+// The signal ends the whole list: the meters after the one at work are asked
+// their status (the read that opens every operation) and nothing more.
+TEST_F(Vmrctl, AStopSignalInAListStopsTheMetersAfterIt)
+{
+    Start({"--address", "1", "--address", "2", "--wire-time"});  // a Read of seconds, long enough to interrupt
+    fs::create_directory("meters");
+    const pid_t pid = SpawnCtl({"read", "--port", sim_->Path(), "--address", "1,2", "-o", "meters"});
+    ASSERT_GT(pid, 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (sim_->Requests().size() < 3 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    kill(pid, SIGINT);
+    EXPECT_EQ(WaitForExit(pid, std::chrono::seconds(20)), 1);
+    const std::vector<RecordedRequest> requests = sim_->Requests();
+    ASSERT_FALSE(requests.empty());
+    EXPECT_TRUE(
+        std::ranges::all_of(requests, [](const RecordedRequest& r) { return r.slave != 2 || r.reg == 0x0110; }));
+    EXPECT_FALSE(fs::exists("meters/VMR24_2.lod"));
+}
+
 // With an hour between cycles, only a wait that wakes on the signal ends in time.
 TEST_F(Vmrctl, MonitorEndsOnAStopSignalWithItsFilesWhole)
 {

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "document/MeterRegisters.h"
 #include "serial/Frames.h"
+#include "serial/MeterRegisters.h"
 
 namespace cli {
 

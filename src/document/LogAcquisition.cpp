@@ -9,7 +9,7 @@
 #include "document/Cglt30_loaderDoc.h"
 #include "document/DatedFileNames.h"
 #include "document/LinkFollowing.h"
-#include "document/MeterRegisters.h"
+#include "serial/MeterRegisters.h"
 
 namespace {
 

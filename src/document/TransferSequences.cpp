@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "document/Cglt30_loaderDoc.h"
-#include "document/MeterRegisters.h"
+#include "serial/MeterRegisters.h"
 
 namespace {
 

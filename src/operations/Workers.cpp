@@ -1,6 +1,6 @@
 #include "operations/Workers.h"
 
-#include "document/MeterRegisters.h"
+#include "serial/MeterRegisters.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "RegisterBank.h"
 
-#include "document/MeterRegisters.h"
+#include "serial/MeterRegisters.h"
 
 namespace {
 

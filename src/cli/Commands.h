@@ -29,14 +29,9 @@ int Monitor(const std::vector<std::string>& words, std::ostream& out, std::ostre
 int Scan(const std::vector<std::string>& words, std::ostream& out, std::ostream& err);
 int Diff(const std::vector<std::string>& words, std::ostream& out, std::ostream& err);
 
-// Prints the whole usage text.
-void Usage(std::ostream& out);
 // Tells err in one line what is wrong with the words of `command` (empty: with
 // the command itself) and where its usage is shown; returns kUsage.
 int UsageError(const std::string& command, const std::string& problem, std::ostream& err);
-// Prints one command's usage; false for a name that is no command.
-bool CommandUsage(const std::string& name, std::ostream& out);
-
 // kSuccess for a successful transfer on doc; otherwise prints the loader's
 // message and, on the next line, its cause, and returns kFailure.
 int Outcome(TransferStatus status, const Cglt30_loaderDoc& doc, std::ostream& err);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/Commands.h"
+#include "cli/help/CommandHelp.h"
 
 int main(int argc, char** argv)
 {

@@ -7,8 +7,7 @@
 
 #include "ManualPaths.h"
 #include "ProgramRun.h"
-#include "cli/CommandHelp.h"
-#include "cli/Commands.h"
+#include "cli/help/CommandHelp.h"
 #include "operations/TransferStatusMessage.h"
 #include "resources/StringTable.h"
 

@@ -3,7 +3,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 
-#include "cli/CommandHelp.h"
+#include "cli/help/CommandHelp.h"
 
 namespace command_line_quotes {
 

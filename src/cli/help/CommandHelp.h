@@ -1,4 +1,5 @@
 #pragma once
+#include <iosfwd>
 #include <span>
 #include <string>
 #include <vector>
@@ -18,5 +19,10 @@ struct CommandHelp {
 
 // Every command, in the order of the usage text.
 std::span<const CommandHelp> CommandHelps();
+
+// Prints the whole usage text.
+void Usage(std::ostream& out);
+// Prints one command's usage; false for a name that is no command.
+bool CommandUsage(const std::string& name, std::ostream& out);
 
 }  // namespace cli

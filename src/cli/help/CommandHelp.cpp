@@ -1,0 +1,176 @@
+#include "cli/help/CommandHelp.h"
+
+#include <ostream>
+#include <sstream>
+
+namespace cli {
+
+namespace {
+
+const CommandHelp kCommands[] = {
+    {"get",
+     "  vmr24ctl get  LINE [--trace] REGISTER [COUNT]   read registers, one value a line\n",
+     "",
+     {"vmr24ctl get --port /dev/ttyUSB0 --address 1 0x0110", "vmr24ctl get --port /dev/ttyUSB0 --address 1 0x0100 10",
+      "vmr24ctl get --port tcp:192.168.0.50:4001 --address 1 0x0110"}},
+    {"set",
+     "  vmr24ctl set  LINE [--trace] REGISTER VALUE     write one register\n",
+     "",
+     {"vmr24ctl set --port /dev/ttyUSB0 --address 1 0x0700 8"}},
+    {"read",
+     "  vmr24ctl read LINE -o FILE.lod [--name NAME]     read all settings into a file\n"
+     "  vmr24ctl read --port DEV [framing] --address LIST -o FOLDER [--name PATTERN]\n"
+     "                                                  each meter's settings into FOLDER\n",
+     "",
+     {"vmr24ctl read --port /dev/ttyUSB0 --address 1 -o meter.lod",
+      "vmr24ctl read --port /dev/ttyUSB0 --address 1-8 -o meters --name feeder_{address}"}},
+    {"write",
+     "  vmr24ctl write --port DEV [framing] [--address N|LIST] FILE.lod\n"
+     "                                                  write all settings of a file\n",
+     "write refuses, with exit status 2 and sending nothing, a file that holds a value\n"
+     "outside its list or range: one line per such setting names it, its value and\n"
+     "what it may be.\n",
+     {"vmr24ctl write --port /dev/ttyUSB0 meter.lod",
+      "vmr24ctl write --port /dev/ttyUSB0 --address 1-8,12 template.lod"}},
+    {"logs",
+     "  vmr24ctl logs LINE --name NAME --dir FOLDER      acquire the meter's log as CSV\n"
+     "  vmr24ctl logs --port DEV [framing] --address LIST [--name PATTERN] --dir FOLDER\n",
+     "",
+     {"vmr24ctl logs --port /dev/ttyUSB0 --address 1 --name A --dir logs",
+      "vmr24ctl logs --port /dev/ttyUSB0 --address 1-3 --dir logs"}},
+    {"show",
+     "  vmr24ctl show FILE.lod [--json]                  print every parameter of a file\n",
+     "",
+     {"vmr24ctl show meter.lod", "vmr24ctl show meter.lod --json"}},
+    {"diff",
+     "  vmr24ctl diff A.lod B.lod                        settings that differ between two files\n"
+     "  vmr24ctl diff A.lod LINE                         ... between a file and a meter\n",
+     "diff prints every setting that differs, by name, with both values as show prints\n"
+     "them (raw, and the number it stands for in brackets) under a heading that names\n"
+     "both sides, or one line saying that both hold the same settings. It compares\n"
+     "what a meter holds: the address and the CO2 coefficient are the loader's own\n"
+     "and are left out; movingAverage, which a file does not keep, is not known in a\n"
+     "file (a write of the file leaves the meter's). With LINE it first reads the meter as\n"
+     "read does. Exit status 0 the same, 1 different, 2 bad arguments, 3 a file or\n"
+     "the meter could not be read (the message on stderr).\n",
+     {"vmr24ctl diff a.lod b.lod", "vmr24ctl diff template.lod --port /dev/ttyUSB0 --address 5"}},
+    {"scan",
+     "  vmr24ctl scan --port DEV [framing] [--from N] [--to N] [--probe-ms MS] [--trace]\n"
+     "                                                  find the meters on a line\n",
+     "scan reads the status word 0x0110 at each address from --from to --to (default\n"
+     "1 to 247) and prints a line for each address that answers as soon as it\n"
+     "answers:\n"
+     "  1 status 0x00000000\n"
+     "  5 status 0x00000000 (late)\n"
+     "  7 exception 2\n"
+     "  9 something answered (7 bytes, not a usable reply)\n"
+     "\"logging\" follows the status of a meter that is logging (read and write refuse\n"
+     "it). Each probe waits --probe-ms for its answer (1..200, default 200): on a\n"
+     "line of quick meters 30 is enough, but it must cover the request and reply on\n"
+     "the wire and the meter's turnaround (at 9600 bit/s some 20 ms plus turnaround).\n"
+     "A reply names its meter: an answer that comes after its probe has given up is\n"
+     "shown for that meter, marked (late), never for the address being probed, and\n"
+     "a silent address costs only the probe time. Bytes that no meter can claim\n"
+     "(damage, noise) make the scan wait for 150 ms of quiet and ask the address once\n"
+     "more; \"something answered\" means the second answer was no better, which may\n"
+     "be a meter with other framing, or two devices at one address. Exit status 0\n"
+     "when anything answered, 1 when nothing did.\n",
+     {"vmr24ctl scan --port /dev/ttyUSB0 --to 32 --probe-ms 30"}},
+    {"monitor",
+     "  vmr24ctl monitor --port DEV [framing] --address N[,N...] [--name NAME[,NAME...]]\n"
+     "                 [--settings FILE.lod] [--interval MS] [--count CYCLES] [--csv FOLDER]\n"
+     "                                                  poll live values, one line a reading\n",
+     "monitor reads the meters in turn, 500 ms apart, and starts a new cycle --interval\n"
+     "ms after the last one (clamped to 500..3600000; default 500). It runs --count\n"
+     "cycles, each reading every meter once, or until SIGINT, SIGTERM, SIGHUP or\n"
+     "SIGQUIT, which end it after the current reading. --name names the meters\n"
+     "(default VMR24_<address>). --settings takes the name, CO2 coefficient and\n"
+     "decimal fallbacks from a settings file, and its address when --address is left\n"
+     "out. stdout has a header line, then per reading the comma-separated\n"
+     "  time,address,energy,unit,active_power_kw,reactive_power_kvar,current_r_a,\n"
+     "  current_s_a,current_t_a,voltage_r_v,voltage_s_v,voltage_t_v,power_factor,\n"
+     "  frequency_hz,co2_kg\n"
+     "with the local time as 2024-03-05T14:08:01, unit kWh or MWh, LLLL or HHHH for an\n"
+     "under- or overrange current or voltage, and ERROR in every value of a meter\n"
+     "that did not answer. --csv also writes the loader's monitor files, one per\n"
+     "meter, into FOLDER/20YY-MM-DD/NAME_hh-mm-ss.csv (FOLDER must exist).\n"
+     "monitor fails when the port cannot be opened, stdout cannot be written, a row\n"
+     "could not be saved or a meter gave no reading in the whole run; it still polls\n"
+     "on after a meter or file fails, and at the end tells each meter's readings and\n"
+     "failures on stderr if any reading failed. A reader that stops reading (| head)\n"
+     "ends it as a signal does.\n",
+     {"vmr24ctl monitor --port /dev/ttyUSB0 --address 1,2 --count 10 --csv monitor",
+      "vmr24ctl monitor --port /dev/ttyUSB0 --address 1,2 --name feeder,pump \\\n"
+      "                 --interval 60000 --csv /var/log/vmr24 >readings.csv"}},
+};
+
+// What read, write and logs do with a LIST; their own help and the whole usage show it.
+constexpr const char* kListNotes = "read, write and logs take a LIST of meters in --address, such as 1-8,12,20-22\n"
+                                   "(an address given twice is refused). They run on each meter in turn, print\n"
+                                   "\"ADDRESS: MESSAGE\" as each meter ends (and the file it made), go on after a\n"
+                                   "meter fails, end with a summary table and exit 0 only when every meter\n"
+                                   "succeeded. write sends the file's settings to every meter of the list; the\n"
+                                   "file's own address is not used. read saves FOLDER/NAME.lod for each meter\n"
+                                   "(FOLDER must exist); logs names each meter's CSV file by NAME. NAME is\n"
+                                   "PATTERN with {address} replaced by the meter's address (default\n"
+                                   "VMR24_{address}); PATTERN must hold {address}, and a NAME that is not a plain\n"
+                                   "file name is made one (\"/\" and the like become \"_\"), so no file lands\n"
+                                   "outside FOLDER. com_log.txt keeps the last meter's exchanges. One address\n"
+                                   "behaves as without a list.\n";
+
+constexpr const char* kCommonNotes = "LINE is --port DEV --address N [framing]; framing is\n"
+                                     "  --speed 115200|57600|38400|19200|9600  (9600)   --parity none|even|odd (none)\n"
+                                     "  --stop 1|2 (2)   --bits 7|8 (8)\n"
+                                     "Registers and values take 0x hex. read, write, logs and diff with a meter write\n"
+                                     "com_log.txt in the current directory; get, set and scan only with --trace.\n"
+                                     "Exit status: 0 success, 1 failure (the message and, under it, its cause on\n"
+                                     "stderr), 2 bad arguments; diff has its own.\n";
+
+bool UsesLists(const std::string& name) { return name == "read" || name == "write" || name == "logs"; }
+
+void PrintExamples(const CommandHelp& command, std::ostream& out)
+{
+    for (const std::string& example : command.examples) {
+        std::istringstream lines(example);
+        for (std::string line; std::getline(lines, line);)
+            out << "  " << line << "\n";
+    }
+}
+
+}  // namespace
+
+std::span<const CommandHelp> CommandHelps() { return kCommands; }
+
+void Usage(std::ostream& out)
+{
+    out << "usage:\n";
+    for (const CommandHelp& command : kCommands)
+        out << command.synopsis;
+    out << "  vmr24ctl COMMAND --help                          one command's usage\n\n" << kCommonNotes;
+    out << "\n" << kListNotes;
+    for (const CommandHelp& command : kCommands)
+        if (*command.details)
+            out << "\n" << command.details;
+    out << "\nexamples:\n";
+    for (const CommandHelp& command : kCommands)
+        PrintExamples(command, out);
+}
+
+bool CommandUsage(const std::string& name, std::ostream& out)
+{
+    for (const CommandHelp& command : kCommands) {
+        if (name != command.name)
+            continue;
+        out << "usage:\n" << command.synopsis << "\n" << kCommonNotes;
+        if (UsesLists(name))
+            out << "\n" << kListNotes;
+        if (*command.details)
+            out << "\n" << command.details;
+        out << "\nexamples:\n";
+        PrintExamples(command, out);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace cli

@@ -3,17 +3,15 @@
 #include "document/Archive.h"
 #include "document/Cglt30_loaderDoc.h"
 #include "document/LinkFollowing.h"
-#include "serial/FileDescriptor.h"
+#include "platform/FileDescriptor.h"
+#include "platform/FileSystem.h"
 
 #include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <optional>
 #include <string_view>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -62,20 +60,19 @@ FileError FromArchive(ArchiveFault fault)
 // Only a regular file can be a settings file: a FIFO or a device is refused at once, never waited on.
 bool ReadFilePrefix(const std::string& path, std::vector<std::uint8_t>& data, std::string& error)
 {
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    struct stat status {};
-    if (!file.IsOpen() || ::fstat(file.Get(), &status) != 0) {
+    FileDescriptor file(files::OpenForReading(path));
+    if (!file.IsOpen()) {
         error = Describe(FileError::CannotOpen, path, std::strerror(errno));
         return false;
     }
-    if (!S_ISREG(status.st_mode)) {
+    if (!files::IsRegularFile(file.Get())) {
         error = Describe(FileError::Truncated, path);
         return false;
     }
     data.resize(kMaxFileBytes);
     std::size_t used = 0;
     while (used < data.size()) {
-        const ssize_t count = ::read(file.Get(), data.data() + used, data.size() - used);
+        const long count = files::ReadSome(file.Get(), data.data() + used, data.size() - used);
         if (count < 0 && errno == EINTR)
             continue;
         if (count < 0) {
@@ -94,14 +91,14 @@ bool ReadFilePrefix(const std::string& path, std::vector<std::uint8_t>& data, st
 // file and keeps the link. Returns the cause when the chain cannot or must not be followed.
 std::optional<std::string> FollowLinks(std::string& path)
 {
-    std::filesystem::path current(path);
+    std::filesystem::path current = files::PathFromUtf8(path);
     for (int hops = 0; hops < kMaxLinkHops; ++hops) {
         std::error_code error;
         if (!std::filesystem::is_symlink(std::filesystem::symlink_status(current, error))) {
-            path = current.string();
+            path = files::Utf8FromPath(current);
             return std::nullopt;
         }
-        if (std::optional<std::string> refused = LinkFollowingRefused(current.string()))
+        if (std::optional<std::string> refused = LinkFollowingRefused(files::Utf8FromPath(current)))
             return refused;
         const std::filesystem::path target = std::filesystem::read_symlink(current, error);
         if (error)
@@ -116,15 +113,15 @@ std::optional<std::string> FollowLinks(std::string& path)
 // a hard-linked one would part it silently from its other names.
 std::optional<std::string> ReplacementRefused(const std::string& path)
 {
-    struct stat status {};
-    if (::lstat(path.c_str(), &status) != 0)
+    const std::optional<files::ExistingFile> existing = files::Inspect(path);
+    if (!existing)
         return std::nullopt;  // a new file
-    if (status.st_nlink > 1)
+    if (existing->links > 1)
         return kHardLinkedCause;
-    if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+    if (existing->readOnly)
         return std::strerror(EACCES);
-    if (::access(path.c_str(), W_OK) != 0)
-        return std::strerror(errno);
+    if (existing->writeRefusal != 0)
+        return std::strerror(existing->writeRefusal);
     return std::nullopt;
 }
 
@@ -133,8 +130,8 @@ int CreateTemporaryBeside(const std::string& path, std::string& temporaryPath)
 {
     static std::atomic<unsigned> counter{0};
     for (int attempt = 0; attempt < 100; ++attempt) {
-        temporaryPath = path + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-        const int fd = ::open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        temporaryPath = path + ".tmp" + std::to_string(files::ProcessId()) + "-" + std::to_string(counter++);
+        const int fd = files::OpenNew(temporaryPath);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
@@ -148,14 +145,12 @@ bool WriteFileReplacing(const std::string& path, const std::vector<std::uint8_t>
     FileDescriptor file(CreateTemporaryBeside(path, temporaryPath));
     if (!file.IsOpen())
         return false;
-    struct stat previous {};
-    if (::stat(path.c_str(), &previous) == 0)
-        ::fchmod(file.Get(), previous.st_mode & 07777);
+    files::CopyAccessRights(path, file.Get());
     const bool written = file.WriteAll({reinterpret_cast<const char*>(data.data()), data.size()}) &&
-        ::fsync(file.Get()) == 0 && file.Close() && ::rename(temporaryPath.c_str(), path.c_str()) == 0;
+        files::Sync(file.Get()) && file.Close() && files::Replace(temporaryPath, path);
     if (!written) {
         const int error = errno;
-        ::unlink(temporaryPath.c_str());
+        files::Remove(temporaryPath);
         errno = error;
     }
     return written;

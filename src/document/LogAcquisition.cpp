@@ -9,6 +9,7 @@
 #include "document/Cglt30_loaderDoc.h"
 #include "document/DatedFileNames.h"
 #include "document/LinkFollowing.h"
+#include "platform/FileSystem.h"
 #include "serial/MeterRegisters.h"
 
 namespace {
@@ -40,13 +41,13 @@ int LowByte(std::int32_t half) { return half & 0xFF; }
 TransferStatus CreateLogFile(const std::string& logFolder, const std::string& deviceName, std::time_t now,
                              LogCsvFile& file, std::string& path)
 {
-    std::tm local{};
-    localtime_r(&now, &local);
-    const std::filesystem::path folder = DateFolder(logFolder, local);
-    path = (folder / TimedFileName(deviceName, local, "_log.csv")).string();
+    const std::tm local = files::LocalTime(now);
+    const std::string folder = DateFolder(logFolder, local);
+    path = files::Utf8FromPath(files::PathFromUtf8(folder) /
+                               files::PathFromUtf8(TimedFileName(deviceName, local, "_log.csv")));
     std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (error || LinkFollowingRefused(folder.string()))
+    std::filesystem::create_directories(files::PathFromUtf8(folder), error);
+    if (error || LinkFollowingRefused(folder))
         return transfer::kLogFileUnwritable;
     // Never overwrite an earlier acquisition, and never read a log that cannot be kept.
     if (!file.Create(path))
@@ -65,12 +66,13 @@ TransferStatus Cglt30_loaderDoc::AcquireLogs()
         return transfer::kMeterLogging;
 
     std::int32_t header[3] = {};
-    const ReadStep headerStep{nullptr, [this, &header] {
-                                  for (int i = 0; i < 3; ++i)
-                                      if (ReadWithRetry(static_cast<std::uint16_t>(meter::kLogHeader + i), &header[i], 0))
-                                          return transfer::kLogInfoUnreadable;
-                                  return transfer::kSuccess;
-                              }};
+    const ReadStep headerStep{
+        nullptr, [this, &header] {
+            for (int i = 0; i < 3; ++i)
+                if (ReadWithRetry(static_cast<std::uint16_t>(meter::kLogHeader + i), &header[i], 0))
+                    return transfer::kLogInfoUnreadable;
+            return transfer::kSuccess;
+        }};
     if (const TransferStatus status = RunCheckedReads({&headerStep, 1}, nullptr))
         return status == kStopped ? status : transfer::kLogInfoUnreadable;
     const std::int32_t startYear = HighHalf(header[0]);

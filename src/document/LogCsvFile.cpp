@@ -1,15 +1,14 @@
 #include "document/LogCsvFile.h"
 
-#include <fcntl.h>
 #include <optional>
-#include <unistd.h>
 
 #include "document/ShiftJis.h"
+#include "platform/FileSystem.h"
 
 bool LogCsvFile::Create(const std::string& path)
 {
     path_ = path;
-    file_.Reset(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+    file_.Reset(files::OpenNew(path));
     good_ = file_.IsOpen();
     return good_;
 }
@@ -25,7 +24,7 @@ void LogCsvFile::WriteLine(std::string_view utf8)
 bool LogCsvFile::Close()
 {
     // Some file systems report a lost write only at fsync or close.
-    good_ = good_ && ::fsync(file_.Get()) == 0;
+    good_ = good_ && files::Sync(file_.Get());
     good_ = file_.Close() && good_;
     return good_;
 }
@@ -33,5 +32,5 @@ bool LogCsvFile::Close()
 void LogCsvFile::Remove()
 {
     file_.Reset();
-    ::unlink(path_.c_str());
+    files::Remove(path_);
 }

@@ -2,7 +2,7 @@
 #include <string>
 #include <string_view>
 
-#include "serial/FileDescriptor.h"
+#include "platform/FileDescriptor.h"
 
 // The CSV file of one log acquisition: CP932 text, CR LF line ends. It is
 // always a new file, and it keeps track of whether every line reached it, so

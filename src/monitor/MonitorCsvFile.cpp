@@ -1,11 +1,10 @@
 #include "monitor/MonitorCsvFile.h"
 
 #include <cstdio>
-#include <filesystem>
-#include <unistd.h>
 
 #include "document/DatedFileNames.h"
 #include "document/ShiftJis.h"
+#include "platform/FileSystem.h"
 
 namespace {
 
@@ -22,7 +21,8 @@ int TwoDigitYear(const std::tm& t) { return t.tm_year % 100; }
 
 std::string MonitorCsvFile::FilePath(const std::string& dateFolder, const std::string& deviceName, const std::tm& start)
 {
-    return (std::filesystem::path(dateFolder) / TimedFileName(deviceName, start, ".csv")).string();
+    return files::Utf8FromPath(files::PathFromUtf8(dateFolder) /
+                               files::PathFromUtf8(TimedFileName(deviceName, start, ".csv")));
 }
 
 std::string_view MonitorCsvFile::TitleLine() { return kTitles; }
@@ -57,12 +57,12 @@ bool MonitorCsvFile::WriteLine(std::string_view bytes)
 {
     const std::string line = std::string(bytes) + std::string(kLineEnd);
     if (file_.WriteAll(line)) {
-        size_ += static_cast<off_t>(line.size());
+        size_ += static_cast<long long>(line.size());
         return true;
     }
     // What reached the disk of this line goes again. Only a device cannot be
     // cut, and a device keeps nothing to cut.
-    [[maybe_unused]] const int cut = ::ftruncate(file_.Get(), size_);
+    [[maybe_unused]] const bool cut = files::Truncate(file_.Get(), size_);
     file_.Reset();
     writeFailed_ = true;
     return false;
@@ -73,6 +73,6 @@ bool MonitorCsvFile::Close()
     if (!file_.IsOpen())
         return true;
     // Some file systems report a lost write only at fsync or close.
-    const bool synced = ::fsync(file_.Get()) == 0;
+    const bool synced = files::Sync(file_.Get());
     return file_.Close() && synced;
 }

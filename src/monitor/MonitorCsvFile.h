@@ -3,10 +3,9 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <sys/types.h>
 
 #include "monitor/ReadingTexts.h"
-#include "serial/FileDescriptor.h"
+#include "platform/FileDescriptor.h"
 
 // The monitor file of one document and run: CP932 text, CR LF line ends, a
 // title line, then one row per reading, each written out as it comes.
@@ -39,6 +38,6 @@ private:
     bool WriteLine(std::string_view bytes);
 
     FileDescriptor file_;
-    off_t size_ = 0;  // bytes of the whole lines written so far
+    long long size_ = 0;  // bytes of the whole lines written so far
     bool writeFailed_ = false;
 };

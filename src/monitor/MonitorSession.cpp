@@ -1,17 +1,14 @@
 #include "monitor/MonitorSession.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cerrno>
-#include <filesystem>
 #include <cstdio>
 
 #include "document/Cglt30_loaderDoc.h"
 #include "document/DatedFileNames.h"
 #include "document/LinkFollowing.h"
 #include "monitor/MonitorCsvFile.h"
+#include "platform/FileSystem.h"
 
 namespace {
 
@@ -58,21 +55,16 @@ struct MonitorSession::Target {
 MonitorEnvironment MonitorEnvironment::Real()
 {
     return {
-        [] {
-            const std::time_t now = std::time(nullptr);
-            std::tm local{};
-            localtime_r(&now, &local);
-            return local;
-        },
-        [](const std::string& path) { return ::mkdir(path.c_str(), 0755) == 0; },
+        [] { return files::LocalTime(std::time(nullptr)); },
+        [](const std::string& path) { return files::MakeFolder(path); },
         // Never overwrites, appends to or follows a link to what is there, nor
         // enters a date folder that is a link someone else planted.
         [](const std::string& path) {
-            if (LinkFollowingRefused(std::filesystem::path(path).parent_path().string())) {
+            if (LinkFollowingRefused(files::Utf8FromPath(files::PathFromUtf8(path).parent_path()))) {
                 errno = EACCES;
                 return -1;
             }
-            return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+            return files::OpenNew(path);
         },
     };
 }

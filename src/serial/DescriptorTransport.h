@@ -1,7 +1,7 @@
 #pragma once
 #include <sys/types.h>
 
-#include "serial/FileDescriptor.h"
+#include "platform/FileDescriptor.h"
 #include "serial/LineTransport.h"
 
 // A transport on a POSIX file descriptor in non-blocking mode, waited on with

@@ -1,6 +1,6 @@
 #include "serial/LogFile.h"
 
-#include <fcntl.h>
+#include "platform/FileSystem.h"
 
 std::string ToHex2(std::uint8_t byte)
 {
@@ -9,10 +9,7 @@ std::string ToHex2(std::uint8_t byte)
 }
 
 // Non-blocking, so that a FIFO in the place of the trace cannot hold up the operation.
-void LogFile::OpenTrace()
-{
-    file_.Reset(::open(kFileName, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666));
-}
+void LogFile::OpenTrace() { file_.Reset(files::OpenTruncated(kFileName)); }
 
 void LogFile::CloseTrace() { file_.Reset(); }
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "serial/FileDescriptor.h"
+#include "platform/FileDescriptor.h"
 
 // Two upper-case hexadecimal digits of a byte, high nibble first.
 std::string ToHex2(std::uint8_t byte);

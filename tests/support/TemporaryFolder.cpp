@@ -1,19 +1,28 @@
 #include "TemporaryFolder.h"
 
-#include <stdlib.h>
-
-#include <cerrno>
+#include <random>
 #include <system_error>
-#include <vector>
 
+// A random name that nobody else holds, made only by the user (as mkdtemp
+// would, on every platform).
 TemporaryFolder::TemporaryFolder(const std::string& prefix)
 {
-    const std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    if (::mkdtemp(name.data()) == nullptr)
-        throw std::system_error(errno, std::generic_category(), "mkdtemp " + pattern);
-    path_ = name.data();
+    const std::filesystem::path base = std::filesystem::temp_directory_path();
+    std::random_device seed;
+    std::mt19937_64 random(seed());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::filesystem::path candidate = base / (prefix + "-" + std::to_string(random() % 1000000000));
+        std::error_code error;
+        if (std::filesystem::create_directory(candidate, error)) {
+            std::filesystem::permissions(candidate, std::filesystem::perms::owner_all,
+                                         std::filesystem::perm_options::replace, error);
+            path_ = candidate;
+            return;
+        }
+        if (error)
+            throw std::system_error(error, "create_directory " + candidate.string());
+    }
+    throw std::system_error(std::make_error_code(std::errc::file_exists), "no free name under " + base.string());
 }
 
 TemporaryFolder::~TemporaryFolder()

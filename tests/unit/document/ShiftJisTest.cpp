@@ -10,6 +10,9 @@ TEST(ShiftJisTest, ConvertsJapaneseBothWays)
     EXPECT_EQ(Utf8ToCp932("電力計"), cp932);
     EXPECT_EQ(Cp932ToUtf8(cp932), "電力計");
     EXPECT_EQ(Cp932ToUtf8(std::string(1000, 'a')), std::string(1000, 'a'));  // longer than one buffer
+    // Where CP932 differs from plain Shift_JIS: NEC specials and the Windows mapping of ～ and －.
+    EXPECT_EQ(Cp932ToUtf8("\x87\x40\x81\x60\x81\x7C"), "①～－");
+    EXPECT_EQ(Utf8ToCp932("①～－"), "\x87\x40\x81\x60\x81\x7C");
 }
 
 TEST(ShiftJisTest, ReportsWhatDoesNotConvert)

@@ -2,7 +2,7 @@
 #include <cstddef>
 #include <string_view>
 
-// Owns one POSIX file descriptor and closes it on every path out. The files
+// Owns one C library file descriptor and closes it on every path out. The files
 // the program writes (trace, log CSV, settings file) go through it, so every
 // write and close is checked the same way.
 class FileDescriptor {

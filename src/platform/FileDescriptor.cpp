@@ -1,21 +1,22 @@
-#include "serial/FileDescriptor.h"
+#include "platform/FileDescriptor.h"
+
+#include "platform/FileSystem.h"
 
 #include <cerrno>
-#include <unistd.h>
 
 FileDescriptor::~FileDescriptor() { Reset(); }
 
 void FileDescriptor::Reset(int fd)
 {
     if (fd_ >= 0)
-        ::close(fd_);
+        files::Close(fd_);
     fd_ = fd;
 }
 
 bool FileDescriptor::WriteAll(std::string_view bytes)
 {
     while (!bytes.empty()) {
-        const ssize_t count = ::write(fd_, bytes.data(), bytes.size());
+        const long count = files::WriteSome(fd_, bytes.data(), bytes.size());
         if (count < 0 && errno == EINTR)
             continue;
         if (count <= 0)
@@ -29,5 +30,5 @@ bool FileDescriptor::Close()
 {
     const int fd = fd_;
     fd_ = -1;
-    return ::close(fd) == 0;
+    return files::Close(fd);
 }

@@ -1,0 +1,186 @@
+#include "serial/Win32SerialTransport.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+
+#include "platform/TextConversion.h"
+#include "platform/Win32Error.h"
+
+namespace {
+
+constexpr DWORD kBufferSize = 4096;
+
+DWORD RemainingMs(Win32SerialTransport::Clock::time_point deadline)
+{
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Win32SerialTransport::Clock::now());
+    return left.count() > 0 ? static_cast<DWORD>(std::min<long long>(left.count(), MAXDWORD - 1)) : 0;
+}
+
+BYTE ParityCode(LineSettings::Parity parity)
+{
+    switch (parity) {
+    case LineSettings::Parity::Even: return EVENPARITY;
+    case LineSettings::Parity::Odd: return ODDPARITY;
+    case LineSettings::Parity::None: break;
+    }
+    return NOPARITY;
+}
+
+// Raw bytes at the given framing: no flow control, no character
+// substitution, DTR and RTS off, parity checked as the meter's tools do.
+void SetFraming(DCB& dcb, const LineSettings& settings)
+{
+    dcb.BaudRate = static_cast<DWORD>(settings.speed);
+    dcb.ByteSize = static_cast<BYTE>(settings.dataBits);
+    dcb.Parity = ParityCode(settings.parity);
+    dcb.StopBits = settings.stopBits == 2 ? TWOSTOPBITS : ONESTOPBIT;
+    dcb.fBinary = TRUE;
+    dcb.fParity = TRUE;
+    dcb.fOutxCtsFlow = FALSE;
+    dcb.fOutxDsrFlow = FALSE;
+    dcb.fDtrControl = DTR_CONTROL_DISABLE;
+    dcb.fRtsControl = RTS_CONTROL_DISABLE;
+    dcb.fDsrSensitivity = FALSE;
+    dcb.fOutX = FALSE;
+    dcb.fInX = FALSE;
+    dcb.fErrorChar = FALSE;
+    dcb.fNull = FALSE;
+    dcb.fAbortOnError = FALSE;
+}
+
+}  // namespace
+
+Win32SerialTransport::~Win32SerialTransport() { Close(); }
+
+std::wstring Win32SerialTransport::DeviceName(const std::string& device)
+{
+    // Only COM1..COM9 have names of their own; every port has one under \\.\.
+    const bool comPort = device.size() > 3 && (device.compare(0, 3, "COM") == 0 || device.compare(0, 3, "com") == 0) &&
+        std::all_of(device.begin() + 3, device.end(),
+                    [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+    const std::string name = comPort ? "\\\\.\\" + device : device;
+    const std::optional<std::string> wide = ConvertText(TextEncoding::Utf16Le, TextEncoding::Utf8, name);
+    if (!wide)
+        return {};
+    return std::wstring(reinterpret_cast<const wchar_t*>(wide->data()), wide->size() / sizeof(wchar_t));
+}
+
+bool Win32SerialTransport::Open(const std::string& device, std::string& failure)
+{
+    Close();
+    // No sharing: the port is this program's while it is open.
+    HANDLE handle = CreateFileW(DeviceName(device).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        failure = Win32ErrorText(error);
+        if (error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION)
+            failure += " — another program is using it";
+        return false;
+    }
+    handle_ = handle;
+    SetupComm(handle, kBufferSize, kBufferSize);
+    PurgeComm(handle, PURGE_RXABORT | PURGE_RXCLEAR | PURGE_TXABORT | PURGE_TXCLEAR);
+    return true;
+}
+
+bool Win32SerialTransport::Configure(const LineSettings& settings, std::string& failure)
+{
+    DCB dcb{};
+    dcb.DCBlength = sizeof dcb;
+    if (!GetCommState(handle_, &dcb)) {
+        failure = "not a serial device (" + Win32ErrorText(GetLastError()) + ")";
+        return false;
+    }
+    SetFraming(dcb, settings);
+    if (!SetCommState(handle_, &dcb)) {
+        failure = "the framing was refused (" + Win32ErrorText(GetLastError()) + ")";
+        return false;
+    }
+    // A port without modem lines refuses these; that is harmless.
+    EscapeCommFunction(handle_, CLRDTR);
+    EscapeCommFunction(handle_, CLRRTS);
+    return true;
+}
+
+void Win32SerialTransport::Close()
+{
+    if (handle_) {
+        CloseHandle(handle_);
+        handle_ = nullptr;
+    }
+    timeoutsKnown_ = false;
+    pending_.clear();
+}
+
+bool Win32SerialTransport::Apply(const Timeouts& timeouts)
+{
+    if (timeoutsKnown_ && applied_ == timeouts)
+        return true;
+    COMMTIMEOUTS values{timeouts.readInterval, timeouts.readMultiplier, timeouts.readConstant, 0,
+                        timeouts.writeConstant};
+    timeoutsKnown_ = SetCommTimeouts(handle_, &values) != 0;
+    applied_ = timeouts;
+    return timeoutsKnown_;
+}
+
+std::optional<std::size_t> Win32SerialTransport::ReadWithin(std::uint8_t* buffer, std::size_t capacity,
+                                                            std::chrono::milliseconds wait)
+{
+    // 1, 0, T: return 1 ms after a burst of bytes has ended, or after T with
+    // none. (MAXDWORD, MAXDWORD, T would return at the first byte, but wine
+    // waits out the whole T in that mode.) MAXDWORD, 0, 0: return at once.
+    const DWORD waitMs = static_cast<DWORD>(wait.count());
+    const Timeouts timeouts = waitMs > 0 ? Timeouts{1, 0, waitMs, applied_.writeConstant}
+                                         : Timeouts{MAXDWORD, 0, 0, applied_.writeConstant};
+    DWORD got = 0;
+    if (!IsOpen() || !Apply(timeouts) ||
+        !ReadFile(handle_, buffer, static_cast<DWORD>(std::min<std::size_t>(capacity, kBufferSize)), &got, nullptr))
+        return std::nullopt;
+    return got;
+}
+
+bool Win32SerialTransport::WaitReadable(Clock::time_point deadline)
+{
+    while (pending_.empty() && IsOpen()) {
+        std::uint8_t buffer[kBufferSize];
+        const DWORD waitMs = RemainingMs(deadline);
+        const std::optional<std::size_t> got = ReadWithin(buffer, sizeof buffer, std::chrono::milliseconds(waitMs));
+        if (!got)
+            break;
+        pending_.insert(pending_.end(), buffer, buffer + *got);
+        if (waitMs == 0)
+            break;
+    }
+    return !pending_.empty();
+}
+
+std::size_t Win32SerialTransport::ReadSome(std::uint8_t* buffer, std::size_t capacity)
+{
+    if (pending_.empty())
+        return ReadWithin(buffer, capacity, std::chrono::milliseconds(0)).value_or(0);
+    const std::size_t count = std::min(capacity, pending_.size());
+    std::copy_n(pending_.begin(), count, buffer);
+    pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(count));
+    return count;
+}
+
+std::size_t Win32SerialTransport::WriteAll(const std::uint8_t* bytes, std::size_t size, Clock::time_point deadline)
+{
+    std::size_t written = 0;
+    while (IsOpen() && written < size) {
+        const DWORD waitMs = std::max<DWORD>(RemainingMs(deadline), 1);
+        Timeouts timeouts = applied_;
+        timeouts.writeConstant = waitMs;
+        DWORD count = 0;
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size - written, kBufferSize));
+        if (!Apply(timeouts) || !WriteFile(handle_, bytes + written, chunk, &count, nullptr) || count == 0)
+            break;
+        written += count;
+    }
+    return written;
+}

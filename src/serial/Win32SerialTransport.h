@@ -1,0 +1,51 @@
+#pragma once
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "serial/LineSettings.h"
+
+// A COM port through the Win32 communications API. Windows has no readiness
+// to wait for on a port, so waiting is a read with COMMTIMEOUTS that returns
+// as soon as a burst of bytes has come; what it brings is kept for the next
+// read.
+class Win32SerialTransport {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    Win32SerialTransport() = default;
+    Win32SerialTransport(const Win32SerialTransport&) = delete;
+    Win32SerialTransport& operator=(const Win32SerialTransport&) = delete;
+    ~Win32SerialTransport();
+
+    // "COM5" (any number, COM10 and above included) or a full device name.
+    bool Open(const std::string& device, std::string& failure);
+    bool Configure(const LineSettings& settings, std::string& failure);
+    void Close();
+    bool IsOpen() const { return handle_ != nullptr; }
+
+    bool WaitReadable(Clock::time_point deadline);
+    std::size_t ReadSome(std::uint8_t* buffer, std::size_t capacity);
+    std::size_t WriteAll(const std::uint8_t* bytes, std::size_t size, Clock::time_point deadline);
+
+    // The name CreateFileW takes for what the user typed.
+    static std::wstring DeviceName(const std::string& device);
+
+private:
+    struct Timeouts {
+        unsigned long readInterval, readMultiplier, readConstant, writeConstant;
+        bool operator==(const Timeouts&) const = default;
+    };
+    bool Apply(const Timeouts& timeouts);
+    // One read of what the port holds, within `wait` for its first byte;
+    // nothing when the port failed (it went away).
+    std::optional<std::size_t> ReadWithin(std::uint8_t* buffer, std::size_t capacity, std::chrono::milliseconds wait);
+
+    void* handle_ = nullptr;
+    Timeouts applied_{};
+    bool timeoutsKnown_ = false;
+    std::vector<std::uint8_t> pending_;  // read while waiting, not yet taken
+};

@@ -1,10 +1,9 @@
 #include "cli/CommandOutput.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
-#include <cstring>
+#include <filesystem>
 
+#include "platform/FileSystem.h"
 #include "resources/StringTable.h"
 #include "serial/comm.h"
 
@@ -25,11 +24,12 @@ void ReportPortFailure(const comm& line, std::ostream& err)
 
 bool CheckFolder(const std::string& option, const std::string& folder, std::ostream& err)
 {
-    struct stat status {};
-    const bool found = ::stat(folder.c_str(), &status) == 0;
-    if (found && S_ISDIR(status.st_mode))
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(files::PathFromUtf8(folder), error);
+    if (std::filesystem::is_directory(status))
         return true;
-    err << "vmr24ctl: " << option << " " << folder << ": " << (found ? "not a folder" : std::strerror(errno)) << "\n";
+    const bool found = std::filesystem::exists(status);
+    err << "vmr24ctl: " << option << " " << folder << ": " << (found ? "not a folder" : error.message()) << "\n";
     return false;
 }
 

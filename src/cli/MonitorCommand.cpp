@@ -166,8 +166,10 @@ bool ReportTallies(const Documents& documents, const Tallies& tallies, std::ostr
 int Run(const MonitorArguments& arguments, const Documents& documents, std::ostream& out, std::ostream& err)
 {
     StopSignals signals;  // before the session, so that any thread of its inherits the mask
+#ifdef SIGPIPE
     // A reader that goes away fails the next write instead of killing the process with its files open.
     std::signal(SIGPIPE, SIG_IGN);
+#endif
     std::vector<Cglt30_loaderDoc*> meters;
     for (const auto& doc : documents)
         meters.push_back(doc.get());

@@ -1,5 +1,7 @@
 #pragma once
+#ifndef _WIN32
 #include <signal.h>
+#endif
 
 // SIGINT, SIGTERM, SIGHUP (the terminal or the SSH session went away) and
 // SIGQUIT as requests to stop rather than as the end of the process, which
@@ -9,6 +11,8 @@
 // stay blocked: a second signal while the command winds up must not kill it
 // after the first asked for an orderly end. Make the object before any thread
 // is started, so that every thread inherits the mask.
+// On Windows the requests are the console's control events: Ctrl+C,
+// Ctrl+Break, the console window closed, the user logging off.
 class StopSignals {
 public:
     StopSignals();
@@ -18,5 +22,7 @@ public:
     bool Wait(int milliseconds);
 
 private:
+#ifndef _WIN32
     sigset_t signals_{};
+#endif
 };

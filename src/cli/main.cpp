@@ -10,20 +10,25 @@
 #include "cli/Commands.h"
 #include "cli/help/CommandHelp.h"
 
-int main(int argc, char** argv)
+#ifdef _WIN32
+#include <windows.h>
+
+#include "document/ShiftJis.h"
+#endif
+
+namespace {
+
+// The arguments are UTF-8 text on every platform.
+int Run(const std::vector<std::string>& arguments)
 {
-    // Under a file-size limit a write then fails with its own error, which the
-    // file code reports and tidies up after, instead of the process being killed
-    // with a truncated file left behind.
-    std::signal(SIGXFSZ, SIG_IGN);
     using Command = int (*)(const std::vector<std::string>&, std::ostream&, std::ostream&);
     static const std::map<std::string, Command> commands{
         {"get", cli::Get},   {"set", cli::Set},         {"read", cli::Read}, {"write", cli::Write}, {"logs", cli::Logs},
         {"show", cli::Show}, {"monitor", cli::Monitor}, {"scan", cli::Scan}, {"diff", cli::Diff},
     };
-    if (argc < 2)
+    if (arguments.empty())
         return cli::UsageError("", "no COMMAND given", std::cerr);
-    const std::string name = argv[1];
+    const std::string& name = arguments.front();
     if (name == "--help" || name == "-h") {
         cli::Usage(std::cout);
         return cli::kSuccess;
@@ -31,10 +36,38 @@ int main(int argc, char** argv)
     const auto command = commands.find(name);
     if (command == commands.end())
         return cli::UsageError("", "unknown command " + name, std::cerr);
-    const std::vector<std::string> words(argv + 2, argv + argc);
+    const std::vector<std::string> words(arguments.begin() + 1, arguments.end());
     if (std::ranges::find(words, "--help") != words.end() || std::ranges::find(words, "-h") != words.end()) {
         cli::CommandUsage(name, std::cout);
         return cli::kSuccess;
     }
     return command->second(words, std::cout, std::cerr);
 }
+
+}  // namespace
+
+#ifdef _WIN32
+// The wide entry point: the narrow argv of Windows holds the ANSI code page,
+// which cannot carry every file name.
+int wmain(int argc, wchar_t** argv)
+{
+    SetConsoleOutputCP(CP_UTF8);
+    std::vector<std::string> arguments;
+    for (int i = 1; i < argc; ++i) {
+        const std::optional<std::string> argument = Utf16ToUtf8(reinterpret_cast<const char16_t*>(argv[i]));
+        if (!argument)
+            return cli::UsageError("", "an argument is no valid text", std::cerr);
+        arguments.push_back(*argument);
+    }
+    return Run(arguments);
+}
+#else
+int main(int argc, char** argv)
+{
+    // Under a file-size limit a write then fails with its own error, which the
+    // file code reports and tidies up after, instead of the process being killed
+    // with a truncated file left behind.
+    std::signal(SIGXFSZ, SIG_IGN);
+    return Run(std::vector<std::string>(argv + 1, argv + argc));
+}
+#endif

@@ -15,7 +15,11 @@ PortResolver& CurrentResolver()
 
 std::string PortDisplayName(int portIndex) { return "COM" + std::to_string(portIndex + 1); }
 
+#ifdef _WIN32
+std::string DefaultDevicePath(int portIndex) { return PortDisplayName(portIndex); }  // the system's own name
+#else
 std::string DefaultDevicePath(int portIndex) { return "/dev/ttyS" + std::to_string(portIndex); }
+#endif
 
 void SetPortResolver(PortResolver resolver)
 {

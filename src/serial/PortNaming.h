@@ -8,7 +8,7 @@
 using PortResolver = std::function<std::string(int portIndex)>;
 
 std::string PortDisplayName(int portIndex);
-std::string DefaultDevicePath(int portIndex);  // /dev/ttyS<n>
+std::string DefaultDevicePath(int portIndex);  // /dev/ttyS<n>; on Windows COM<n+1> itself
 
 void SetPortResolver(PortResolver resolver);  // an empty resolver restores the default
 std::string ResolvePortDevice(int portIndex);

@@ -3,8 +3,17 @@
 #include <algorithm>
 
 #include "serial/TcpAddress.h"
+#ifdef _WIN32
+#include "serial/Win32SerialTransport.h"
+#include "serial/WinsockTcpTransport.h"
+using GatewayTransport = WinsockTcpTransport;
+using DeviceTransport = Win32SerialTransport;
+#else
 #include "serial/TcpTransport.h"
 #include "serial/TermiosTransport.h"
+using GatewayTransport = TcpTransport;
+using DeviceTransport = TermiosTransport;
+#endif
 
 namespace {
 
@@ -18,8 +27,8 @@ bool AnyDevice(std::string_view) { return true; }
 
 // A malformed "tcp:" text goes to the gateway too: it must fail as an address, never open a file of that name.
 const TransportBackend kBackends[] = {
-    {&TcpAddress::Names, &Make<TcpTransport>},
-    {&AnyDevice, &Make<TermiosTransport>},
+    {&TcpAddress::Names, &Make<GatewayTransport>},
+    {&AnyDevice, &Make<DeviceTransport>},
 };
 
 }  // namespace

@@ -69,36 +69,38 @@ std::wstring Win32SerialTransport::DeviceName(const std::string& device)
     return std::wstring(reinterpret_cast<const wchar_t*>(wide->data()), wide->size() / sizeof(wchar_t));
 }
 
-bool Win32SerialTransport::Open(const std::string& device, std::string& failure)
+bool Win32SerialTransport::Open(const std::string& deviceText)
 {
     Close();
     // No sharing: the port is this program's while it is open.
-    HANDLE handle = CreateFileW(DeviceName(device).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+    HANDLE handle = CreateFileW(DeviceName(deviceText).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
-        failure = Win32ErrorText(error);
+        std::string failure = Win32ErrorText(error);
         if (error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION)
             failure += " — another program is using it";
+        SetOpenFailure(failure);
         return false;
     }
     handle_ = handle;
+    SetOpenFailure({});
     SetupComm(handle, kBufferSize, kBufferSize);
     PurgeComm(handle, PURGE_RXABORT | PURGE_RXCLEAR | PURGE_TXABORT | PURGE_TXCLEAR);
     return true;
 }
 
-bool Win32SerialTransport::Configure(const LineSettings& settings, std::string& failure)
+bool Win32SerialTransport::Configure(const LineSettings& settings)
 {
     DCB dcb{};
     dcb.DCBlength = sizeof dcb;
     if (!GetCommState(handle_, &dcb)) {
-        failure = "not a serial device (" + Win32ErrorText(GetLastError()) + ")";
+        SetOpenFailure("not a serial device (" + Win32ErrorText(GetLastError()) + ")");
         return false;
     }
     SetFraming(dcb, settings);
     if (!SetCommState(handle_, &dcb)) {
-        failure = "the framing was refused (" + Win32ErrorText(GetLastError()) + ")";
+        SetOpenFailure("the framing was refused (" + Win32ErrorText(GetLastError()) + ")");
         return false;
     }
     // A port without modem lines refuses these; that is harmless.
@@ -135,8 +137,8 @@ std::optional<std::size_t> Win32SerialTransport::ReadWithin(std::uint8_t* buffer
     // none. (MAXDWORD, MAXDWORD, T would return at the first byte, but wine
     // waits out the whole T in that mode.) MAXDWORD, 0, 0: return at once.
     const DWORD waitMs = static_cast<DWORD>(wait.count());
-    const Timeouts timeouts = waitMs > 0 ? Timeouts{1, 0, waitMs, applied_.writeConstant}
-                                         : Timeouts{MAXDWORD, 0, 0, applied_.writeConstant};
+    const Timeouts timeouts =
+        waitMs > 0 ? Timeouts{1, 0, waitMs, applied_.writeConstant} : Timeouts{MAXDWORD, 0, 0, applied_.writeConstant};
     DWORD got = 0;
     if (!IsOpen() || !Apply(timeouts) ||
         !ReadFile(handle_, buffer, static_cast<DWORD>(std::min<std::size_t>(capacity, kBufferSize)), &got, nullptr))
@@ -159,7 +161,7 @@ bool Win32SerialTransport::WaitReadable(Clock::time_point deadline)
     return !pending_.empty();
 }
 
-std::size_t Win32SerialTransport::ReadSome(std::uint8_t* buffer, std::size_t capacity)
+std::size_t Win32SerialTransport::ReadAvailable(std::uint8_t* buffer, std::size_t capacity)
 {
     if (pending_.empty())
         return ReadWithin(buffer, capacity, std::chrono::milliseconds(0)).value_or(0);

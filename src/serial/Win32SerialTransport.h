@@ -6,30 +6,24 @@
 #include <string>
 #include <vector>
 
-#include "serial/LineSettings.h"
+#include "serial/LineTransport.h"
 
 // A COM port through the Win32 communications API. Windows has no readiness
 // to wait for on a port, so waiting is a read with COMMTIMEOUTS that returns
 // as soon as a burst of bytes has come; what it brings is kept for the next
 // read.
-class Win32SerialTransport {
+class Win32SerialTransport final : public LineTransport {
 public:
-    using Clock = std::chrono::steady_clock;
-
     Win32SerialTransport() = default;
-    Win32SerialTransport(const Win32SerialTransport&) = delete;
-    Win32SerialTransport& operator=(const Win32SerialTransport&) = delete;
-    ~Win32SerialTransport();
+    ~Win32SerialTransport() override;
 
     // "COM5" (any number, COM10 and above included) or a full device name.
-    bool Open(const std::string& device, std::string& failure);
-    bool Configure(const LineSettings& settings, std::string& failure);
-    void Close();
-    bool IsOpen() const { return handle_ != nullptr; }
+    bool Open(const std::string& deviceText) override;
+    bool Configure(const LineSettings& settings) override;
 
-    bool WaitReadable(Clock::time_point deadline);
-    std::size_t ReadSome(std::uint8_t* buffer, std::size_t capacity);
-    std::size_t WriteAll(const std::uint8_t* bytes, std::size_t size, Clock::time_point deadline);
+    bool WaitReadable(Clock::time_point deadline) override;
+    std::size_t ReadAvailable(std::uint8_t* buffer, std::size_t capacity) override;
+    std::size_t WriteAll(const std::uint8_t* bytes, std::size_t size, Clock::time_point deadline) override;
 
     // The name CreateFileW takes for what the user typed.
     static std::wstring DeviceName(const std::string& device);
@@ -39,6 +33,8 @@ private:
         unsigned long readInterval, readMultiplier, readConstant, writeConstant;
         bool operator==(const Timeouts&) const = default;
     };
+    bool IsOpen() const { return handle_ != nullptr; }
+    void Close();
     bool Apply(const Timeouts& timeouts);
     // One read of what the port holds, within `wait` for its first byte;
     // nothing when the port failed (it went away).

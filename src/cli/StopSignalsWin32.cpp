@@ -1,0 +1,37 @@
+#include "cli/StopSignals.h"
+
+#include <windows.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+// Windows asks a console program to end through control events: Ctrl+C,
+// Ctrl+Break, the console window closed, the user logging off. They arrive on
+// a thread of their own; the handler records the request and lets the command
+// wind up as a stop signal does on POSIX.
+namespace {
+
+std::mutex stopMutex;
+std::condition_variable stopAsked;
+bool stopRequested = false;
+
+BOOL WINAPI OnControlEvent(DWORD)
+{
+    {
+        std::lock_guard lock(stopMutex);
+        stopRequested = true;
+    }
+    stopAsked.notify_all();
+    return TRUE;  // handled: the process is not ended for it
+}
+
+}  // namespace
+
+StopSignals::StopSignals() { SetConsoleCtrlHandler(OnControlEvent, TRUE); }
+
+bool StopSignals::Wait(int milliseconds)
+{
+    std::unique_lock lock(stopMutex);
+    return stopAsked.wait_for(lock, std::chrono::milliseconds(milliseconds), [] { return stopRequested; });
+}

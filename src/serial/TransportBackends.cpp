@@ -3,17 +3,7 @@
 #include <algorithm>
 
 #include "serial/TcpAddress.h"
-#ifdef _WIN32
-#include "serial/Win32SerialTransport.h"
-#include "serial/WinsockTcpTransport.h"
-using GatewayTransport = WinsockTcpTransport;
-using DeviceTransport = Win32SerialTransport;
-#else
-#include "serial/TcpTransport.h"
-#include "serial/TermiosTransport.h"
-using GatewayTransport = TcpTransport;
-using DeviceTransport = TermiosTransport;
-#endif
+#include "serial/PlatformTransports.h"
 
 namespace {
 

@@ -56,13 +56,16 @@ void SetFraming(DCB& dcb, const LineSettings& settings)
 
 Win32SerialTransport::~Win32SerialTransport() { Close(); }
 
+bool Win32SerialTransport::NamesComPort(const std::string& device)
+{
+    return device.size() > 3 && (device.compare(0, 3, "COM") == 0 || device.compare(0, 3, "com") == 0) &&
+        std::all_of(device.begin() + 3, device.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+}
+
 std::wstring Win32SerialTransport::DeviceName(const std::string& device)
 {
     // Only COM1..COM9 have names of their own; every port has one under \\.\.
-    const bool comPort = device.size() > 3 && (device.compare(0, 3, "COM") == 0 || device.compare(0, 3, "com") == 0) &&
-        std::all_of(device.begin() + 3, device.end(),
-                    [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
-    const std::string name = comPort ? "\\\\.\\" + device : device;
+    const std::string name = NamesComPort(device) ? "\\\\.\\" + device : device;
     const std::optional<std::string> wide = ConvertText(TextEncoding::Utf16Le, TextEncoding::Utf8, name);
     if (!wide)
         return {};
@@ -78,7 +81,8 @@ bool Win32SerialTransport::Open(const std::string& deviceText)
     if (handle == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
         std::string failure = Win32ErrorText(error);
-        if (error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION)
+        // A port that another program holds refuses access; a folder would too.
+        if (NamesComPort(deviceText) && (error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION))
             failure += " — another program is using it";
         SetOpenFailure(failure);
         return false;

@@ -27,6 +27,7 @@ public:
 
     // The name CreateFileW takes for what the user typed.
     static std::wstring DeviceName(const std::string& device);
+    static bool NamesComPort(const std::string& device);  // COM<n>
 
 private:
     struct Timeouts {

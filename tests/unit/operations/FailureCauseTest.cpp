@@ -7,6 +7,12 @@
 #include "operations/FailureCause.h"
 #include "serial/PortNaming.h"
 
+#ifdef _WIN32
+#include <windows.h>
+
+#include "platform/Win32Error.h"
+#endif
+
 namespace {
 
 struct CauseCase {
@@ -61,9 +67,16 @@ TEST(FailureCauseOfOpening, GivesTheDeviceAndTheSystemsReason)
     const std::string directory = folder.Path().string();
     const std::string plainFile = (folder.Path() / "plain").string();
     std::ofstream(plainFile) << "x";
+#ifdef _WIN32
+    // Windows' own words, in the language of the system.
+    EXPECT_EQ(CauseOfOpening(missing), missing + ": " + Win32ErrorText(ERROR_FILE_NOT_FOUND));
+    EXPECT_EQ(CauseOfOpening(directory), directory + ": " + Win32ErrorText(ERROR_ACCESS_DENIED));
+    EXPECT_EQ(CauseOfOpening(plainFile).rfind(plainFile + ": not a serial device (", 0), 0u);
+#else
     EXPECT_EQ(CauseOfOpening(missing), missing + ": No such file or directory");
     EXPECT_EQ(CauseOfOpening(directory), directory + ": Is a directory");
     EXPECT_EQ(CauseOfOpening(plainFile), plainFile + ": not a serial device (Inappropriate ioctl for device)");
+#endif
     EXPECT_EQ(CauseOfOpening("tcp:no-such-host.invalid:4001").rfind("tcp:no-such-host.invalid:4001: host not found", 0),
               0u);
 }

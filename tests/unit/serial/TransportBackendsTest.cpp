@@ -3,8 +3,7 @@
 
 #include <string>
 
-#include "serial/TcpTransport.h"
-#include "serial/TermiosTransport.h"
+#include "serial/PlatformTransports.h"
 #include "serial/TransportBackends.h"
 
 namespace {
@@ -30,8 +29,8 @@ TEST(TransportBackends, TheDeviceTextPicksTheTransport)
     for (const Pick& pick : picks) {
         const auto transport = MakeTransport(pick.deviceText);
         ASSERT_NE(transport, nullptr) << pick.deviceText;
-        EXPECT_EQ(dynamic_cast<TcpTransport*>(transport.get()) != nullptr, pick.gateway) << pick.deviceText;
-        EXPECT_EQ(dynamic_cast<TermiosTransport*>(transport.get()) != nullptr, !pick.gateway) << pick.deviceText;
+        EXPECT_EQ(dynamic_cast<GatewayTransport*>(transport.get()) != nullptr, pick.gateway) << pick.deviceText;
+        EXPECT_EQ(dynamic_cast<DeviceTransport*>(transport.get()) != nullptr, !pick.gateway) << pick.deviceText;
     }
 }
 

@@ -26,6 +26,10 @@
 #include "document/ShiftJis.h"
 #include "operations/Workers.h"
 
+#ifdef VMR24CTL_LAUNCHER
+#include "WineComPort.h"
+#endif
+
 extern char** environ;
 
 namespace {
@@ -38,6 +42,20 @@ struct CtlResult {
     std::string err;
 };
 
+// vmr24ctl itself, or the Windows build's run through its launcher (wine).
+#ifdef VMR24CTL_LAUNCHER
+constexpr const char* kLauncher = VMR24CTL_LAUNCHER;
+#else
+constexpr const char* kLauncher = nullptr;
+#endif
+
+std::string CtlCommand() { return kLauncher ? std::string(kLauncher) + " " + VMR24CTL_EXECUTABLE : VMR24CTL_EXECUTABLE; }
+
+// For what a Windows program under wine cannot do as on Windows or Linux.
+#define SKIP_UNDER_WINE(reason)                                                                                        \
+    if (kLauncher)                                                                                                     \
+    GTEST_SKIP() << "under wine: " << reason
+
 std::string Slurp(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -46,18 +64,59 @@ std::string Slurp(const fs::path& path)
     return text.str();
 }
 
+// What the command printed. A Windows console program ends its lines with
+// CR LF and joins paths with backslashes, as its platform does; the texts are
+// compared without.
+std::string Console(const fs::path& path)
+{
+    std::string text = Slurp(path);
+    if (kLauncher) {
+        text = std::regex_replace(text, std::regex("\r\n"), "\n");
+        std::ranges::replace(text, '\\', '/');
+    }
+    return text;
+}
+
+// The system's words for a device path that does not exist, and for a folder
+// opened as a device (wine's, in English, for the Windows build).
+const std::string kNoDevice = kLauncher ? "Path not found" : "No such file or directory";
+const std::string kFolderAsDevice = kLauncher ? "Access denied" : "Is a directory";
+
 class Vmrctl : public DocumentOnSimulator {
 protected:
     // Runs vmr24ctl in the private working directory; arguments are plain words.
     // `runAs` goes before the program, such as a command that runs it as another user.
     CtlResult Ctl(const std::string& arguments, const std::string& runAs = {})
     {
-        const std::string command = runAs + VMR24CTL_EXECUTABLE + " " + arguments + " >out.txt 2>err.txt";
+        const std::string command = runAs + CtlCommand() + " " + arguments + " >out.txt 2>err.txt";
         const int status = std::system(command.c_str());
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp("out.txt"), Slurp("err.txt")};
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Console("out.txt"), Console("err.txt")};
     }
 
-    std::string Line() const { return "--port " + sim_->Path() + " --address 1"; }
+    std::string Line() { return "--port " + Port() + " --address 1"; }
+
+    // The simulator's line as vmr24ctl names it; for the Windows build a COM
+    // port that the wine prefix maps to the simulator's pseudo-terminal.
+    std::string Port()
+    {
+#ifdef VMR24CTL_LAUNCHER
+        if (sim_->Path().rfind("tcp:", 0) != 0) {
+            if (!comPort_ || comPortDevice_ != sim_->Path()) {
+                comPort_.reset();
+                comPort_.emplace(sim_->Path());
+                comPortDevice_ = sim_->Path();
+            }
+            return comPort_->Name();
+        }
+#endif
+        return sim_->Path();
+    }
+
+private:
+#ifdef VMR24CTL_LAUNCHER
+    std::optional<WineComPort> comPort_;
+    std::string comPortDevice_;
+#endif
 };
 
 // Bad arguments give exit 2, the reason on one line and where the command's
@@ -97,15 +156,15 @@ TEST_F(Vmrctl, FailuresExitWithTheMessageAndItsCause)
     fs::create_directory("folder");
     const std::string refused = "meter 1 refused register 0x0700: exception 2 (no such register)\n";
     const std::string ended = "異常終了しました\n";
-    const std::string missing = "/nonexistent/tty: No such file or directory\n";
-    const std::string folder = "folder: Is a directory\n";
+    const std::string missing = "/nonexistent/tty: " + kNoDevice + "\n";
+    const std::string folder = "folder: " + kFolderAsDevice + "\n";
     const std::string silent = "meter 9 did not answer\n";
     struct Case {
         std::string words;
         int exitCode;
         std::string err;
     };
-    const std::string meter9 = "--port " + sim_->Path() + " --address 9";
+    const std::string meter9 = "--port " + Port() + " --address 9";
     for (const Case& c : std::vector<Case>{
              {"get " + Line() + " 0x0700", 1, "異常応答 (2) : アドレス = 0x700\n" + refused},
              {"set " + Line() + " 0x0700 8", 1, "異常応答 (2) : アドレス = 0x700\n" + refused},
@@ -129,6 +188,7 @@ TEST_F(Vmrctl, FailuresExitWithTheMessageAndItsCause)
 // A device the user may not use says so, and which group would let them.
 TEST_F(Vmrctl, APortTheUserMayNotOpenNamesTheGroup)
 {
+    SKIP_UNDER_WINE("POSIX groups and device permissions");
     if (geteuid() != 0)
         GTEST_SKIP() << "needs root to give the device to a group and run as a user outside it";
     const group* dialout = getgrnam("dialout");
@@ -193,14 +253,14 @@ TEST_F(Vmrctl, WriteTakesTheFileAndAnAddressGivenOnTheLine)
     Start({"--address", "1", "--address", "2", "--fault", "0x0999:exception=4"});
     ASSERT_EQ(Ctl("read " + Line() + " -o meter.lod").exitCode, 0);  // the file says address 1
     sim_->ClearRequests();
-    const CtlResult write = Ctl("write --port " + sim_->Path() + " --address 2 meter.lod");
+    const CtlResult write = Ctl("write --port " + Port() + " --address 2 meter.lod");
     EXPECT_EQ(write.exitCode, 1);
     EXPECT_EQ(write.err, "リセットモードへ移行できません\nmeter 2 refused register 0x0999: exception 4 (meter failure)\n");
     const auto sent = Requests();
     ASSERT_EQ(sent.size(), 3u);
     EXPECT_EQ(sent[1], (RecordedRequest{2, 6, 0x0999, 1, true}));
     EXPECT_EQ(sent[2], (RecordedRequest{2, 6, 0x0999, 0, true})) << "a refused entry is left all the same";
-    EXPECT_EQ(Ctl("write --port " + sim_->Path() + " missing.lod").exitCode, 1);
+    EXPECT_EQ(Ctl("write --port " + Port() + " missing.lod").exitCode, 1);
 }
 
 // Only the address's low byte goes on the line: 257 would write meter 1, 0 every meter.
@@ -211,7 +271,7 @@ TEST_F(Vmrctl, WriteRefusesAFileAddressNoMeterHas)
         Cglt30_loaderDoc doc("far", address);
         std::string error;
         ASSERT_TRUE(SaveDocumentFile(doc, "far.lod", error)) << error;
-        const CtlResult write = Ctl("write --port " + sim_->Path() + " far.lod");
+        const CtlResult write = Ctl("write --port " + Port() + " far.lod");
         EXPECT_EQ(write.exitCode, 2) << address;
         EXPECT_NE(write.err.find(std::string("address ") + address + " is outside 1..255"), std::string::npos)
             << write.err;
@@ -231,7 +291,7 @@ TEST_F(Vmrctl, WriteRefusesAFileWithValuesOutsideTheirLists)
     std::string error;
     ASSERT_TRUE(SaveDocumentFile(doc, "damaged.lod", error)) << error;
     for (const std::string address : {"1", "1,2"}) {
-        const CtlResult write = Ctl("write --port " + sim_->Path() + " --address " + address + " damaged.lod");
+        const CtlResult write = Ctl("write --port " + Port() + " --address " + address + " damaged.lod");
         EXPECT_EQ(write.exitCode, 2) << address;
         EXPECT_EQ(write.err,
                   "vmr24ctl: write refused: currentRange = 7, allowed 0..5\n"
@@ -247,7 +307,8 @@ TEST_F(Vmrctl, WriteRefusesAFileWithValuesOutsideTheirLists)
 TEST_F(Vmrctl, ProgressBarEndsFullOnSuccess)
 {
     Start();
-    const std::string command = std::string(VMR24CTL_EXECUTABLE) + " read " + Line() + " -o meter.lod";
+    SKIP_UNDER_WINE("a Windows program gets no terminal");
+    const std::string command = CtlCommand() + " read " + Line() + " -o meter.lod";
     ASSERT_EQ(std::system(("script -qec '" + command + "' /dev/null >tty.txt").c_str()), 0);
     const std::string screen = Slurp("tty.txt");
     const std::size_t lastBar = screen.rfind("] ");
@@ -347,7 +408,7 @@ TEST_F(Vmrctl, MonitorPrintsEveryReadingAndSavesEachMeterToItsFile)
     Start(kSteadyMeters);
     fs::create_directory("csv");
     // Meter 3 is on no line: its readings fail, and so does the run, which says how each meter fared.
-    const CtlResult run = Ctl("monitor --port " + sim_->Path() + " --address 1,2,3 --count 2 --csv csv");
+    const CtlResult run = Ctl("monitor --port " + Port() + " --address 1,2,3 --count 2 --csv csv");
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err,
               "vmr24ctl: meter 1 (VMR24_1): 2 readings, 0 failures\n"
@@ -385,7 +446,7 @@ TEST_F(Vmrctl, MonitorTakesTheMeterFromASettingsFile)
     std::string error;
     ASSERT_TRUE(SaveDocumentFile(doc, "meter.lod", error)) << error;
     fs::create_directory("csv");
-    const CtlResult run = Ctl("monitor --port " + sim_->Path() + " --settings meter.lod --count 1 --csv csv");
+    const CtlResult run = Ctl("monitor --port " + Port() + " --settings meter.lod --count 1 --csv csv");
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const std::vector<std::string> readings = Readings(run.out);
     ASSERT_EQ(readings.size(), 1u);
@@ -404,6 +465,8 @@ TEST_F(Vmrctl, MonitorTakesTheMeterFromASettingsFile)
 pid_t SpawnCtl(const std::vector<std::string>& words)
 {
     std::vector<std::string> arguments{VMR24CTL_EXECUTABLE};
+    if (kLauncher)
+        arguments.insert(arguments.begin(), kLauncher);
     arguments.insert(arguments.end(), words.begin(), words.end());
     std::vector<char*> argv;
     for (std::string& a : arguments)
@@ -442,11 +505,12 @@ constexpr std::array kStopSignals{SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 // A stop in the middle of a Write must not leave the meter in setting mode.
 TEST_F(Vmrctl, InterruptedWriteLeavesTheSettingModeAndEndsWithAFailure)
 {
+    SKIP_UNDER_WINE("a POSIX signal to wine is no console control event of the Windows program");
     Start();
-    ASSERT_EQ(Ctl("read --port " + sim_->Path() + " --address 1 -o meter.lod").exitCode, 0);
+    ASSERT_EQ(Ctl("read --port " + Port() + " --address 1 -o meter.lod").exitCode, 0);
     for (const int signal : kStopSignals) {
         sim_->ClearRequests();
-        const pid_t pid = SpawnCtl({"write", "--port", sim_->Path(), "meter.lod"});
+        const pid_t pid = SpawnCtl({"write", "--port", Port(), "meter.lod"});
         ASSERT_GT(pid, 0);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (sim_->Requests().size() < 3 && std::chrono::steady_clock::now() < deadline)
@@ -484,20 +548,21 @@ TEST_F(Vmrctl, AStopSignalInAListStopsTheMetersAfterIt)
 // With an hour between cycles, only a wait that wakes on the signal ends in time.
 TEST_F(Vmrctl, MonitorEndsOnAStopSignalWithItsFilesWhole)
 {
+    SKIP_UNDER_WINE("a POSIX signal to wine is no console control event of the Windows program");
     Start(kSteadyMeters);
     for (const int signal : kStopSignals) {
         const fs::path folder = "csv" + std::to_string(signal);
         fs::create_directory(folder);
         const pid_t pid = SpawnCtl(
-            {"monitor", "--port", sim_->Path(), "--address", "1,2", "--interval", "3600000", "--csv", folder.string()});
+            {"monitor", "--port", Port(), "--address", "1,2", "--interval", "3600000", "--csv", folder.string()});
         ASSERT_GT(pid, 0);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         // The header line and two readings.
-        while (std::ranges::count(Slurp("out.txt"), '\n') < 3 && std::chrono::steady_clock::now() < deadline)
+        while (std::ranges::count(Console("out.txt"), '\n') < 3 && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         kill(pid, signal);
-        EXPECT_EQ(WaitForExit(pid, std::chrono::seconds(20)), 0) << signal << " " << Slurp("err.txt");
-        EXPECT_EQ(Readings(Slurp("out.txt")).size(), 2u) << signal;
+        EXPECT_EQ(WaitForExit(pid, std::chrono::seconds(20)), 0) << signal << " " << Console("err.txt");
+        EXPECT_EQ(Readings(Console("out.txt")).size(), 2u) << signal;
         const auto files = MonitorFiles(folder);
         ASSERT_EQ(files.size(), 2u) << signal;
         for (const auto& [name, file] : files)
@@ -508,14 +573,15 @@ TEST_F(Vmrctl, MonitorEndsOnAStopSignalWithItsFilesWhole)
 // A reader that has read enough ends the run: quietly, with the files closed.
 TEST_F(Vmrctl, MonitorEndsQuietlyWhenItsReaderGoesAway)
 {
+    SKIP_UNDER_WINE("wine reports a write into a closed pipe as EINVAL, not as the broken pipe it is");
     Start(kSteadyMeters);
     fs::create_directory("csv");
-    const std::string command = "(" + std::string(VMR24CTL_EXECUTABLE) + " monitor --port " + sim_->Path() +
+    const std::string command = "(" + CtlCommand() + " monitor --port " + Port() +
         " --address 1 --count 20 --csv csv 2>err.txt; echo $? >status.txt) | head -2 >out.txt";
     ASSERT_EQ(std::system(command.c_str()), 0);
     EXPECT_EQ(Slurp("status.txt"), "0\n");
-    EXPECT_EQ(Slurp("err.txt"), "");
-    EXPECT_EQ(Readings(Slurp("out.txt")).size(), 1u);
+    EXPECT_EQ(Console("err.txt"), "");
+    EXPECT_EQ(Readings(Console("out.txt")).size(), 1u);
     const auto files = MonitorFiles("csv");
     ASSERT_EQ(files.size(), 1u);
     EXPECT_FALSE(Rows(files.begin()->second).empty());
@@ -525,7 +591,7 @@ TEST_F(Vmrctl, MonitorWithoutItsPortExitsOne)
 {
     const CtlResult run = Ctl("monitor --port /nonexistent/tty --address 1");
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err, "ポートが開けません\n/nonexistent/tty: No such file or directory\n");
+    EXPECT_EQ(run.err, "ポートが開けません\n/nonexistent/tty: " + kNoDevice + "\n");
     EXPECT_EQ(run.out, "");
     // Port 1 on loopback refuses: the gateway's own reason, no file error made up.
     EXPECT_EQ(Ctl("monitor --port tcp:127.0.0.1:1 --address 1").err,
@@ -536,11 +602,11 @@ TEST_F(Vmrctl, MonitorWithoutItsPortExitsOne)
 TEST_F(Vmrctl, MonitorExitsOneWhenReadingsAreLost)
 {
     Start();
-    const std::string line = " monitor --port " + sim_->Path() + " --address 1 --count 1";
-    const std::string toFullDisk = std::string(VMR24CTL_EXECUTABLE) + line + " >/dev/full 2>err.txt";
+    const std::string line = " monitor --port " + Port() + " --address 1 --count 1";
+    const std::string toFullDisk = CtlCommand() + line + " >/dev/full 2>err.txt";
     const int status = std::system(toFullDisk.c_str());
     EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1);
-    EXPECT_EQ(Slurp("err.txt"), "vmr24ctl: cannot write the readings: No space left on device\n");
+    EXPECT_EQ(Console("err.txt"), "vmr24ctl: cannot write the readings: No space left on device\n");
 
     // A file where the date folder belongs: today's and, should the run start after midnight, tomorrow's.
     fs::create_directory("csv");
@@ -562,7 +628,7 @@ TEST_F(Vmrctl, MonitorRefusesBadArgumentsBeforeOpeningTheLine)
     std::string error;
     ASSERT_TRUE(SaveDocumentFile(far, "far.lod", error)) << error;
     fs::create_directory("csv");
-    const std::string port = "monitor --port " + sim_->Path();
+    const std::string port = "monitor --port " + Port();
     for (const std::string& words : {
              port + " --address 0", port + " --address 1,2 --name a", port + " --address 1 --count 0",
              port + " --address 1 --interval soon",
@@ -592,7 +658,7 @@ TEST_F(Vmrctl, ScanFindsExactlyWhatAnswers)
 {
     Start({"--address", "1", "--address", "7", "--address", "9", "--address", "200", "--fault", "7@0x0110:exception=2",
            "--fault", "9@0x0110:crc"});
-    const CtlResult scan = Ctl("scan --port " + sim_->Path() + " --to 200 --probe-ms 30");
+    const CtlResult scan = Ctl("scan --port " + Port() + " --to 200 --probe-ms 30");
     EXPECT_EQ(scan.exitCode, 0) << scan.err;
     EXPECT_EQ(scan.out,
               "1 status 0x00000000\n"
@@ -605,7 +671,7 @@ TEST_F(Vmrctl, ScanFindsExactlyWhatAnswers)
     expected.insert(expected.begin() + 9, 9);
     EXPECT_EQ(Probed(Requests()), expected);
 
-    const CtlResult none = Ctl("scan --port " + sim_->Path() + " --from 2 --to 6 --probe-ms 30");
+    const CtlResult none = Ctl("scan --port " + Port() + " --from 2 --to 6 --probe-ms 30");
     EXPECT_EQ(none.exitCode, 1);
     EXPECT_EQ(none.out, "");
     EXPECT_EQ(none.err, "vmr24ctl: nothing answered at 2..6\n");
@@ -626,7 +692,7 @@ class ScanFaults : public Vmrctl, public testing::WithParamInterface<ScanFault> 
 TEST_P(ScanFaults, CreditEveryAnswerToTheAddressItNames)
 {
     Start(GetParam().simulator);
-    const CtlResult scan = Ctl("scan --port " + sim_->Path() + " --from 5 --to 7 --probe-ms 100");
+    const CtlResult scan = Ctl("scan --port " + Port() + " --from 5 --to 7 --probe-ms 100");
     EXPECT_EQ(scan.exitCode, 0) << scan.err;
     EXPECT_EQ(scan.out, GetParam().out);
     EXPECT_EQ(Probed(Requests()), GetParam().probed);
@@ -663,7 +729,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Vmrctl, ManyMeterCommandsRefuseBadArgumentsBeforeTheLine)
 {
     Start();
-    const std::string port = " --port " + sim_->Path();
+    const std::string port = " --port " + Port();
     for (const std::string& words : std::vector<std::string>{
              "scan",
              "scan" + port + " --from 0",
@@ -722,7 +788,7 @@ TEST_F(Vmrctl, ListWriteGivesEachMeterTheFramesOfASingleWriteAndGoesOnAfterASile
     const std::vector<RecordedRequest> single = Requests();
     sim_->ClearRequests();
 
-    const CtlResult write = Ctl("write --port " + sim_->Path() + " --address 1-3 template.lod");
+    const CtlResult write = Ctl("write --port " + Port() + " --address 1-3 template.lod");
     EXPECT_EQ(write.exitCode, 1);
     EXPECT_EQ(write.out,
               "1: 正常終了しました\n"
@@ -748,7 +814,7 @@ TEST_F(Vmrctl, ListReadSavesEachMeterInsideTheFolder)
 {
     Start({"--address", "1", "--address", "2", "--set", "2@0x0111=3"});
     fs::create_directory("meters");
-    const CtlResult read = Ctl("read --port " + sim_->Path() + " --address 2,1,3 -o meters --name ../{address}x");
+    const CtlResult read = Ctl("read --port " + Port() + " --address 2,1,3 -o meters --name ../{address}x");
     EXPECT_EQ(read.exitCode, 1);
     EXPECT_EQ(read.out.substr(0, read.out.find("\n\n")),
               "2: 正常終了しました  meters/.._2x.lod\n"
@@ -769,10 +835,10 @@ TEST_F(Vmrctl, ListReadSavesEachMeterInsideTheFolder)
         EXPECT_EQ(doc.wiringSystem, wiring);
     }
 
-    const CtlResult named = Ctl("read --port " + sim_->Path() + " --address 1-2 -o meters");
+    const CtlResult named = Ctl("read --port " + Port() + " --address 1-2 -o meters");
     EXPECT_EQ(named.exitCode, 0) << named.err;
     EXPECT_TRUE(fs::exists("meters/VMR24_1.lod") && fs::exists("meters/VMR24_2.lod"));
-    const CtlResult noFolder = Ctl("read --port " + sim_->Path() + " --address 1-2 -o missing");
+    const CtlResult noFolder = Ctl("read --port " + Port() + " --address 1-2 -o missing");
     EXPECT_EQ(noFolder.exitCode, 1);
     EXPECT_EQ(noFolder.err, "vmr24ctl: -o missing: No such file or directory\n");
 }
@@ -780,7 +846,7 @@ TEST_F(Vmrctl, ListReadSavesEachMeterInsideTheFolder)
 TEST_F(Vmrctl, ListLogsGiveEachMeterItsFile)
 {
     Start({"--address", "1", "--address", "2", "--log-records", "2"});
-    const CtlResult logs = Ctl("logs --port " + sim_->Path() + " --address 1-2 --dir logs");
+    const CtlResult logs = Ctl("logs --port " + Port() + " --address 1-2 --dir logs");
     ASSERT_EQ(logs.exitCode, 0) << logs.err;
     const std::regex line(R"(([12]): 正常終了しました  (logs/.*/VMR24_\1_.*_log\.csv))");
     std::istringstream lines(logs.out);
@@ -817,7 +883,7 @@ TEST_F(Vmrctl, DiffShowsEachDifferingSettingOfTwoFilesOrOfAFileAndAMeter)
     for (const auto& [doc, file] : {std::pair{&a, "a.lod"}, {&b, "b.lod"}, {&c, "c.lod"}})
         ASSERT_TRUE(SaveDocumentFile(*doc, file, error)) << error;
 
-    const std::string meter = "--port " + sim_->Path() + " --address 1";
+    const std::string meter = "--port " + Port() + " --address 1";
     for (const auto& [right, name] : {std::pair{std::string("b.lod"), "b.lod"}, {meter, "meter 1"}}) {
         const CtlResult diff = Ctl("diff a.lod " + right);
         EXPECT_EQ(diff.exitCode, 1) << diff.err;
@@ -841,7 +907,7 @@ TEST_F(Vmrctl, DiffShowsEachDifferingSettingOfTwoFilesOrOfAFileAndAMeter)
     EXPECT_NE(missing.err, "");
     const CtlResult noMeter = Ctl("diff a.lod --port /nonexistent/tty --address 1");
     EXPECT_EQ(noMeter.exitCode, 3);
-    EXPECT_EQ(noMeter.err, "異常終了しました\n/nonexistent/tty: No such file or directory\n");
+    EXPECT_EQ(noMeter.err, "異常終了しました\n/nonexistent/tty: " + kNoDevice + "\n");
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QFile>
 #include <QMdiArea>
 #include <QMenu>
 #include <QScrollArea>
@@ -17,6 +16,7 @@
 #include "operations/Workers.h"
 #include "resources/StringTable.h"
 #include "shell/CGlt30FormView.h"
+#include "shell/CorePaths.h"
 #include "shell/CGltSplitterWnd.h"
 #include "shell/CLeftView.h"
 #include "shell/CMainFrame.h"
@@ -237,7 +237,7 @@ void CChildFrame::StartOperation(const Operation& operation)
     doc.progressTotal = kProgressTotal;
     doc.PortSettings = m_mainFrame->Settings().PortSettings();
     if (operation.writesLogFiles)
-        doc.m_logFolder = QFile::encodeName(m_mainFrame->Settings().logpath).toStdString();
+        doc.m_logFolder = CorePath(m_mainFrame->Settings().logpath);
     try {
         m_worker.Start(
             [&doc, worker = operation.worker](std::stop_token stop) {

@@ -17,6 +17,7 @@
 #include "document/DocumentFile.h"
 #include "resources/StringTable.h"
 #include "shell/CAboutDlg.h"
+#include "shell/CorePaths.h"
 #include "shell/CChildFrame.h"
 #include "shell/CMainFrame.h"
 #include "shell/CommSettings.h"
@@ -40,8 +41,6 @@ QString DocumentTypeField(int index)
 QString FileFilter() { return DocumentTypeField(3) + QStringLiteral(" (*") + DocumentTypeField(4) + u')'; }
 
 QString AppTitle() { return messagebox::Text(strings::AppTitle); }
-
-std::string FileSystemPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
 // The headline, then the settings-file code's reason, which names the file.
 QString FileFailure(int headlineId, const QString& path, const std::string& reason)
@@ -201,7 +200,7 @@ CChildFrame* Cglt30_loaderApp::OpenDocumentFile(const QString& path)
     auto document = std::make_unique<Cglt30_loaderDoc>(m_deviceDialog->Name().toStdString(),
                                                        m_deviceDialog->Address().toStdString());
     std::string error;
-    if (!LoadDocumentFile(*document, FileSystemPath(absolute), error)) {
+    if (!LoadDocumentFile(*document, CorePath(absolute), error)) {
         RemoveRecentFile(absolute);
         ShowFailure(FileFailure(strings::OpenFileFailed, absolute, error));
         return nullptr;
@@ -230,7 +229,7 @@ bool Cglt30_loaderApp::SaveDocument(CChildFrame* frame, bool askForName)
     }
     frame->PrepareDocumentForSaving();
     std::string error;
-    if (!SaveDocumentFile(*frame->GetDocument(), FileSystemPath(path), error)) {
+    if (!SaveDocumentFile(*frame->GetDocument(), CorePath(path), error)) {
         ShowFailure(FileFailure(strings::SaveFileFailed, path, error));
         return false;
     }

@@ -1,10 +1,10 @@
 #include "shell/MonitorController.h"
 
-#include <QFile>
 
 #include "document/Cglt30_loaderDoc.h"
 #include "resources/StringTable.h"
 #include "shell/CChildFrame.h"
+#include "shell/CorePaths.h"
 #include "shell/CGlt30FormView.h"
 #include "shell/CMainFrame.h"
 #include "shell/CProgressStatusBar.h"
@@ -77,7 +77,7 @@ void MonitorController::Start()
         frame->SetCloseCommandEnabled(true);
     }
     CommSettings& settings = m_mainFrame->Settings();
-    MonitorOptions options{settings.interval, settings.save, QFile::encodeName(settings.path).toStdString()};
+    MonitorOptions options{settings.interval, settings.save, CorePath(settings.path)};
     if (!m_session.Start(documents, options, settings.PortSettings())) {
         messagebox::Show(m_mainFrame,
                          messagebox::Text(strings::PortCannotOpen) + u'\n' +

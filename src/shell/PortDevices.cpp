@@ -1,13 +1,18 @@
 #include "shell/PortDevices.h"
 
 #include <QDir>
-#include <QFile>
 #include <QSettings>
 #include <algorithm>
+#include <iterator>
 #include <map>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 #include "serial/PortNaming.h"
 #include "shell/CommSettings.h"
+#include "shell/CorePaths.h"
 
 namespace port_devices {
 
@@ -42,6 +47,7 @@ bool NaturalLess(const QString& a, const QString& b)
     return numberA < numberB;
 }
 
+#ifndef Q_OS_WIN
 // Full paths of the entries matching each pattern in turn, naturally sorted.
 QStringList EntriesOf(const QDir& folder, const QStringList& patterns)
 {
@@ -54,6 +60,7 @@ QStringList EntriesOf(const QDir& folder, const QStringList& patterns)
     }
     return paths;
 }
+#endif
 
 // Overrides for this run, from VMR24_PORT_COM1 .. VMR24_PORT_COM24.
 std::map<int, std::string> EnvironmentOverrides()
@@ -79,9 +86,37 @@ std::map<int, std::string>& InstalledOverrides()
 QString OverriddenDevicePath(int portIndex)
 {
     const auto it = InstalledOverrides().find(portIndex);
-    return it == InstalledOverrides().end() ? QString() : QFile::decodeName(QByteArray::fromStdString(it->second));
+    return it == InstalledOverrides().end() ? QString() : FromCorePath(it->second);
 }
 
+#ifdef Q_OS_WIN
+// The ports the system knows: each value of HKLM\HARDWARE\DEVICEMAP\SERIALCOMM
+// names one (its value names are driver paths, which QSettings would split).
+QStringList DetectSerialDevices(const QString&)
+{
+    QStringList ports;
+    HKEY map = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"HARDWARE\\DEVICEMAP\\SERIALCOMM", 0, KEY_READ, &map) != ERROR_SUCCESS)
+        return ports;
+    for (DWORD index = 0;; ++index) {
+        wchar_t name[256];
+        wchar_t port[64];
+        DWORD nameSize = std::size(name);
+        DWORD portBytes = sizeof port;
+        DWORD type = 0;
+        const LONG result = RegEnumValueW(map, index, name, &nameSize, nullptr, &type, reinterpret_cast<BYTE*>(port),
+                                          &portBytes);
+        if (result == ERROR_NO_MORE_ITEMS)
+            break;
+        if (result == ERROR_SUCCESS && type == REG_SZ)
+            ports << QString::fromWCharArray(port, static_cast<qsizetype>(portBytes / sizeof(wchar_t))).remove(QChar(0));
+    }
+    RegCloseKey(map);
+    std::sort(ports.begin(), ports.end(), NaturalLess);
+    ports.removeDuplicates();
+    return ports;
+}
+#else
 QStringList DetectSerialDevices(const QString& deviceRoot)
 {
     const QDir root(deviceRoot);
@@ -89,6 +124,7 @@ QStringList DetectSerialDevices(const QString& deviceRoot)
     devices << EntriesOf(QDir(root.filePath("serial/by-id")), {"*"});
     return devices;
 }
+#endif
 
 QString StoredDevicePath(int portIndex)
 {
@@ -117,7 +153,7 @@ void InstallPortResolver()
         const auto it = overrides.find(portIndex);
         if (it != overrides.end())
             return it->second;
-        return QFile::encodeName(StoredDevicePath(portIndex)).toStdString();
+        return CorePath(StoredDevicePath(portIndex));
     });
 }
 

@@ -13,7 +13,8 @@
 namespace port_devices {
 
 // Serial devices present under `deviceRoot` (ttyS*, ttyUSB*, ttyACM*, then
-// serial/by-id/*), as full paths in natural order (ttyS2 before ttyS10).
+// serial/by-id/*), as full paths in natural order (ttyS2 before ttyS10). On
+// Windows the COM ports the system lists, in natural order (COM2 before COM10).
 QStringList DetectSerialDevices(const QString& deviceRoot = QStringLiteral("/dev"));
 
 // The device stored in the profile for the port, or the default device.

@@ -1,4 +1,5 @@
 #include "platform/FileSystem.h"
+#include "platform/WideText.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -53,18 +54,6 @@ bool FailWithLastError()
     return false;
 }
 
-std::wstring Wide(const std::string& utf8)
-{
-    if (utf8.empty() || utf8.size() > INT_MAX)
-        return {};
-    const int size = static_cast<int>(utf8.size());
-    const int length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), size, nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(length > 0 ? length : 0), L'\0');
-    if (length > 0)
-        MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), size, wide.data(), length);
-    return wide;
-}
-
 enum class Links { Refused, Followed };
 
 // Opens a file as a C library descriptor. Where links are refused, the name
@@ -73,8 +62,8 @@ enum class Links { Refused, Followed };
 int OpenDescriptor(const std::string& path, DWORD access, DWORD disposition, int crtFlags, Links links)
 {
     const DWORD linkFlag = links == Links::Refused ? FILE_FLAG_OPEN_REPARSE_POINT : 0;
-    HANDLE handle = CreateFileW(Wide(path).c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, disposition,
-                                FILE_ATTRIBUTE_NORMAL | linkFlag, nullptr);
+    HANDLE handle = CreateFileW(WideFromUtf8(path).c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                disposition, FILE_ATTRIBUTE_NORMAL | linkFlag, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         FailWithLastError();
         return -1;
@@ -183,20 +172,21 @@ bool Sync(int fd) { return FlushFileBuffers(HandleOf(fd)) || FailWithLastError()
 
 bool Replace(const std::string& from, const std::string& to)
 {
-    return MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ||
+    return MoveFileExW(WideFromUtf8(from).c_str(), WideFromUtf8(to).c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ||
         FailWithLastError();
 }
 
-bool Remove(const std::string& path) { return DeleteFileW(Wide(path).c_str()) || FailWithLastError(); }
+bool Remove(const std::string& path) { return DeleteFileW(WideFromUtf8(path).c_str()) || FailWithLastError(); }
 
 bool MakeFolder(const std::string& path)
 {
-    return CreateDirectoryW(Wide(path).c_str(), nullptr) || FailWithLastError();
+    return CreateDirectoryW(WideFromUtf8(path).c_str(), nullptr) || FailWithLastError();
 }
 
 std::optional<ExistingFile> Inspect(const std::string& path)
 {
-    const std::wstring name = Wide(path);
+    const std::wstring name = WideFromUtf8(path);
     HANDLE handle =
         CreateFileW(name.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                     OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
@@ -228,7 +218,7 @@ void CopyAccessRights(const std::string&, int) {}
 // reparse point is followed when it is the user's own or its folder's owner's.
 bool IsPlantedLink(const std::string& path)
 {
-    const std::wstring name = Wide(path);
+    const std::wstring name = WideFromUtf8(path);
     const DWORD attributes = GetFileAttributesW(name.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
         return false;

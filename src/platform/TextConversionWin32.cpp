@@ -1,4 +1,5 @@
 #include "platform/TextConversion.h"
+#include "platform/WideText.h"
 
 #include <climits>
 #include <windows.h>
@@ -35,7 +36,7 @@ std::optional<std::wstring> ToWide(TextEncoding from, std::string_view input)
     return wide;
 }
 
-std::optional<std::string> FromWide(TextEncoding to, const std::wstring& wide)
+std::optional<std::string> FromWide(TextEncoding to, std::wstring_view wide)
 {
     if (to == TextEncoding::Utf16Le) {
         std::string bytes;
@@ -77,3 +78,7 @@ std::optional<std::string> ConvertText(TextEncoding to, TextEncoding from, std::
         return std::nullopt;
     return FromWide(to, *wide);
 }
+
+std::wstring WideFromUtf8(std::string_view utf8) { return ToWide(TextEncoding::Utf8, utf8).value_or(std::wstring()); }
+
+std::string Utf8FromWide(std::wstring_view wide) { return FromWide(TextEncoding::Utf8, wide).value_or(std::string()); }

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "platform/TextConversion.h"
+#include "platform/WideText.h"
 
 std::string Win32ErrorText(unsigned long code)
 {
@@ -15,7 +15,6 @@ std::string Win32ErrorText(unsigned long code)
     while (!wide.empty() &&
            (wide.back() == L'\n' || wide.back() == L'\r' || wide.back() == L' ' || wide.back() == L'.'))
         wide.pop_back();
-    const std::string bytes(reinterpret_cast<const char*>(wide.data()), wide.size() * sizeof(wchar_t));
-    const std::optional<std::string> utf8 = ConvertText(TextEncoding::Utf8, TextEncoding::Utf16Le, bytes);
-    return utf8 && !utf8->empty() ? *utf8 : "error " + std::to_string(code);
+    const std::string utf8 = Utf8FromWide(wide);
+    return utf8.empty() ? "error " + std::to_string(code) : utf8;
 }

@@ -6,7 +6,7 @@
 #include <cctype>
 #include <climits>
 
-#include "platform/TextConversion.h"
+#include "platform/WideText.h"
 #include "platform/Win32Error.h"
 
 namespace {
@@ -59,17 +59,15 @@ Win32SerialTransport::~Win32SerialTransport() { Close(); }
 bool Win32SerialTransport::NamesComPort(const std::string& device)
 {
     return device.size() > 3 && (device.compare(0, 3, "COM") == 0 || device.compare(0, 3, "com") == 0) &&
-        std::all_of(device.begin() + 3, device.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+        std::all_of(device.begin() + 3, device.end(),
+                    [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
 }
 
 std::wstring Win32SerialTransport::DeviceName(const std::string& device)
 {
     // Only COM1..COM9 have names of their own; every port has one under \\.\.
     const std::string name = NamesComPort(device) ? "\\\\.\\" + device : device;
-    const std::optional<std::string> wide = ConvertText(TextEncoding::Utf16Le, TextEncoding::Utf8, name);
-    if (!wide)
-        return {};
-    return std::wstring(reinterpret_cast<const wchar_t*>(wide->data()), wide->size() / sizeof(wchar_t));
+    return WideFromUtf8(name);
 }
 
 bool Win32SerialTransport::Open(const std::string& deviceText)

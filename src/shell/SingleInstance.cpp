@@ -18,8 +18,14 @@ const QByteArray kOpen = "open\n";
 
 QString SingleInstance::DefaultSocketPath()
 {
+#ifdef Q_OS_WIN
+    // The name is a pipe's, in one namespace for all users: the user's own
+    // temporary folder (TMP or TEMP) makes it theirs, and the server admits only them.
+    QString folder = QDir::tempPath();
+#else
     // The runtime folder belongs to the user alone (mode 0700).
     QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+#endif
     if (folder.isEmpty())
         folder = QDir::tempPath();
     return folder + QStringLiteral("/vmr24_loader.instance");
@@ -56,8 +62,11 @@ bool SingleInstance::HandToRunningInstance(const QString& filePath)
     socket.connectToServer(m_socketPath);
     if (!socket.waitForConnected(kConnectTimeoutMs))
         return false;
-    socket.write(MakeRequest(filePath));
-    const bool sent = socket.waitForBytesWritten(kWriteTimeoutMs);
+    const QByteArray request = MakeRequest(filePath);
+    if (socket.write(request) != request.size())
+        return false;
+    // A Windows pipe may take the request at once and leave nothing to wait for.
+    const bool sent = socket.bytesToWrite() == 0 || socket.waitForBytesWritten(kWriteTimeoutMs);
     socket.disconnectFromServer();
     return sent;
 }

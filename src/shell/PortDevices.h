@@ -4,7 +4,7 @@
 
 // Serial device paths behind the port indices (index n is "COM<n+1>"). The
 // profile's section "Ports" maps "COM<n+1>" to a device; without an entry the
-// port is /dev/ttyS<n>.
+// port is the system's own device: /dev/ttyS<n>, or COM<n+1> on Windows.
 //
 // For one run a port can be mapped without touching the profile through the
 // environment variable VMR24_PORT_COM<n+1> (for example VMR24_PORT_COM1=/tmp/vmr24),

@@ -2,21 +2,11 @@
 
 #include "serial/ResyncRead.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 
 #include "serial/PortNaming.h"
-
-extern char** environ;
 
 namespace {
 
@@ -56,9 +46,12 @@ SimulatorProcess::SimulatorProcess(const std::vector<std::string>& extraArgument
     : folder_("vmr24-sim"), devicePath_((folder_.Path() / "ttyVMR24").string()),
       recordPath_((folder_.Path() / "requests.txt").string())
 {
+#ifdef _WIN32
+    transport = Transport::Tcp;
+#endif
     const bool tcp = transport == Transport::Tcp;
     // On TCP the simulator picks a free port and names it in its ready line.
-    std::vector<std::string> arguments{tcp ? "--tcp" : "--link", tcp ? "0" : devicePath_, "--record", recordPath_};
+    std::vector<std::string> arguments{tcp ? "--tcp" : "--link", tcp ? "0" : devicePath_, "--record", BuildMachinePath(recordPath_)};
     arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
     try {
         const std::string ready = Launch(arguments);
@@ -83,51 +76,10 @@ std::string SimulatorProcess::Launch(const std::vector<std::string>& arguments)
 {
     std::vector<std::string> command{VMR24_SIM_EXECUTABLE};
     command.insert(command.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& a : command)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    int pipeEnds[2];
-    if (::pipe2(pipeEnds, O_CLOEXEC) != 0)
-        throw std::runtime_error("pipe failed");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-    const int spawned = ::posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(pipeEnds[1]);
-    if (spawned != 0) {
-        pid_ = -1;
-        ::close(pipeEnds[0]);
-        throw std::runtime_error(std::string("cannot start ") + argv[0]);
-    }
-    try {
-        const std::string device = WaitUntilReady(pipeEnds[0]);
-        ::close(pipeEnds[0]);
-        return device;
-    } catch (...) {
-        ::close(pipeEnds[0]);
-        throw;
-    }
-}
-
-std::string SimulatorProcess::WaitUntilReady(int output)
-{
-    std::string received;
-    while (received.find('\n') == std::string::npos) {
-        pollfd p{output, POLLIN, 0};
-        char chunk[256];
-        if (::poll(&p, 1, kStartTimeoutMs) <= 0)
-            throw std::runtime_error("vmr24-sim did not report ready");
-        const ssize_t n = ::read(output, chunk, sizeof chunk);
-        if (n <= 0)
-            throw std::runtime_error("vmr24-sim ended before it was ready");
-        received.append(chunk, static_cast<std::size_t>(n));
-    }
-    if (received.rfind(kReady, 0) != 0 || received.back() != '\n')
-        throw std::runtime_error("vmr24-sim said \"" + received + "\"");
-    return received.substr(sizeof kReady - 1, received.size() - sizeof kReady);
+    const std::string ready = process_.StartAndReadFirstLine(command, kStartTimeoutMs);
+    if (ready.rfind(kReady, 0) != 0)
+        throw std::runtime_error("vmr24-sim said \"" + ready + "\"");
+    return ready.substr(sizeof kReady - 1);
 }
 
 std::vector<RecordedRequest> SimulatorProcess::Requests() const
@@ -149,14 +101,3 @@ std::vector<RecordedRequest> SimulatorProcess::OperationRequests() const
 }
 
 void SimulatorProcess::ClearRequests() { std::ofstream(recordPath_, std::ios::trunc); }
-
-void SimulatorProcess::Stop()
-{
-    if (pid_ <= 0)
-        return;
-    ::kill(pid_, SIGTERM);
-    int status = 0;
-    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-    }
-    pid_ = -1;
-}

@@ -1,10 +1,9 @@
 #pragma once
-#include <sys/types.h>
-
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "TemporaryFolder.h"
 
 // One request as the simulator received it. `value` is the value written by
@@ -22,6 +21,8 @@ struct RecordedRequest {
 // A running vmr24-sim on a private pseudo-terminal link, or behind a TCP
 // gateway on a free loopback port. While it lives, port index 0 (COM1)
 // resolves to its device, so a comm opened on port 0 talks to it.
+// Under wine the simulator is always the gateway: a Windows program cannot
+// make the prefix's COM link (the command-line tests map those).
 class SimulatorProcess {
 public:
     enum class Transport { PseudoTerminal, Tcp };
@@ -44,16 +45,15 @@ public:
     std::vector<RecordedRequest> OperationRequests() const;
     void ClearRequests();
 
-    // Ends the simulator (SIGTERM, then waits for it); the link goes with it.
-    void Stop();
+    // Ends the simulator and waits for it; the link goes with it.
+    void Stop() { process_.Stop(); }
 
 private:
-    // Both return the device the simulator reports ready on.
+    // Returns the device the simulator reports ready on.
     std::string Launch(const std::vector<std::string>& arguments);
-    static std::string WaitUntilReady(int output);
 
     TemporaryFolder folder_;
     std::string devicePath_;
     std::string recordPath_;
-    pid_t pid_ = -1;
+    ChildProcess process_;
 };

@@ -18,6 +18,13 @@
 #include "shell/MessageBoxes.h"
 #include "shell/PortDevices.h"
 
+namespace {
+
+// The device a port has without a profile entry: /dev/ttyS<n>, or COM<n+1> on Windows.
+QString DefaultDevice(int portIndex) { return QString::fromStdString(DefaultDevicePath(portIndex)); }
+
+}  // namespace
+
 class CommSettingsDialogTest : public QObject {
     Q_OBJECT
 
@@ -66,7 +73,7 @@ private slots:
         QVERIFY(Button(dialog, "ok")->isEnabled());
         QVERIFY(!Child<QLineEdit>(dialog, "path")->isEnabled());
         QVERIFY(!Button(dialog, "pathBrowse")->isEnabled());
-        QCOMPARE(Child<QComboBox>(dialog, "device")->currentText(), QString("/dev/ttyS0"));
+        QCOMPARE(Child<QComboBox>(dialog, "device")->currentText(), DefaultDevice(0));
     }
 
     // The framing buttons, in the order stored settings number them, under their own labels.
@@ -249,11 +256,11 @@ private slots:
                 return QString("/new/log");
             });
             Button(dialog, "logpathBrowse")->click();
-            QCOMPARE(Child<QLineEdit>(dialog, "logpath")->text(), QString("/new/log"));
+            QCOMPARE(Child<QLineEdit>(dialog, "logpath")->text(), QDir::toNativeSeparators("/new/log"));
             dialog.reject();
         }
         QCOMPARE(startFolder, QString("/old/log"));
-        QCOMPARE(running.logpath, QString("/new/log"));
+        QCOMPARE(running.logpath, QDir::toNativeSeparators("/new/log"));
         QCOMPARE(PrivateProfile::Read("Communication/logpath").toString(), QString("/old/log"));
     }
 
@@ -273,14 +280,14 @@ private slots:
         CommSettings running;
         CComSetDlg dialog(running);
         Button(dialog, "port1")->click();
-        QCOMPARE(Child<QComboBox>(dialog, "device")->currentText(), QString("/dev/ttyS1"));
+        QCOMPARE(Child<QComboBox>(dialog, "device")->currentText(), DefaultDevice(1));
         Child<QComboBox>(dialog, "device")->setEditText("/dev/ttyUSB0");
         dialog.accept();
         dialog.Apply(running);
         QCOMPARE(port_devices::StoredDevicePath(1), QString("/dev/ttyUSB0"));
 
         // Going back to the default device leaves no entry behind.
-        port_devices::StoreDevicePath(1, "/dev/ttyS1");
+        port_devices::StoreDevicePath(1, DefaultDevice(1));
         QVERIFY(!PrivateProfile::Read("Ports/COM2").isValid());
     }
 
@@ -346,7 +353,7 @@ private slots:
         QCOMPARE(mark->text(), QString::fromUtf8("環境変数 VMR24_PORT_COM1 で指定されたデバイスを使用中"));
 
         Button(dialog, "port1")->click();
-        QCOMPARE(device->currentText(), QString("/dev/ttyS1"));
+        QCOMPARE(device->currentText(), DefaultDevice(1));
         QVERIFY(device->isEnabled());
         QVERIFY(mark->isHidden());
 
@@ -360,6 +367,9 @@ private slots:
 
     void detectsSerialDevicesInNaturalOrder()
     {
+#ifdef _WIN32
+        QSKIP("Windows lists its ports from the registry, not from a device folder");
+#endif
         QTemporaryDir root;
         QDir(root.path()).mkpath("serial/by-id");
         for (const char* name : {"ttyS10", "ttyS2", "ttyUSB0", "ttyACM1", "null", "tty1", "serial/by-id/usb-meter"})
@@ -377,7 +387,7 @@ private slots:
         port_devices::InstallPortResolver();
         qunsetenv("VMR24_PORT_COM1");
         QCOMPARE(ResolvePortDevice(0), std::string("/tmp/vmr24-sim"));
-        QCOMPARE(ResolvePortDevice(1), std::string("/dev/ttyS1"));
+        QCOMPARE(ResolvePortDevice(1), DefaultDevicePath(1));
         QCOMPARE(ResolvePortDevice(2), std::string("/dev/ttyUSB3"));
         SetPortResolver({});
     }

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <filesystem>
 
+#include "MissingDevice.h"
 #include "PrivateWorkingDirectory.h"
 #include "ShellFixture.h"
 #include "SimulatorProcess.h"
@@ -104,10 +105,10 @@ private slots:
 
     void aPortThatWillNotOpenLeavesMonitoringOff()
     {
-        PrivateProfile::Write(QStringLiteral("Ports/COM1"), QStringLiteral("/nonexistent/ttyVMR24"));
+        PrivateProfile::Write(QStringLiteral("Ports/COM1"), QString::fromLatin1(kMissingDevice));
         NewDocument("VMR24_1", "1");
         MonitorCommand()->trigger();
-        QCOMPARE(m_messages->Texts().last(), Utf8("ポートが開けません\n/nonexistent/ttyVMR24: No such file or directory"));
+        QCOMPARE(m_messages->Texts().last(), Utf8("ポートが開けません\n") + QString::fromStdString(MissingDeviceFailure()));
         QCOMPARE(m_messages->requests.last().caption, Utf8("VMR24_Loader"));
         QVERIFY(!Main()->IsMonitoring());
         QVERIFY(Enabled(command::Read));

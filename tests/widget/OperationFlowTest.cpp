@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "MissingDevice.h"
 #include "PrivateWorkingDirectory.h"
 #include "ShellFixture.h"
 #include "SimulatorProcess.h"
@@ -268,13 +269,13 @@ private slots:
 
     void aMissingPortEndsAbnormally()
     {
-        PrivateProfile::Write(QStringLiteral("Ports/COM24"), QStringLiteral("/nonexistent/ttyVMR24"));
+        PrivateProfile::Write(QStringLiteral("Ports/COM24"), QString::fromLatin1(kMissingDevice));
         CChildFrame* frame = NewDocument();
         Main()->Settings().port = 23;
         Main()->Action(command::Read)->trigger();
         WaitForEnd(frame);
         QCOMPARE(m_messages->requests.last().text,
-                 Result("異常終了しました", frame, QStringLiteral("/nonexistent/ttyVMR24: No such file or directory")));
+                 Result("異常終了しました", frame, QString::fromStdString(MissingDeviceFailure())));
         QCOMPARE(m_messages->requests.last().kind, messagebox::Kind::Warning);
         QVERIFY(frame->Splitter()->isEnabled());
     }

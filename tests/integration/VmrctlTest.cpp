@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iomanip>
@@ -585,6 +587,32 @@ TEST_F(Vmrctl, MonitorEndsQuietlyWhenItsReaderGoesAway)
     const auto files = MonitorFiles("csv");
     ASSERT_EQ(files.size(), 1u);
     EXPECT_FALSE(Rows(files.begin()->second).empty());
+}
+
+// While one program holds the port, a second is kept off it and says why.
+TEST_F(Vmrctl, APortInUseKeepsASecondProgramOff)
+{
+    SKIP_UNDER_WINE("wine lets a second program open a COM port that another holds without sharing");
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to let a second user reach the terminal (root passes its exclusive mode)";
+    if (TransportUnderTest() == SimulatorProcess::Transport::Tcp)
+        GTEST_SKIP() << "a gateway serves one connection at a time by itself";
+    Start(kSteadyMeters);
+    // The terminal itself, open to all: the simulator's link sits in a private folder.
+    const std::string terminal = fs::canonical(Port()).string();
+    fs::permissions(terminal, fs::perms::all & ~(fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec));
+    const pid_t holder = SpawnCtl({"monitor", "--port", Port(), "--address", "1", "--interval", "3600000"});
+    ASSERT_GT(holder, 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    // The header line and a reading: the port is open.
+    while (std::ranges::count(Console("out.txt"), '\n') < 2 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const CtlResult run = Ctl("get --port " + terminal + " --address 1 0x0110",
+                              "setpriv --reuid=65534 --regid=65534 --clear-groups ");
+    kill(holder, SIGTERM);
+    EXPECT_EQ(WaitForExit(holder, std::chrono::seconds(20)), 0);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "異常終了しました\n" + terminal + ": " + std::strerror(EBUSY) + " — another program is using it\n");
 }
 
 TEST_F(Vmrctl, MonitorWithoutItsPortExitsOne)

@@ -12,6 +12,10 @@
 namespace {
 
 constexpr DWORD kBufferSize = 4096;
+// Waits and writes run in slices of this length, so that the port's timeouts
+// stay the same from call to call and change only in a deadline's last
+// slice: under wine each change is a round trip to its server.
+constexpr DWORD kSliceMs = 50;
 
 DWORD RemainingMs(Win32SerialTransport::Clock::time_point deadline)
 {
@@ -19,6 +23,8 @@ DWORD RemainingMs(Win32SerialTransport::Clock::time_point deadline)
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Win32SerialTransport::Clock::now());
     return left.count() > 0 ? static_cast<DWORD>(std::min<long long>(left.count(), MAXDWORD - 1)) : 0;
 }
+
+DWORD SliceMs(Win32SerialTransport::Clock::time_point deadline) { return std::min(RemainingMs(deadline), kSliceMs); }
 
 BYTE ParityCode(LineSettings::Parity parity)
 {
@@ -132,32 +138,34 @@ bool Win32SerialTransport::Apply(const Timeouts& timeouts)
     return timeoutsKnown_;
 }
 
-std::optional<std::size_t> Win32SerialTransport::ReadWithin(std::uint8_t* buffer, std::size_t capacity,
-                                                            std::chrono::milliseconds wait)
+bool Win32SerialTransport::Fill(unsigned long waitMs)
 {
-    // 1, 0, T: return 1 ms after a burst of bytes has ended, or after T with
-    // none. (MAXDWORD, MAXDWORD, T would return at the first byte, but wine
-    // waits out the whole T in that mode.) MAXDWORD, 0, 0: return at once.
-    const DWORD waitMs = static_cast<DWORD>(wait.count());
-    const Timeouts timeouts =
-        waitMs > 0 ? Timeouts{1, 0, waitMs, applied_.writeConstant} : Timeouts{MAXDWORD, 0, 0, applied_.writeConstant};
+    COMSTAT status{};
+    DWORD errors = 0;
+    if (!IsOpen() || !ClearCommError(handle_, &errors, &status))
+        return false;
+    if (status.cbInQue == 0 && waitMs == 0)
+        return true;
+    // Bytes already there: a read of exactly them ends at once, whatever the
+    // timeouts. Else 1, 0, T: return 1 ms after a burst of bytes has ended,
+    // or after T with none. (MAXDWORD, MAXDWORD, T would return at the first
+    // byte, but wine waits out the whole T in that mode.)
+    const DWORD want = status.cbInQue > 0 ? std::min(status.cbInQue, kBufferSize) : kBufferSize;
+    if (status.cbInQue == 0 && !Apply(Timeouts{1, 0, waitMs, applied_.writeConstant}))
+        return false;
+    std::uint8_t buffer[kBufferSize];
     DWORD got = 0;
-    if (!IsOpen() || !Apply(timeouts) ||
-        !ReadFile(handle_, buffer, static_cast<DWORD>(std::min<std::size_t>(capacity, kBufferSize)), &got, nullptr))
-        return std::nullopt;
-    return got;
+    if (!ReadFile(handle_, buffer, want, &got, nullptr))
+        return false;
+    pending_.insert(pending_.end(), buffer, buffer + got);
+    return true;
 }
 
 bool Win32SerialTransport::WaitReadable(Clock::time_point deadline)
 {
     while (pending_.empty() && IsOpen()) {
-        std::uint8_t buffer[kBufferSize];
-        const DWORD waitMs = RemainingMs(deadline);
-        const std::optional<std::size_t> got = ReadWithin(buffer, sizeof buffer, std::chrono::milliseconds(waitMs));
-        if (!got)
-            break;
-        pending_.insert(pending_.end(), buffer, buffer + *got);
-        if (waitMs == 0)
+        const DWORD sliceMs = SliceMs(deadline);
+        if (!Fill(sliceMs) || sliceMs == 0)
             break;
     }
     return !pending_.empty();
@@ -165,8 +173,8 @@ bool Win32SerialTransport::WaitReadable(Clock::time_point deadline)
 
 std::size_t Win32SerialTransport::ReadAvailable(std::uint8_t* buffer, std::size_t capacity)
 {
-    if (pending_.empty())
-        return ReadWithin(buffer, capacity, std::chrono::milliseconds(0)).value_or(0);
+    if (pending_.empty() && !Fill(0))
+        return 0;
     const std::size_t count = std::min(capacity, pending_.size());
     std::copy_n(pending_.begin(), count, buffer);
     pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(count));
@@ -177,14 +185,15 @@ std::size_t Win32SerialTransport::WriteAll(const std::uint8_t* bytes, std::size_
 {
     std::size_t written = 0;
     while (IsOpen() && written < size) {
-        const DWORD waitMs = std::max<DWORD>(RemainingMs(deadline), 1);
         Timeouts timeouts = applied_;
-        timeouts.writeConstant = waitMs;
+        timeouts.writeConstant = std::max<DWORD>(SliceMs(deadline), 1);
         DWORD count = 0;
         const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size - written, kBufferSize));
-        if (!Apply(timeouts) || !WriteFile(handle_, bytes + written, chunk, &count, nullptr) || count == 0)
+        if (!Apply(timeouts) || !WriteFile(handle_, bytes + written, chunk, &count, nullptr))
             break;
         written += count;
+        if (count == 0 && RemainingMs(deadline) == 0)
+            break;
     }
     return written;
 }

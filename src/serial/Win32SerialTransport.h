@@ -2,7 +2,6 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,7 +10,8 @@
 // A COM port through the Win32 communications API. Windows has no readiness
 // to wait for on a port, so waiting is a read with COMMTIMEOUTS that returns
 // as soon as a burst of bytes has come; what it brings is kept for the next
-// read.
+// read. What the port already holds is read without waiting or changing the
+// timeouts.
 class Win32SerialTransport final : public LineTransport {
 public:
     Win32SerialTransport() = default;
@@ -37,9 +37,9 @@ private:
     bool IsOpen() const { return handle_ != nullptr; }
     void Close();
     bool Apply(const Timeouts& timeouts);
-    // One read of what the port holds, within `wait` for its first byte;
-    // nothing when the port failed (it went away).
-    std::optional<std::size_t> ReadWithin(std::uint8_t* buffer, std::size_t capacity, std::chrono::milliseconds wait);
+    // Adds what the port holds to pending_, waiting up to waitMs for a first
+    // byte when it holds none; false when the port failed (it went away).
+    bool Fill(unsigned long waitMs);
 
     void* handle_ = nullptr;
     Timeouts applied_{};

@@ -754,6 +754,42 @@ INSTANTIATE_TEST_SUITE_P(
                               {5, 5, 6, 7}}),
     [](const testing::TestParamInfo<ScanFault>& test) { return std::string(test.param.name); });
 
+#ifdef VMR24CTL_LAUNCHER
+// The Windows COM port under the fault table that the document tests run
+// natively (LateReplies): a whole read through late and doubled replies saves
+// the file a prompt meter gives, no reply landing in another register.
+struct LateRead {
+    const char* name;
+    std::vector<std::string> lateness;
+};
+
+void PrintTo(const LateRead& c, std::ostream* os) { *os << c.name; }
+
+class LateReads : public Vmrctl, public testing::WithParamInterface<LateRead> {};
+
+TEST_P(LateReads, SaveTheFileOfAPromptMeter)
+{
+    Start({"--set", "0x0111=3"});
+    const CtlResult prompt = Ctl("read " + Line() + " -o prompt.lod");
+    ASSERT_EQ(prompt.exitCode, 0) << prompt.err;
+    // At the wire's pace, so the reader already waits for its next reply when a late one comes.
+    std::vector<std::string> lateMeter{"--set", "0x0111=3", "--wire-time"};
+    lateMeter.insert(lateMeter.end(), GetParam().lateness.begin(), GetParam().lateness.end());
+    Start(lateMeter);
+    const CtlResult late = Ctl("read " + Line() + " -o late.lod");
+    ASSERT_EQ(late.exitCode, 0) << late.err;
+    EXPECT_EQ(Slurp("late.lod"), Slurp("prompt.lod"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, LateReads,
+    testing::Values(LateRead{"OneRegisterLateByUpToTwoSeconds", {"--fault", "0x0114:delay=500-2000"}},
+                    LateRead{"TenPercentLateByHalfASecond", {"--fault-rate", "0.1:delay=500-650", "--seed", "3"}},
+                    LateRead{"RepliesSentTwiceSoonAfter", {"--fault-rate", "0.05:dup=1-30", "--seed", "12"}},
+                    LateRead{"RepliesSentTwiceLater", {"--fault-rate", "0.03:dup=1-400", "--seed", "11"}}),
+    [](const testing::TestParamInfo<LateRead>& test) { return std::string(test.param.name); });
+#endif
+
 TEST_F(Vmrctl, ManyMeterCommandsRefuseBadArgumentsBeforeTheLine)
 {
     Start();

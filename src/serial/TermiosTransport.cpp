@@ -34,33 +34,53 @@ std::string AccessHint(const std::string& devicePath)
     return owner ? std::string(" — the user must be in the ") + owner->gr_name + " group" : std::string();
 }
 
+std::string OpenErrorText(int error, const std::string& devicePath)
+{
+    std::string failure = std::strerror(error);
+    if (error == EACCES)
+        failure += AccessHint(devicePath);
+    else if (error == EBUSY)
+        failure += " — another program is using it";
+    return failure;
+}
+
 }  // namespace
 
 // The exclusive claim outlives the descriptor on some devices (pseudo-terminals): give it back.
+// The device is closed before the lock file goes, so whoever takes that finds the device free.
 TermiosTransport::~TermiosTransport()
 {
-    if (Descriptor() >= 0)
+    if (Descriptor() >= 0) {
         ::ioctl(Descriptor(), TIOCNXCL);
+        Adopt(-1);
+    }
 }
 
 bool TermiosTransport::Open(const std::string& devicePath)
 {
+    // The lock file before the device: opening a device that another program
+    // holds would already disturb its modem lines.
+    if (!lock_.TakeLockFile(devicePath))
+        return Abandon(lock_.Refusal());
     const int fd = ::open(devicePath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        const int error = errno;
-        std::string failure = std::strerror(error);
-        if (error == EACCES)
-            failure += AccessHint(devicePath);
-        else if (error == EBUSY)
-            failure += " — another program is using it";
-        SetOpenFailure(failure);
-        return false;
-    }
+    if (fd < 0)
+        return Abandon(OpenErrorText(errno, devicePath));
     Adopt(fd);
+    if (!lock_.LockDevice(fd))
+        return Abandon(lock_.Refusal());
     SetOpenFailure({});
     // Keep other processes off the line while we own it.
     ::ioctl(fd, TIOCEXCL);
     return true;
+}
+
+// Closed without giving back an exclusive mode that is not ours.
+bool TermiosTransport::Abandon(const std::string& failure)
+{
+    Adopt(-1);
+    lock_.Release();
+    SetOpenFailure(failure);
+    return false;
 }
 
 bool TermiosTransport::Configure(const LineSettings& settings)

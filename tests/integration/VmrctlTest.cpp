@@ -775,6 +775,25 @@ TEST_F(Vmrctl, ALockFolderTheUserMayNotWriteInLeavesThePortUsable)
     EXPECT_TRUE(fs::is_empty(locks.Path()));
 }
 
+// With no lock folder, root is kept off a held terminal by the advisory lock alone.
+TEST_F(Vmrctl, WithoutALockFolderTheAdvisoryLockKeepsRootOff)
+{
+    SKIP_UNLESS_A_TERMINAL();
+    if (geteuid() != 0)
+        GTEST_SKIP() << "a user meets the terminal's exclusive mode first";
+    const PrivateLockFolder locks;
+    ::setenv("VMR24_LOCK_DIR", (locks.Path() / "absent").c_str(), 1);
+    Start(kSteadyMeters);
+    const pid_t holder = SpawnCtl({"monitor", "--port", Port(), "--address", "1", "--interval", "3600000"}, "holder-");
+    ASSERT_GT(holder, 0);
+    WaitForAReading("holder-out.txt");
+    const CtlResult run = Ctl("get " + Line() + " 0x0110");
+    kill(holder, SIGTERM);
+    EXPECT_EQ(WaitForExit(holder, std::chrono::seconds(20)), 0);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "異常終了しました\n" + Port() + ": used by another program\n");
+}
+
 TEST_F(Vmrctl, MonitorWithoutItsPortExitsOne)
 {
     const CtlResult run = Ctl("monitor --port /nonexistent/tty --address 1");

@@ -240,6 +240,7 @@ const std::map<std::string, FlagHandler>& FlagOptions()
         {"--logging", [](SimulatorOptions& o) { o.logging = true; }},
         {"--setting-mode-required", [](SimulatorOptions& o) { o.settingModeRequired = true; }},
         {"--wire-time", [](SimulatorOptions& o) { o.wire.emulateWireTime = true; }},
+        {"--echo", [](SimulatorOptions& o) { o.echo = true; }},
     };
     return options;
 }
@@ -336,5 +337,11 @@ Timing
   --wire-speed BPS         line speed instead of the port's
   --wire-bits N            bits per character instead of the port's framing
   --turnaround MS          meter turnaround before each reply (default 0)
+
+Line
+  --echo                   the line hands every request byte back as it was
+                           received, before any reply and also for requests
+                           nobody answers, as USB to RS-485 adapters that echo
+                           what they send do
 )";
 }

@@ -25,6 +25,7 @@ struct SimulatorOptions {
     std::vector<RegisterPreset> presets;
     bool logging = false;
     bool settingModeRequired = false;
+    bool echo = false;  // the line hands back every request byte, as some RS-485 adapters do
     LogShape log;
     std::string recordPath;
     FaultPlan faults;

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 #include "CommandLine.h"
 #include "MeterLine.h"
@@ -70,8 +71,28 @@ std::map<std::uint8_t, RegisterBank> BuildMeters(const SimulatorOptions& options
     return meters;
 }
 
-// Sleeps with the stop signals let through, so that a long reply delay does not hold up a stop.
-bool SleepUntil(WirePacer::Clock::time_point wakeUp, const sigset_t& waitMask)
+// The line as the simulator reads it. Where it echoes, every byte goes back at
+// once, as an adapter hands back what it sends whatever the meter is doing, so
+// bytes that come while a reply is held back are read (and echoed) then and
+// handled after it.
+struct LineInput {
+    LineEndpoint& endpoint;
+    bool echo = false;
+    std::vector<std::uint8_t> held;
+
+    void Take()
+    {
+        std::array<std::uint8_t, 256> buffer{};
+        const std::size_t n = endpoint.Read(buffer.data(), buffer.size());
+        if (echo)
+            endpoint.Write(buffer.data(), n);
+        held.insert(held.end(), buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(n));
+    }
+};
+
+// Sleeps with the stop signals let through, so that a long reply delay does not
+// hold up a stop; an echoing line is read meanwhile.
+bool SleepUntil(WirePacer::Clock::time_point wakeUp, LineInput& input, const sigset_t& waitMask)
 {
     while (!stopRequested) {
         const auto left = wakeUp - WirePacer::Clock::now();
@@ -79,7 +100,9 @@ bool SleepUntil(WirePacer::Clock::time_point wakeUp, const sigset_t& waitMask)
             return true;
         const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
         const timespec wait{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
-        ::ppoll(nullptr, 0, &wait, &waitMask);
+        pollfd line{input.endpoint.Descriptor(), POLLIN, 0};
+        if (::ppoll(&line, input.echo ? 1 : 0, &wait, &waitMask) > 0 && (line.revents & POLLIN))
+            input.Take();
     }
     return false;
 }
@@ -91,10 +114,10 @@ std::unique_ptr<LineEndpoint> OpenEndpoint(const SimulatorOptions& options)
     return std::make_unique<PtyEndpoint>(options.linkPath);
 }
 
-void Serve(LineEndpoint& endpoint, MeterLine& line, const WirePacer& pacer, const sigset_t& waitMask)
+void Serve(LineInput& input, MeterLine& line, const WirePacer& pacer, const sigset_t& waitMask)
 {
+    LineEndpoint& endpoint = input.endpoint;
     RequestDelimiter delimiter;
-    std::array<std::uint8_t, 256> buffer{};
     while (!stopRequested) {
         std::array<pollfd, 2> p{pollfd{endpoint.Descriptor(), POLLIN, 0},
                                 pollfd{endpoint.ControlDescriptor(), POLLIN, 0}};
@@ -117,15 +140,18 @@ void Serve(LineEndpoint& endpoint, MeterLine& line, const WirePacer& pacer, cons
         // A hang-up is read too: that is how a socket learns that its loader has gone.
         if (!(p[0].revents & (POLLIN | POLLHUP | POLLERR)))
             continue;
-        const std::size_t n = endpoint.Read(buffer.data(), buffer.size());
-        const auto received = WirePacer::Clock::now();
-        delimiter.Append(buffer.data(), n);
-        while (const auto request = delimiter.NextRequest()) {
-            // One reply after another, as a single device answers: later requests wait meanwhile.
-            if (const auto reply = line.Handle(*request)) {
-                pacer.Send(endpoint, received, request->size(), reply->bytes, reply->delay);
-                if (reply->repeatAfter)
-                    pacer.Send(endpoint, WirePacer::Clock::now(), 0, reply->bytes, *reply->repeatAfter);
+        input.Take();
+        while (!input.held.empty()) {
+            const auto received = WirePacer::Clock::now();
+            delimiter.Append(input.held.data(), input.held.size());
+            input.held.clear();
+            while (const auto request = delimiter.NextRequest()) {
+                // One reply after another, as a single device answers: later requests wait meanwhile.
+                if (const auto reply = line.Handle(*request)) {
+                    pacer.Send(endpoint, received, request->size(), reply->bytes, reply->delay);
+                    if (reply->repeatAfter)
+                        pacer.Send(endpoint, WirePacer::Clock::now(), 0, reply->bytes, *reply->repeatAfter);
+                }
             }
         }
     }
@@ -154,11 +180,13 @@ int main(int argc, char** argv)
         if (recorder.Failed())
             throw std::runtime_error("cannot open the record file " + options.recordPath);
         MeterLine line(meters, options.faults, recorder);
-        const WirePacer pacer(
-            options.wire, [&waitMask](WirePacer::Clock::time_point wakeUp) { return SleepUntil(wakeUp, waitMask); });
         const std::unique_ptr<LineEndpoint> endpoint = OpenEndpoint(options);
+        LineInput input{*endpoint, options.echo, {}};
+        const WirePacer pacer(options.wire, [&input, &waitMask](WirePacer::Clock::time_point wakeUp) {
+            return SleepUntil(wakeUp, input, waitMask);
+        });
         std::cout << "ready " << endpoint->DeviceText() << std::endl;
-        Serve(*endpoint, line, pacer, waitMask);
+        Serve(input, line, pacer, waitMask);
     } catch (const std::exception& e) {
         std::cerr << "vmr24-sim: " << e.what() << '\n';
         return 1;

@@ -54,8 +54,8 @@ std::optional<std::int64_t> ParseNumber(const std::string& text, std::int64_t lo
     return value;
 }
 
-const std::set<std::string> PortOptions::kValueOptions{"--port",   "--address", "--speed",
-                                                       "--parity", "--stop",    "--bits"};
+const std::set<std::string> PortOptions::kValueOptions{"--port", "--address", "--speed", "--parity",
+                                                       "--stop", "--bits",    "--echo"};
 
 namespace {
 
@@ -77,6 +77,7 @@ const FramingOption kFraming[] = {
     {"--parity", &IndexOfWord<framing::kParities>, &PortSettingIndices::parityIndex},
     {"--stop", &IndexOfWord<framing::kStopBits>, &PortSettingIndices::stopBitsIndex},
     {"--bits", &IndexOfWord<framing::kDataBits>, &PortSettingIndices::byteSizeIndex},
+    {"--echo", &IndexOfWord<framing::kEchoModes>, &PortSettingIndices::echoIndex},
 };
 
 }  // namespace

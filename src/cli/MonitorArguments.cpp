@@ -3,7 +3,7 @@
 #include <limits>
 
 const std::set<std::string> MonitorArguments::kValueOptions{
-    "--port",     "--address", "--speed",    "--parity", "--stop", "--bits",
+    "--port",     "--address", "--speed",    "--parity", "--stop", "--bits", "--echo",
     "--settings", "--name",    "--interval", "--count",  "--csv",
 };
 

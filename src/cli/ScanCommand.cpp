@@ -85,7 +85,7 @@ int RunScan(const ScanArguments& scan, std::ostream& out, std::ostream& err)
     comm line;
     const PortSettingIndices& framing = scan.port.indices;
     if (!line.OpenPort(0, framing.speedIndex, framing.parityIndex, framing.stopBitsIndex, framing.byteSizeIndex,
-                       scan.port.trace)) {
+                       scan.port.trace, framing.echoIndex)) {
         line.ClosePort();
         ReportPortFailure(line, err);
         return kFailure;

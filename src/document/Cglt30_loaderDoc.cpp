@@ -56,7 +56,7 @@ int Cglt30_loaderDoc::Connect(bool close)
     }
     const PortSettingIndices& p = PortSettings;
     return connection_.OpenPort(p.portIndex, p.speedIndex, p.parityIndex, p.stopBitsIndex, p.byteSizeIndex,
-                                traceConnections)
+                                traceConnections, p.echoIndex)
         ? 0
         : 1;
 }

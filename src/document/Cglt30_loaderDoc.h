@@ -29,6 +29,7 @@ struct PortSettingIndices {
     std::int32_t byteSizeIndex = 1;
     std::int32_t bcc = 0;
     std::int32_t str = 0;
+    std::int32_t echoIndex = 0;  // index of framing::kEchoModes: 0 = learnt from the line
 };
 
 // Raw bounds of a DO set value and its decimal count.

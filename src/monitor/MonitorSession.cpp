@@ -94,7 +94,7 @@ bool MonitorSession::Start(const std::vector<Cglt30_loaderDoc*>& documents, Moni
         targets_.push_back(std::make_unique<Target>(document));
     }
     if (!line_.OpenPort(port.portIndex, port.speedIndex, port.parityIndex, port.stopBitsIndex, port.byteSizeIndex,
-                        false)) {
+                        false, port.echoIndex)) {
         line_.ClosePort();  // a port that opened but took no framing must not stay held
         return false;
     }

@@ -37,6 +37,19 @@ std::vector<std::uint8_t> FrameReader::NextFrame(LineTransport& line, Clock::tim
     }
 }
 
+bool FrameReader::TakeEcho(LineTransport& line, const std::vector<std::uint8_t>& sent, Clock::time_point deadline)
+{
+    // A line that keeps sending must not hold the caller past the deadline.
+    for (bool more = true; more; more = Clock::now() < deadline && Fill(line, deadline)) {
+        const auto echo = std::search(buffer_.begin(), buffer_.end(), sent.begin(), sent.end());
+        if (echo != buffer_.end()) {
+            buffer_.erase(echo, echo + static_cast<std::ptrdiff_t>(sent.size()));
+            return true;
+        }
+    }
+    return false;
+}
+
 bool FrameReader::HasInput(LineTransport& line) { return !buffer_.empty() || Fill(line, Clock::now()); }
 
 void FrameReader::DiscardUntilQuiet(LineTransport& line, std::chrono::milliseconds quiet, Clock::time_point limit,

@@ -19,6 +19,10 @@ public:
     // to arrive before the deadline.
     std::vector<std::uint8_t> NextFrame(LineTransport& line, Clock::time_point deadline,
                                         std::chrono::milliseconds silence);
+    // Takes the line's own copy of bytes just sent out of the input: their first
+    // occurrence among what came by the deadline, the bytes around it left as
+    // they were. False when it did not come.
+    bool TakeEcho(LineTransport& line, const std::vector<std::uint8_t>& sent, Clock::time_point deadline);
     // True when bytes are waiting already, buffered or on the line; never waits.
     bool HasInput(LineTransport& line);
     // Drops what is buffered and the frames that follow until none has begun

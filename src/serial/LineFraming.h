@@ -40,6 +40,11 @@ inline constexpr std::array<Choice<int>, 2> kDataBits{{
     {7, "7", "7 Bit"},
     {8, "8", "8 Bit"},
 }};
+inline constexpr std::array<Choice<LineSettings::Echo>, 3> kEchoModes{{
+    {LineSettings::Echo::Auto, "auto", "自動"},
+    {LineSettings::Echo::On, "on", "あり"},
+    {LineSettings::Echo::Off, "off", "なし"},
+}};
 
 // The choice at an index; nothing for an index outside the table.
 template <typename Table>

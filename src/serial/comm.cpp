@@ -24,15 +24,19 @@ constexpr milliseconds kMinimumSilence{20};
 // keeps sending is given up after kResyncLimit.
 constexpr milliseconds kResyncWait{400};
 constexpr milliseconds kResyncLimit{2500};
+// An adapter's copy of a request comes within the request's own wire time;
+// this covers USB adapters' latency timers and the scheduler besides.
+constexpr milliseconds kEchoMargin{50};
 // Scanning drains the line until it has been quiet this long, at most kDrainLimit.
 constexpr milliseconds kLateReplyGuard{150};
 constexpr milliseconds kDrainLimit{1500};
 
-milliseconds SilenceGap(const LineSettings& line)
+milliseconds WireTime(const LineSettings& line, std::size_t characters)
 {
-    const auto fourCharacters = milliseconds(4 * 1000 * line.BitsPerCharacter() / line.speed + 1);
-    return std::max(kMinimumSilence, fourCharacters);
+    return milliseconds(static_cast<long long>(characters) * 1000 * line.BitsPerCharacter() / line.speed + 1);
 }
+
+milliseconds SilenceGap(const LineSettings& line) { return std::max(kMinimumSilence, WireTime(line, 4)); }
 
 std::uint16_t RegisterOf(const std::vector<std::uint8_t>& request)
 {
@@ -77,7 +81,8 @@ bool IsResyncAnswer(std::uint8_t slave, const std::vector<std::uint8_t>& reply)
 // it: the claim, a member, releases it.
 comm::~comm() { trace_.CloseTrace(); }
 
-bool comm::OpenPort(int portIndex, int speedIndex, int parityIndex, int stopBitsIndex, int byteSizeIndex, bool trace)
+bool comm::OpenPort(int portIndex, int speedIndex, int parityIndex, int stopBitsIndex, int byteSizeIndex, bool trace,
+                    int echoIndex)
 {
     // A connection that holds the line already keeps it while it opens the port anew.
     if (!claim_)
@@ -98,6 +103,7 @@ bool comm::OpenPort(int portIndex, int speedIndex, int parityIndex, int stopBits
     const auto* parity = framing::At(framing::kParities, parityIndex);
     const auto* stopBits = framing::At(framing::kStopBits, stopBitsIndex);
     const auto* dataBits = framing::At(framing::kDataBits, byteSizeIndex);
+    const auto* echo = framing::At(framing::kEchoModes, echoIndex);
     trace_.TraceLine("( COM:" + std::to_string(portIndex + 1) + " BPS:" + std::to_string(speed ? speed->value : 0) +
                      " BYTE:" + std::to_string(dataBits ? dataBits->value : 0) +
                      " PARITY:" + std::string(parity ? parity->traceWord : "?") +
@@ -105,11 +111,14 @@ bool comm::OpenPort(int portIndex, int speedIndex, int parityIndex, int stopBits
     trace_.TraceLine("");
     if (!opened)
         return false;
-    if (!speed || !parity || !stopBits || !dataBits) {
+    if (!speed || !parity || !stopBits || !dataBits || !echo) {
         openFailure_ = device + ": the communication settings hold no such framing";
         return false;  // the port stays open; the caller's close tidies up
     }
-    framing_ = LineSettings{speed->value, dataBits->value, parity->value, stopBits->value};
+    framing_ = LineSettings{speed->value, dataBits->value, parity->value, stopBits->value, echo->value};
+    echo_.reset();
+    if (echo->value != LineSettings::Echo::Auto)
+        echo_ = echo->value == LineSettings::Echo::On;
     if (claim_->transport->Configure(framing_))
         return true;
     openFailure_ = device + ": " + claim_->transport->OpenFailure();
@@ -138,8 +147,23 @@ TransferStatus comm::WriteRegister(std::uint8_t slave, std::uint16_t reg, std::i
     if (!claim_)
         return JudgeReply(request, {}, nullptr);  // the line is another user's: nothing goes on the wire
     TakeStrayInput(slave);
-    Send(request.data(), request.size());
+    if (!echo_)
+        LearnEcho(slave);
+    if (!Send(request.data(), request.size())) {
+        claim_->sync.LoseStep(slave, request);  // the meter may still have heard it
+        return transfer::NoUsableReply(reg);
+    }
     return AwaitEcho(request);
+}
+
+// A write's copy from the adapter reads exactly like the meter's confirming
+// echo, so whether the line hands back what is sent is learnt from a read
+// first: the resynchronising one, which every meter answers and which changes
+// nothing.
+void comm::LearnEcho(std::uint8_t slave)
+{
+    if (!Resynchronise(slave, {}, 0).inStep)
+        claim_->sync.LoseStep(slave);  // its answer may still come
 }
 
 // A write is answered by the exact echo of its request, which names it: a
@@ -192,7 +216,10 @@ TransferStatus comm::Transact(const Request& request, std::int32_t* dest)
         if (!resync.inStep)
             return JudgeReply(request, {}, dest);  // an attempt spent waiting for the meter
     }
-    Send(request.data(), request.size());
+    if (!Send(request.data(), request.size())) {
+        claim_->sync.LoseStep(slave, request);
+        return JudgeReply(request, {}, dest);
+    }
     const std::vector<std::uint8_t> reply = Receive(Clock::now() + kExchangeTimeout);
     const TransferStatus status = JudgeReply(request, reply, dest);
     if (!transfer::IsNoUsableReply(status))
@@ -218,7 +245,8 @@ comm::Resync comm::Resynchronise(std::uint8_t slave, const Request& current, std
     const Request owed = claim_->sync.Owed(slave);
     const bool owedIsCurrent = !current.empty() && owed == current;
     std::vector<std::vector<std::uint8_t>> owedAnswers;
-    Send(request.data(), request.size());
+    if (!Send(request.data(), request.size()))
+        return {};
     const auto limit = Clock::now() + kResyncLimit;
     for (;;) {
         const std::vector<std::uint8_t> reply = Receive(std::min(limit, Clock::now() + kResyncWait));
@@ -274,10 +302,28 @@ void comm::NoteStray(std::uint8_t slave, const std::vector<std::uint8_t>& frame)
     claim_->sync.LoseStep(from);
 }
 
-void comm::Send(const std::uint8_t* bytes, std::size_t size)
+// On a line whose adapter hands back what it sends, that copy comes before any
+// reply and is taken out of the input here, so that only the meter's frames
+// are left to be judged. A read's copy cannot pass for a meter's reply, so the
+// first read tells whether the copy comes. When a copy that was due does not
+// come, the line is disturbed: what it still brings is dropped, so that a late
+// copy of a write is never taken for the meter's echo.
+bool comm::Send(const std::uint8_t* bytes, std::size_t size)
 {
     const std::size_t written = claim_->transport->WriteAll(bytes, size, Clock::now() + kExchangeTimeout);
     trace_.TraceFrame(LogFile::Sent, bytes, written);
+    if (echo_ == false)
+        return true;
+    const std::vector<std::uint8_t> sent(bytes, bytes + written);
+    if (!echo_) {
+        echo_ = claim_->input.TakeEcho(*claim_->transport, sent,
+                                       Clock::now() + WireTime(framing_, written) + kEchoMargin);
+        return true;
+    }
+    if (claim_->input.TakeEcho(*claim_->transport, sent, Clock::now() + kExchangeTimeout))
+        return true;
+    DrainLine();
+    return false;
 }
 
 std::vector<std::uint8_t> comm::Receive(Clock::time_point deadline)

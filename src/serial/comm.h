@@ -22,7 +22,9 @@ public:
     comm& operator=(const comm&) = delete;
     virtual ~comm();
 
-    bool OpenPort(int portIndex, int speedIndex, int parityIndex, int stopBitsIndex, int byteSizeIndex, bool trace);
+    // echoIndex numbers framing::kEchoModes: whether the adapter hands back what it sends.
+    bool OpenPort(int portIndex, int speedIndex, int parityIndex, int stopBitsIndex, int byteSizeIndex, bool trace,
+                  int echoIndex = 0);
     void ClosePort();
     // Open by any connection of the line.
     bool IsPortOpen() const;
@@ -74,12 +76,15 @@ private:
     // Input that arrived while nothing was asked.
     void TakeStrayInput(std::uint8_t slave);
     void NoteStray(std::uint8_t slave, const std::vector<std::uint8_t>& frame);
-    void Send(const std::uint8_t* bytes, std::size_t size);
+    // False when the line's copy of the request was due and did not come.
+    bool Send(const std::uint8_t* bytes, std::size_t size);
+    void LearnEcho(std::uint8_t slave);
     std::vector<std::uint8_t> Receive(std::chrono::steady_clock::time_point deadline);
 
     SerialLine& line_;
     LineClaim claim_;  // held while the port is open
     LogFile trace_;
     LineSettings framing_;
+    std::optional<bool> echo_;  // whether the line hands back what is sent; unknown until a read tells
     std::string openFailure_;
 };

@@ -249,6 +249,69 @@ TEST_F(Vmrctl, ReadShowAndLogs)
     EXPECT_TRUE(fs::exists(logs.out.substr(0, logs.out.size() - 1)));
 }
 
+// An adapter that hands back what it sends: its copy of each request is
+// passed over, so a read brings the very file a line without echo brings.
+TEST_F(Vmrctl, ReadOnAnEchoingLineSavesTheSameFile)
+{
+    Start({"--set", "0x0111=3"});
+    ASSERT_EQ(Ctl("read " + Line() + " -o plain.lod --name A").exitCode, 0);
+    Start({"--set", "0x0111=3", "--echo"});
+    for (const std::string echo : {"", " --echo auto", " --echo on"}) {
+        const CtlResult read = Ctl("read " + Line() + echo + " -o echoed.lod --name A");
+        ASSERT_EQ(read.exitCode, 0) << echo << "\n" << read.err;
+        EXPECT_EQ(Slurp("echoed.lod"), Slurp("plain.lod")) << echo;
+    }
+}
+
+// The adapter's copy of a write reads exactly like the meter's confirmation:
+// a write counts only when a second copy comes, so a silent meter fails as it
+// does without echo. A wrong --echo fails rather than crediting a copy.
+TEST_F(Vmrctl, EchoIsLearntOrTakenAsToldAndNeverCreditedAsAnAnswer)
+{
+    struct Case {
+        bool echoingLine;
+        std::string echo;
+        std::string command;
+        int exitCode;
+        std::string out;
+    };
+    const std::string setSilent = "set --port {} --address 9 0x0700 7";
+    const Case cases[] = {
+        {false, "", "set {} 0x0700 -4", 0, ""},
+        {false, "", "get {} 0x0700", 0, "-4\n"},
+        {false, "", setSilent, 1, ""},
+        {true, "", "set {} 0x0700 -5", 0, ""},
+        {true, "", "get {} 0x0700", 0, "-5\n"},
+        {true, "", setSilent, 1, ""},
+        {true, "--echo on", "set {} 0x0700 -6", 0, ""},
+        {true, "--echo on", "get {} 0x0700", 0, "-6\n"},
+        {true, "--echo on", setSilent, 1, ""},
+        {true, "--echo off", "get {} 0x0700", 1, ""},
+        {false, "--echo on", "get {} 0x0700", 1, ""},
+        {false, "--echo on", "set {} 0x0700 1", 1, ""},
+    };
+    std::string silentFailure;
+    std::optional<bool> lineEchoes;
+    for (const Case& c : cases) {
+        if (lineEchoes != c.echoingLine) {
+            Start(c.echoingLine ? std::vector<std::string>{"--echo"} : std::vector<std::string>{});
+            lineEchoes = c.echoingLine;
+        }
+        std::string words = c.command;
+        const bool silent = words == setSilent;
+        words.replace(words.find("{}"), 2, silent ? Port() : Line());
+        const CtlResult run = Ctl(words + " " + c.echo);
+        const std::string what = (c.echoingLine ? "echoing line: " : "plain line: ") + words + " " + c.echo;
+        EXPECT_EQ(run.exitCode, c.exitCode) << what << "\n" << run.err;
+        EXPECT_EQ(run.out, c.out) << what;
+        if (!silent)
+            continue;
+        if (silentFailure.empty())
+            silentFailure = run.err;
+        EXPECT_EQ(run.err, silentFailure) << what;
+    }
+}
+
 // A whole Write waits about a minute for the meter, so the file and the address
 // are checked on a meter that refuses the setting mode; the Write itself is
 // covered by the worker tests.

@@ -120,7 +120,9 @@ constexpr const char* kListNotes = "read, write and logs take a LIST of meters i
 
 constexpr const char* kCommonNotes = "LINE is --port DEV --address N [framing]; framing is\n"
                                      "  --speed 115200|57600|38400|19200|9600  (9600)   --parity none|even|odd (none)\n"
-                                     "  --stop 1|2 (2)   --bits 7|8 (8)\n"
+                                     "  --stop 1|2 (2)   --bits 7|8 (8)   --echo auto|on|off (auto)\n"
+                                     "--echo says whether the adapter hands back every byte it sends (auto: learnt\n"
+                                     "from the first read); with echo a write counts only when the meter repeats it.\n"
                                      "Registers and values take 0x hex. read, write, logs and diff with a meter write\n"
                                      "com_log.txt in the current directory; get, set and scan only with --trace.\n"
                                      "Exit status: 0 success, 1 failure (the message and, under it, its cause on\n"

@@ -39,10 +39,11 @@ TEST(PortOptions, DefaultsAreTheLoadersAndFramingMapsToIndices)
     EXPECT_EQ(defaults->indices.parityIndex, 1);    // none
     EXPECT_EQ(defaults->indices.stopBitsIndex, 1);  // two
     EXPECT_EQ(defaults->indices.byteSizeIndex, 1);  // eight
+    EXPECT_EQ(defaults->indices.echoIndex, 0);      // learnt from the line
     EXPECT_FALSE(defaults->trace);
 
     const auto framed = PortFrom({"--trace", "--port", "/dev/x", "--address", "0xFF", "--speed", "115200", "--parity",
-                                  "odd", "--stop", "1", "--bits", "7"},
+                                  "odd", "--stop", "1", "--bits", "7", "--echo", "off"},
                                  error);
     ASSERT_TRUE(framed) << error;
     EXPECT_EQ(framed->address, 255);
@@ -50,6 +51,7 @@ TEST(PortOptions, DefaultsAreTheLoadersAndFramingMapsToIndices)
     EXPECT_EQ(framed->indices.parityIndex, 2);
     EXPECT_EQ(framed->indices.stopBitsIndex, 0);
     EXPECT_EQ(framed->indices.byteSizeIndex, 0);
+    EXPECT_EQ(framed->indices.echoIndex, 2);
     EXPECT_TRUE(framed->trace);
 }
 
@@ -62,6 +64,7 @@ TEST(PortOptions, RejectsBadArguments)
         {"--port", "/dev/x", "--address", "256"},
         {"--port", "/dev/x", "--address", "1", "--speed", "4800"},
         {"--port", "/dev/x", "--address", "1", "--parity", "mark"},
+        {"--port", "/dev/x", "--address", "1", "--echo", "yes"},
         {"--port", "/dev/x", "--address", "1", "--bogus", "1"},
         {"--port", "/dev/x", "--address"},  // missing value
         {"--port", "/dev/x", "--address", "--1"},

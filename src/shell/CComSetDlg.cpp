@@ -127,6 +127,9 @@ void CComSetDlg::BuildControls()
     byteStop->addWidget(RadioGroup(this, "Stop Bit", "stop", Labels(framing::kStopBits), m_stopGroup));
     framingRow->addLayout(byteStop);
     framingRow->addWidget(RadioGroup(this, "Parity", "parity", Labels(framing::kParities), m_parityGroup));
+    // Whether the adapter hands back what it sends.
+    framingRow->addWidget(
+        RadioGroup(this, QStringLiteral("エコー"), "echo", Labels(framing::kEchoModes), m_echoGroup));
     // Seven data bits are not offered by the meter.
     m_byteGroup->button(0)->setEnabled(false);
 
@@ -254,6 +257,7 @@ void CComSetDlg::ShowSettings()
     CheckIndex(m_byteGroup, m_settings.byte);
     CheckIndex(m_bccGroup, m_settings.bcc);
     CheckIndex(m_startCharGroup, m_settings.str);
+    CheckIndex(m_echoGroup, m_settings.echo);
 
     const int seconds = std::clamp(m_settings.interval / 1000, kMinIntervalSeconds, kMaxIntervalSeconds);
     m_interval->setText(QString::number(seconds));
@@ -342,6 +346,7 @@ void CComSetDlg::accept()
     m_settings.byte = CheckedIndex(m_byteGroup, m_settings.byte);
     m_settings.bcc = CheckedIndex(m_bccGroup, m_settings.bcc);
     m_settings.str = CheckedIndex(m_startCharGroup, m_settings.str);
+    m_settings.echo = CheckedIndex(m_echoGroup, m_settings.echo);
     m_settings.interval = LeadingDigitsValue(m_interval->text()) * 1000;
     m_settings.save = m_save->isChecked();
     m_settings.path = m_path->text();

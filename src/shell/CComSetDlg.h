@@ -68,6 +68,7 @@ private:
     QButtonGroup* m_byteGroup = nullptr;
     QButtonGroup* m_stopGroup = nullptr;
     QButtonGroup* m_parityGroup = nullptr;
+    QButtonGroup* m_echoGroup = nullptr;
     QButtonGroup* m_bccGroup = nullptr;
     QButtonGroup* m_startCharGroup = nullptr;
     QLabel* m_intervalLabel = nullptr;

@@ -14,7 +14,7 @@ constexpr int kMissing = -1;
 const std::pair<const char*, std::int32_t CommSettings::*> kIntegerKeys[] = {
     {"bps", &CommSettings::bps},   {"port", &CommSettings::port},         {"party", &CommSettings::party},
     {"stop", &CommSettings::stop}, {"byte", &CommSettings::byte},         {"bcc", &CommSettings::bcc},
-    {"str", &CommSettings::str},   {"interval", &CommSettings::interval},
+    {"str", &CommSettings::str},   {"interval", &CommSettings::interval}, {"echo", &CommSettings::echo},
 };
 
 const std::pair<const char*, QString CommSettings::*> kFolderKeys[] = {
@@ -82,5 +82,6 @@ PortSettingIndices CommSettings::PortSettings() const
     indices.byteSizeIndex = byte;
     indices.bcc = bcc;
     indices.str = str;
+    indices.echoIndex = echo;
     return indices;
 }

@@ -15,13 +15,14 @@ struct CommSettings {
     std::int32_t bcc = 0;       // carried along, used nowhere
     std::int32_t str = 0;       // carried along, used nowhere
     std::int32_t interval = 1;  // monitor interval in milliseconds
+    std::int32_t echo = 0;      // index of framing::kEchoModes: 0 = learnt from the line
     bool save = false;          // monitor results go to a file
     QString path;               // folder of the monitor result files
     QString logpath;            // folder of the log CSV files
 
     // Defaults, overridden by every key the profile holds (a stored -1 counts as missing).
     static CommSettings LoadFromProfile();
-    // Writes all eleven keys, in their fixed order.
+    // Writes all twelve keys, in their fixed order.
     void SaveToProfile() const;
     // An empty folder stands for the current working directory.
     void FillFolderDefaults();

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "PrivateProfile.h"
+#include "document/Cglt30_loaderDoc.h"
 #include "resources/StringTable.h"
 #include "serial/PortNaming.h"
 #include "shell/CComSetDlg.h"
@@ -65,7 +66,7 @@ private slots:
         QCOMPARE(settings.logpath, QDir::currentPath());
 
         CComSetDlg dialog(settings);
-        for (const char* checked : {"port0", "speed4", "parity1", "stop1", "byte1", "bcc0", "startChar0"})
+        for (const char* checked : {"port0", "speed4", "parity1", "stop1", "byte1", "bcc0", "startChar0", "echo0"})
             QVERIFY2(Button(dialog, checked)->isChecked(), checked);
         QVERIFY(!Button(dialog, "plus12")->isChecked());
         QVERIFY(!Button(dialog, "byte0")->isEnabled());
@@ -85,6 +86,7 @@ private slots:
             {"speed0", "115200bps"},   {"speed1", "  57600bps"}, {"speed2", "  38400bps"}, {"speed3", "  19200bps"},
             {"speed4", "    9600bps"}, {"parity0", "Even"},      {"parity1", "Non"},       {"parity2", "Odd"},
             {"stop0", "1 Bit"},        {"stop1", "2 Bit"},       {"byte0", "7 Bit"},       {"byte1", "8 Bit"},
+            {"echo0", "自動"},         {"echo1", "あり"},        {"echo2", "なし"},
         };
         for (const auto& [name, label] : labels)
             QCOMPARE(Button(dialog, name)->text(), QString(label));
@@ -142,6 +144,26 @@ private slots:
         QVERIFY(loaded.save);
         QCOMPARE(loaded.path, QString("/data/monitor"));
         QCOMPARE(loaded.logpath, QString("/data/log"));
+    }
+
+    // Whether the adapter echoes is kept in the profile and shown again on the next opening.
+    void echoChoiceIsStoredAndRestored()
+    {
+        for (int echo : {2, 1, 0}) {
+            CommSettings running = CommSettings::LoadFromProfile();
+            {
+                CComSetDlg dialog(running);
+                Button(dialog, "echo" + QString::number(echo))->click();
+                dialog.accept();
+                dialog.Apply(running);
+            }
+            QCOMPARE(running.echo, echo);
+            QCOMPARE(running.PortSettings().echoIndex, echo);
+            QCOMPARE(PrivateProfile::Read("Communication/echo").toInt(), echo);
+            CommSettings loaded = CommSettings::LoadFromProfile();
+            CComSetDlg reopened(loaded);
+            QVERIFY(Button(reopened, "echo" + QString::number(echo))->isChecked());
+        }
     }
 
     void highPortRelabelsAndClearingPlus12KeepsButton()

@@ -147,7 +147,7 @@ TransferStatus comm::WriteRegister(std::uint8_t slave, std::uint16_t reg, std::i
     if (!claim_)
         return JudgeReply(request, {}, nullptr);  // the line is another user's: nothing goes on the wire
     TakeStrayInput(slave);
-    if (!echo_)
+    if (!echo_ && slave != LineSync::kBroadcast)
         LearnEcho(slave);
     if (!Send(request.data(), request.size())) {
         claim_->sync.LoseStep(slave, request);  // the meter may still have heard it
@@ -159,7 +159,7 @@ TransferStatus comm::WriteRegister(std::uint8_t slave, std::uint16_t reg, std::i
 // A write's copy from the adapter reads exactly like the meter's confirming
 // echo, so whether the line hands back what is sent is learnt from a read
 // first: the resynchronising one, which every meter answers and which changes
-// nothing.
+// nothing. (Nobody answers a broadcast, so its copy tells by itself.)
 void comm::LearnEcho(std::uint8_t slave)
 {
     if (!Resynchronise(slave, {}, 0).inStep)
@@ -304,8 +304,9 @@ void comm::NoteStray(std::uint8_t slave, const std::vector<std::uint8_t>& frame)
 
 // On a line whose adapter hands back what it sends, that copy comes before any
 // reply and is taken out of the input here, so that only the meter's frames
-// are left to be judged. A read's copy cannot pass for a meter's reply, so the
-// first read tells whether the copy comes. When a copy that was due does not
+// are left to be judged. A read's copy cannot pass for a meter's reply, nor a
+// broadcast's for an answer nobody gives, so the first of them tells whether
+// the copy comes. When a copy that was due does not
 // come, the line is disturbed: what it still brings is dropped, so that a late
 // copy of a write is never taken for the meter's echo.
 bool comm::Send(const std::uint8_t* bytes, std::size_t size)
@@ -355,10 +356,12 @@ void comm::DrainLine()
 Clock::time_point comm::SendProbe(std::uint8_t slave, std::uint16_t reg, milliseconds replyTimeout)
 {
     const auto request = frame::ReadRequest(slave, reg, 1);
+    const auto sent = Clock::now();
     if (!claim_)
-        return Clock::now();  // the line is another user's: nothing goes on the wire
+        return sent;  // the line is another user's: nothing goes on the wire
+    // Passing over the line's copy of the probe does not lengthen its time.
     Send(request.data(), request.size());
-    return Clock::now() + std::min(replyTimeout, kExchangeTimeout);
+    return sent + std::min(replyTimeout, kExchangeTimeout);
 }
 
 std::vector<std::uint8_t> comm::NextProbeFrame(Clock::time_point deadline)

@@ -182,8 +182,8 @@ TEST_F(Groups, ProductWriteSkipsTheScalingOutside5AButCountsIt)
     doc_->movingAverageSource = ValueSource::User;
     ASSERT_EQ(doc_->WriteProductGroup(), 0u);
     EXPECT_EQ(doc_->progressCount, 12);
-    EXPECT_EQ(Requests().size(), 9u);
-    for (const RecordedRequest& r : Requests())
+    EXPECT_EQ(OperationRequests().size(), 9u);
+    for (const RecordedRequest& r : OperationRequests())
         EXPECT_TRUE(r.reg < 0x0707 || r.reg > 0x0709) << r;
     EXPECT_EQ(waits_, std::vector<int>(9, 500));
     Close();
@@ -205,7 +205,7 @@ TEST_P(MovingAverageWrites, OnlyAKnownValueIsSentAndEitherWayCounts)
     doc_->movingAverageSource = GetParam().source;
     ASSERT_EQ(doc_->WriteProductGroup(), 0u);
     EXPECT_EQ(doc_->progressCount, 12);
-    const RequestList sent = Requests();
+    const RequestList sent = OperationRequests();
     const bool written = std::find(sent.begin(), sent.end(), WriteOf(0x0700, 2)) != sent.end();
     EXPECT_EQ(written, GetParam().written);
     EXPECT_EQ(sent.size(), GetParam().written ? 12u : 11u);

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <iostream>
 #include <string_view>
 
+#include "cli/CommandOutput.h"
 #include "serial/LineFraming.h"
 #include "serial/PortNaming.h"
 
@@ -118,6 +120,7 @@ std::optional<PortOptions> PortOptions::From(const CommandLine& line, bool addre
 void PortOptions::UseDevice() const
 {
     SetPortResolver([device = device](int) { return device; });
+    cli::NoteSlowAdapter(device, std::cerr);
 }
 
 void PortOptions::ApplyTo(Cglt30_loaderDoc& doc) const

@@ -37,7 +37,7 @@ struct PortOptions {
     static const std::set<std::string> kValueOptions;
     static std::optional<PortOptions> From(const CommandLine& line, bool addressRequired, std::string& error);
 
-    // Points port index 0 at the device.
+    // Points port index 0 at the device; tells stderr when its USB adapter is slow.
     void UseDevice() const;
     // UseDevice, and copies the framing (and the address, if one was given) into the document.
     void ApplyTo(Cglt30_loaderDoc& doc) const;

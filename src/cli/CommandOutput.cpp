@@ -2,9 +2,11 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <optional>
 
 #include "platform/FileSystem.h"
 #include "resources/StringTable.h"
+#include "serial/SlowAdapterNotice.h"
 #include "serial/comm.h"
 
 namespace cli {
@@ -20,6 +22,14 @@ int Print(const std::string& text, std::ostream& out)
 void ReportPortFailure(const comm& line, std::ostream& err)
 {
     err << strings::LoadString(strings::PortCannotOpen) << "\n" << line.OpenFailure() << "\n";
+}
+
+void NoteSlowAdapter(const std::string& device, std::ostream& err)
+{
+    static SlowAdapterNotice notice;
+    if (const std::optional<int> latency = notice.Take(device))
+        err << "vmr24ctl: " << device << ": the USB adapter's latency_timer is " << *latency
+            << " ms, exchanges will be slow; set it to 1 ms (see the README)\n";
 }
 
 bool CheckFolder(const std::string& option, const std::string& folder, std::ostream& err)

@@ -15,6 +15,10 @@ int Print(const std::string& text, std::ostream& out);
 // device and why it would not open.
 void ReportPortFailure(const comm& line, std::ostream& err);
 
+// Tells err, once per device and run, that the USB adapter behind the device
+// holds back every reply for its latency timer, and how to shorten it.
+void NoteSlowAdapter(const std::string& device, std::ostream& err);
+
 // True when the folder given with the option exists; otherwise tells err why not.
 bool CheckFolder(const std::string& option, const std::string& folder, std::ostream& err);
 

@@ -24,6 +24,7 @@
 #include <tuple>
 
 #include "DocumentOnSimulator.h"
+#include "FakeSysfs.h"
 #include "TemporaryFolder.h"
 #include "document/DocumentFile.h"
 #include "document/ShiftJis.h"
@@ -855,6 +856,20 @@ TEST_F(Vmrctl, WithoutALockFolderTheAdvisoryLockKeepsRootOff)
     EXPECT_EQ(WaitForExit(holder, std::chrono::seconds(20)), 0);
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err, "異常終了しました\n" + Port() + ": used by another program\n");
+}
+
+TEST_F(Vmrctl, ASlowUsbAdapterIsToldOfOnceAndTheCommandStillSucceeds)
+{
+    SKIP_UNLESS_A_TERMINAL();
+    Start({"--address", "1", "--address", "2"});
+    fs::create_symlink(fs::absolute(Port()), "ttyUSB0");
+    FakeSysfs sysfs;
+    sysfs.SetLatencyTimer(Port(), "16\n");
+    fs::create_directory("meters");
+    const CtlResult read = Ctl("read --port ttyUSB0 --address 1-2 -o meters");
+    EXPECT_EQ(read.exitCode, 0) << read.err;
+    EXPECT_EQ(read.err, "vmr24ctl: ttyUSB0: the USB adapter's latency_timer is 16 ms, exchanges will be slow; "
+                        "set it to 1 ms (see the README)\n");
 }
 
 TEST_F(Vmrctl, MonitorWithoutItsPortExitsOne)

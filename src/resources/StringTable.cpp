@@ -53,6 +53,9 @@ const std::map<int, const char*>& Table()
         {ExitDuringOperation, "通信中です。中断して終了しますか？"},
         {ManualViewerMissing, "取扱説明書を開くプログラムが見つかりません。PDF ビューアーをインストールしてください。"},
         {MonitorFileUnwritable, "ファイルに書き込めなかったため、保存できません"},
+        {SlowUsbAdapter,
+         "USB アダプタの応答待ち時間 (latency_timer) が %1 ms です。通信が遅くなります。"
+         "1 ms に設定してください (取扱説明書参照)"},
         {GatewayTextInvalid,
          "ゲートウェイの指定が正しくありません。\n"
          "tcp:ホスト名:ポート番号 の形で入力してください"

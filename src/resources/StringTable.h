@@ -57,6 +57,9 @@ enum Id : int {
 
     // A monitor file that was made but could not take a line (a full disk).
     MonitorFileUnwritable = 61710,
+
+    // A USB adapter whose latency timer (%1 ms) slows every exchange.
+    SlowUsbAdapter = 61720,
 };
 
 // The text of a string id (UTF-8); an unknown id gives the empty text.

@@ -290,6 +290,8 @@ void CChildFrame::EndOperation()
     m_progressTimer.stop();
     m_mainFrame->HideProgress();
     m_mainFrame->SetProgress(0);
+    // Said once the bar is gone, where the slow exchanges were just seen.
+    m_mainFrame->NoteSlowAdapter(m_document->PortSettings.portIndex);
     UnblockClientArea();
     emit OperationStateChanged();
 }

@@ -12,8 +12,10 @@
 #include <QStatusTipEvent>
 #include <QStyle>
 #include <QToolBar>
+#include <optional>
 
 #include "resources/StringTable.h"
+#include "serial/PortNaming.h"
 #include "shell/CChildFrame.h"
 #include "shell/CComSetDlg.h"
 #include "shell/CGltSplitterWnd.h"
@@ -269,6 +271,15 @@ QList<CChildFrame*> CMainFrame::ChildFrames() const
     return frames;
 }
 
+// Shown over the message pane for a while, long enough to be read, not so long
+// that the pane's own texts stay hidden; a command's prompt ends it sooner.
+void CMainFrame::NoteSlowAdapter(int portIndex)
+{
+    constexpr int kShownMs = 60000;
+    if (const std::optional<int> latency = m_slowAdapters.Take(ResolvePortDevice(portIndex)))
+        m_statusBar->showMessage(messagebox::Text(strings::SlowUsbAdapter).arg(*latency), kShownMs);
+}
+
 void CMainFrame::ShowProgress() { m_statusBar->PlaceProgress(CProgressStatusBar::kMessagePane); }
 
 void CMainFrame::HideProgress() { m_statusBar->PlaceProgress(1); }
@@ -331,6 +342,8 @@ bool CMainFrame::event(QEvent* event)
     // The message pane shows the prompt of the highlighted command, else the idle prompt.
     if (event->type() == QEvent::StatusTip) {
         const QString tip = static_cast<QStatusTipEvent*>(event)->tip();
+        if (!tip.isEmpty())
+            m_statusBar->clearMessage();
         m_statusBar->SetPaneText(CProgressStatusBar::kMessagePane,
                                  tip.isEmpty() ? QString::fromUtf8(strings::LoadString(strings::IdlePrompt)) : tip);
         return true;

@@ -4,6 +4,7 @@
 #include <QMainWindow>
 #include <QTimer>
 
+#include "serial/SlowAdapterNotice.h"
 #include "shell/CommSettings.h"
 
 class CChildFrame;
@@ -43,6 +44,10 @@ public:
     void ShowProgress();
     void HideProgress();
     void SetProgress(int position);
+
+    // Tells in the status bar, once per device and run, that the USB adapter
+    // of the port holds back every reply.
+    void NoteSlowAdapter(int portIndex);
 
     // True while monitor processing reads the meters.
     bool IsMonitoring() const;
@@ -92,6 +97,7 @@ private:
     QTimer m_idleTimer;
 
     CommSettings m_settings;
+    SlowAdapterNotice m_slowAdapters;
     int m_frameCounter = 0;
     MonitorController* m_monitor;
 };

@@ -86,6 +86,7 @@ void MonitorController::Start()
         return;
     }
     settings.interval = options.interval;
+    m_mainFrame->NoteSlowAdapter(settings.port);
     const int run = ++m_run;
     SetState(State::Exchanging);
     for (CChildFrame* frame : frames) {

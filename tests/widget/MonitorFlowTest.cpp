@@ -7,6 +7,9 @@
 #include <QTimer>
 #include <filesystem>
 
+#ifndef _WIN32
+#include "FakeSysfs.h"
+#endif
 #include "MissingDevice.h"
 #include "PrivateWorkingDirectory.h"
 #include "ShellFixture.h"
@@ -221,6 +224,31 @@ private slots:
         QVERIFY(!Main()->MonitorProcessing()->IsWindingDown());
         QVERIFY(Enabled(command::Read));
         QVERIFY(!comm().IsPortOpen());
+    }
+
+    // The readings' own pane texts do not hide it; a second run on the port says nothing.
+    void aSlowUsbAdapterIsToldOfOnceInTheStatusBar()
+    {
+#ifdef _WIN32
+        QSKIP("Windows keeps an adapter's latency out of reach");
+#else
+        SimulatorProcess sim;
+        FakeSysfs sysfs;
+        sysfs.SetLatencyTimer(sim.Path(), "16\n");
+        Main()->Settings().interval = 3'600'000;
+        CChildFrame* frame = NewDocument("VMR24_1", "1");
+        const QString told = Utf8("USB アダプタの応答待ち時間 (latency_timer) が 16 ms です。"
+                                  "通信が遅くなります。1 ms に設定してください (取扱説明書参照)");
+        for (const QString& shown : {told, QString()}) {
+            Main()->StatusBar()->clearMessage();
+            frame->GetDocument()->m_monitorTexts.energy.clear();
+            MonitorCommand()->trigger();
+            QTRY_VERIFY_WITH_TIMEOUT(!frame->GetDocument()->m_monitorTexts.energy.empty(), 10000);
+            QCOMPARE(Main()->StatusBar()->currentMessage(), shown);
+            MonitorCommand()->trigger();
+            QVERIFY(!Main()->IsMonitoring());
+        }
+#endif
     }
 
     void stoppingHidesAndEmptiesTheTrendWindow()

@@ -10,6 +10,9 @@
 #include <QTimer>
 #include <algorithm>
 
+#ifndef _WIN32
+#include "FakeSysfs.h"
+#endif
 #include "MissingDevice.h"
 #include "PrivateWorkingDirectory.h"
 #include "ShellFixture.h"
@@ -90,6 +93,28 @@ private slots:
         QVERIFY(frame->Splitter()->isEnabled());
         for (int id : {Read, Write, AcquireLogs, CommSettingsDialog, FileNew, FileOpen, FileClose, FileSave})
             QVERIFY2(Enabled(id), qPrintable(QString::number(id)));
+    }
+
+    // Told once the progress bar is gone, and only after the first operation on the port.
+    void aSlowUsbAdapterIsToldOfOnceInTheStatusBar()
+    {
+#ifdef _WIN32
+        QSKIP("Windows keeps an adapter's latency out of reach");
+#else
+        SimulatorProcess sim;
+        FakeSysfs sysfs;
+        sysfs.SetLatencyTimer(sim.Path(), "16\n");
+        CChildFrame* frame = NewDocument();
+        const QString told = QString::fromUtf8("USB アダプタの応答待ち時間 (latency_timer) が 16 ms です。"
+                                               "通信が遅くなります。1 ms に設定してください (取扱説明書参照)");
+        for (const QString& shown : {told, QString()}) {
+            Main()->StatusBar()->clearMessage();
+            Main()->Action(command::Read)->trigger();
+            WaitForEnd(frame);
+            QCOMPARE(Main()->StatusBar()->currentMessage(), shown);
+        }
+        QCOMPARE(m_messages->requests.last().text, Result(" 正常終了しました", frame));
+#endif
     }
 
     void anotherFrameCannotUseThePortMeanwhile()

@@ -213,6 +213,10 @@ TEST_F(ManualText, HoldsEveryOtherMessage)
 {
     for (const int id : kMessages)
         EXPECT_TRUE(Holds(strings::LoadString(id))) << strings::LoadString(id);
+    // Shown with the adapter's latency timer; the manual's example has the usual 16 ms.
+    std::string slowAdapter = strings::LoadString(strings::SlowUsbAdapter);
+    slowAdapter.replace(slowAdapter.find("%1"), 2, "16");
+    EXPECT_TRUE(Holds(slowAdapter)) << slowAdapter;
 }
 
 TEST_F(ManualText, QuotesTheUsageAndExamplesOfEveryVmr24ctlCommand)

@@ -3,8 +3,8 @@
 #include <limits>
 
 const std::set<std::string> MonitorArguments::kValueOptions{
-    "--port",     "--address", "--speed",    "--parity", "--stop", "--bits", "--echo",
-    "--settings", "--name",    "--interval", "--count",  "--csv",
+    "--port", "--address",  "--speed", "--parity",   "--stop",  "--bits",
+    "--echo", "--settings", "--name",  "--interval", "--count", "--csv",
 };
 
 namespace {

@@ -306,9 +306,9 @@ void comm::NoteStray(std::uint8_t slave, const std::vector<std::uint8_t>& frame)
 // reply and is taken out of the input here, so that only the meter's frames
 // are left to be judged. A read's copy cannot pass for a meter's reply, nor a
 // broadcast's for an answer nobody gives, so the first of them tells whether
-// the copy comes. When a copy that was due does not
-// come, the line is disturbed: what it still brings is dropped, so that a late
-// copy of a write is never taken for the meter's echo.
+// the copy comes. When a copy that was due does not come, the line is
+// disturbed: what it still brings is dropped, so that a late copy of a write
+// is never taken for the meter's echo.
 bool comm::Send(const std::uint8_t* bytes, std::size_t size)
 {
     const std::size_t written = claim_->transport->WriteAll(bytes, size, Clock::now() + kExchangeTimeout);
@@ -317,8 +317,8 @@ bool comm::Send(const std::uint8_t* bytes, std::size_t size)
         return true;
     const std::vector<std::uint8_t> sent(bytes, bytes + written);
     if (!echo_) {
-        echo_ = claim_->input.TakeEcho(*claim_->transport, sent,
-                                       Clock::now() + WireTime(framing_, written) + kEchoMargin);
+        echo_ =
+            claim_->input.TakeEcho(*claim_->transport, sent, Clock::now() + WireTime(framing_, written) + kEchoMargin);
         return true;
     }
     if (claim_->input.TakeEcho(*claim_->transport, sent, Clock::now() + kExchangeTimeout))

@@ -128,8 +128,7 @@ void CComSetDlg::BuildControls()
     framingRow->addLayout(byteStop);
     framingRow->addWidget(RadioGroup(this, "Parity", "parity", Labels(framing::kParities), m_parityGroup));
     // Whether the adapter hands back what it sends.
-    framingRow->addWidget(
-        RadioGroup(this, QStringLiteral("エコー"), "echo", Labels(framing::kEchoModes), m_echoGroup));
+    framingRow->addWidget(RadioGroup(this, QStringLiteral("エコー"), "echo", Labels(framing::kEchoModes), m_echoGroup));
     // Seven data bits are not offered by the meter.
     m_byteGroup->button(0)->setEnabled(false);
 

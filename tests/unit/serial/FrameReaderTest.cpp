@@ -73,9 +73,9 @@ struct Arrival {
     std::vector<Bytes> frames;
 };
 
-std::vector<Bytes> FramesOf(ScriptedTransport& line)
+// The frames the reader still gives, from what it holds and what the line brings.
+std::vector<Bytes> FramesOf(ScriptedTransport& line, FrameReader reader = {})
 {
-    FrameReader reader;
     std::vector<Bytes> frames;
     for (;;) {
         Bytes frame = reader.NextFrame(line, FrameReader::Clock::now() + milliseconds(200), milliseconds(20));
@@ -100,6 +100,38 @@ TEST(FrameReader, CutsWhatArrivesIntoFramesByTheirLength)
     for (const Arrival& arrival : arrivals) {
         ScriptedTransport line(arrival.chunks);
         EXPECT_EQ(FramesOf(line), arrival.frames) << arrival.what;
+    }
+}
+
+// The line's copy of what was sent is taken out exactly, wherever it sits
+// among what came; the frames around it stay whole and in their order.
+TEST(FrameReader, TakesTheLinesCopyOfWhatWasSentAndLeavesTheRest)
+{
+    const auto request = frame::ReadRequest(1, 0x0110, 1);
+    const Bytes sent(request.begin(), request.end());
+    struct Case {
+        const char* what;
+        std::vector<Bytes> chunks;
+        bool taken;
+        std::vector<Bytes> framesLeft;
+    };
+    const Case cases[] = {
+        {"the copy, then the reply", {Joined({sent, kReadReply})}, true, {kReadReply}},
+        {"the copy in bursts", {Bytes(sent.begin(), sent.begin() + 3), Bytes(sent.begin() + 3, sent.end())}, true, {}},
+        {"a late reply before the copy", {kRefusal, sent, kReadReply}, true, {kRefusal, kReadReply}},
+        {"the copy inside a late reply",
+         {Joined({Bytes(kReadReply.begin(), kReadReply.begin() + 4), sent,
+                  Bytes(kReadReply.begin() + 4, kReadReply.end())})},
+         true,
+         {kReadReply}},
+        {"no copy, only the reply", {kReadReply}, false, {kReadReply}},
+        {"a copy cut short", {Bytes(sent.begin(), sent.begin() + 6)}, false, {Bytes(sent.begin(), sent.begin() + 6)}},
+    };
+    for (const Case& c : cases) {
+        ScriptedTransport line(c.chunks);
+        FrameReader reader;
+        EXPECT_EQ(reader.TakeEcho(line, sent, FrameReader::Clock::now() + milliseconds(200)), c.taken) << c.what;
+        EXPECT_EQ(FramesOf(line, reader), c.framesLeft) << c.what;
     }
 }
 

@@ -147,11 +147,12 @@ bool Win32SerialTransport::Fill(unsigned long waitMs)
     if (status.cbInQue == 0 && waitMs == 0)
         return true;
     // Bytes already there: a read of exactly them ends at once, whatever the
-    // timeouts. Else 1, 0, T: return 1 ms after a burst of bytes has ended,
-    // or after T with none. (MAXDWORD, MAXDWORD, T would return at the first
-    // byte, but wine waits out the whole T in that mode.)
-    const DWORD want = status.cbInQue > 0 ? std::min(status.cbInQue, kBufferSize) : kBufferSize;
-    if (status.cbInQue == 0 && !Apply(Timeouts{1, 0, waitMs, applied_.writeConstant}))
+    // timeouts. Else a read of one byte within T (0, 0, T) ends at the first
+    // byte: MAXDWORD, MAXDWORD, T would too, but wine waits out the whole T
+    // in that mode, and an interval time-out ends a read only a gap after
+    // the reply.
+    const DWORD want = status.cbInQue > 0 ? std::min(status.cbInQue, kBufferSize) : 1;
+    if (status.cbInQue == 0 && !Apply(Timeouts{0, 0, waitMs, applied_.writeConstant}))
         return false;
     std::uint8_t buffer[kBufferSize];
     DWORD got = 0;

@@ -8,8 +8,8 @@
 #include "serial/LineTransport.h"
 
 // A COM port through the Win32 communications API. Windows has no readiness
-// to wait for on a port, so waiting is a read with COMMTIMEOUTS that returns
-// as soon as a burst of bytes has come; what it brings is kept for the next
+// to wait for on a port, so waiting is a read of one byte with COMMTIMEOUTS
+// that returns as soon as it has come; what it brings is kept for the next
 // read. What the port already holds is read without waiting or changing the
 // timeouts.
 class Win32SerialTransport final : public LineTransport {

@@ -203,6 +203,9 @@ void MonitorController::ShowReading(const DocumentReading& reading)
         if (TrendWindow* window = frame->TrendDialog())
             window->AddReading(trend);
         frame->SetCloseCommandEnabled(false);
+        // A file that fails to save outranks a passing note over the pane.
+        if (reading.saving == DocumentReading::Saving::Unsaved || reading.saving == DocumentReading::Saving::Unwritten)
+            m_mainFrame->StatusBar()->clearMessage();
         m_mainFrame->StatusBar()->SetPaneText(CProgressStatusBar::kMessagePane, PaneText(reading.saving));
         if (MonitorDisplay* display = DisplayOf(frame))
             display->ShowReading(reading.texts, caption);

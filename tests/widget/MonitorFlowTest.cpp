@@ -6,6 +6,7 @@
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
+#include <fstream>
 
 #ifndef _WIN32
 #include "FakeSysfs.h"
@@ -248,6 +249,31 @@ private slots:
             MonitorCommand()->trigger();
             QVERIFY(!Main()->IsMonitoring());
         }
+#endif
+    }
+
+    // A file that will not save is shown at once, over the note of a slow adapter.
+    void aFileThatWillNotSaveOutranksTheAdapterNote()
+    {
+#ifdef _WIN32
+        QSKIP("Windows keeps an adapter's latency out of reach");
+#else
+        SimulatorProcess sim;
+        FakeSysfs sysfs;
+        sysfs.SetLatencyTimer(sim.Path(), "16\n");
+        TemporaryFolder folder;
+        const std::filesystem::path notAFolder = folder.Path() / "file";
+        std::ofstream(notAFolder) << "";
+        Main()->Settings().save = true;
+        Main()->Settings().path = QString::fromStdString(notAFolder.string());
+        Main()->Settings().interval = 3'600'000;
+        CChildFrame* frame = NewDocument("VMR24_1", "1");
+        MonitorCommand()->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(!frame->GetDocument()->m_monitorTexts.energy.empty(), 10000);
+        QCOMPARE(MessagePane(), Utf8("ファイルがオープンできなかったため、保存できません"));
+        QCOMPARE(Main()->StatusBar()->currentMessage(), QString());
+        MonitorCommand()->trigger();
+        QVERIFY(!Main()->IsMonitoring());
 #endif
     }
 

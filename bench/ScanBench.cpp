@@ -48,12 +48,12 @@ double LimitSeconds(const Run& run)
     return silent * silentProbe + static_cast<double>(kMeters.size()) * answer;
 }
 
-// The addresses the scan printed, from its output file.
+// The addresses the scan printed, from its output file: its lines up to the summary.
 std::set<int> Found(const char* path)
 {
     std::ifstream in(path);
     std::set<int> found;
-    for (std::string line; std::getline(in, line);)
+    for (std::string line; std::getline(in, line) && !line.empty();)
         found.insert(std::atoi(line.c_str()));
     return found;
 }

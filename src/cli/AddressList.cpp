@@ -1,5 +1,6 @@
 #include "cli/AddressList.h"
 
+#include <algorithm>
 #include <set>
 
 #include "cli/CommandLine.h"
@@ -45,4 +46,19 @@ std::optional<std::vector<std::int32_t>> ParseAddressList(std::string_view text,
         start = comma + 1;
     }
     return addresses;
+}
+
+std::string AddressListText(std::vector<std::int32_t> addresses)
+{
+    std::ranges::sort(addresses);
+    std::string text;
+    for (std::size_t first = 0; first < addresses.size();) {
+        std::size_t last = first;
+        while (last + 1 < addresses.size() && addresses[last + 1] == addresses[last] + 1)
+            ++last;
+        text += (text.empty() ? "" : ",") + std::to_string(addresses[first]) +
+            (last > first ? "-" + std::to_string(addresses[last]) : "");
+        first = last + 1;
+    }
+    return text;
 }

@@ -10,3 +10,7 @@
 // typed by hand it is more likely a slip than a wish to write a meter twice.
 // On refusal `error` says what is wrong.
 std::optional<std::vector<std::int32_t>> ParseAddressList(std::string_view text, std::string& error);
+
+// Addresses as such a list, ascending, each run of neighbours as LOW-HIGH:
+// {1, 2, 3, 5} gives "1-3,5", ready for --address.
+std::string AddressListText(std::vector<std::int32_t> addresses);

@@ -16,11 +16,15 @@ std::string Hex8(std::int32_t value)
     return text;
 }
 
-std::string Describe(TransferStatus result, std::int32_t status)
+using Answer = LineScan::Answer;
+
+Answer Describe(TransferStatus result, std::int32_t status)
 {
-    if (result == transfer::kSuccess)
-        return "status " + Hex8(status) + ((status & meter::kStatusLoggingBit) ? " logging" : "");
-    return "exception " + std::to_string(result >> 16);
+    if (result != transfer::kSuccess)
+        return {Answer::Kind::Exception, false, "exception " + std::to_string(result >> 16)};
+    if (status & meter::kStatusLoggingBit)
+        return {Answer::Kind::Logging, false, "status " + Hex8(status) + " logging"};
+    return {Answer::Kind::Status, false, "status " + Hex8(status)};
 }
 
 }  // namespace
@@ -41,7 +45,8 @@ void LineScan::Probe(std::uint8_t address)
         report_(address, *attempt.answer);
     } else if (attempt.unclaimed > 0) {
         owed_.reset(address);  // shown once: a clean answer after this is not trusted either
-        report_(address, "something answered (" + std::to_string(attempt.unclaimed) + " bytes, not a usable reply)");
+        report_(address, {Answer::Kind::Unusable, false,
+                          "something answered (" + std::to_string(attempt.unclaimed) + " bytes, not a usable reply)"});
         line_.DrainLine();
     }
 }
@@ -61,7 +66,9 @@ LineScan::Attempt LineScan::Request(std::uint8_t address)
             return {std::nullopt, frame.size()};
         if (credit->address == address)
             return {std::move(credit->answer)};
-        report_(credit->address, credit->answer + " (late)");
+        credit->answer.late = true;
+        credit->answer.text += " (late)";
+        report_(credit->address, credit->answer);
     }
 }
 

@@ -21,9 +21,15 @@ namespace cli {
 // which the address is probed once more.
 class LineScan {
 public:
-    // An address and what answered there, such as "status 0x00000000" or, for an
-    // answer that came after its probe, "exception 2 (late)".
-    using Report = std::function<void(std::uint8_t address, const std::string& answer)>;
+    // What answered at an address: its kind, and the text shown for it, such as
+    // "status 0x00000000" or, for an answer that came after its probe, "exception 2 (late)".
+    struct Answer {
+        enum class Kind { Status, Logging, Exception, Unusable };
+        Kind kind;
+        bool late = false;
+        std::string text;
+    };
+    using Report = std::function<void(std::uint8_t address, const Answer& answer)>;
 
     LineScan(comm& line, std::chrono::milliseconds probeTime, Report report)
         : line_(line), probeTime_(probeTime), report_(std::move(report))
@@ -34,12 +40,12 @@ public:
 private:
     // How one request ended: its own answer, silence, or a frame no address can claim.
     struct Attempt {
-        std::optional<std::string> answer;
+        std::optional<Answer> answer;
         std::size_t unclaimed = 0;  // bytes of that frame
     };
     struct Credit {
         std::uint8_t address;
-        std::string answer;
+        Answer answer;
     };
 
     Attempt Request(std::uint8_t address);

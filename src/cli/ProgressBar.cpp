@@ -7,16 +7,18 @@
 
 ProgressBar::ProgressBar(std::string title) : title_(std::move(title)), shown_(::isatty(STDERR_FILENO) != 0) {}
 
-void ProgressBar::Draw(int permille) const
+void ProgressBar::Draw(int permille, const std::string& detail) const
 {
     if (!shown_)
         return;
     constexpr int kWidth = 40;
     permille = std::clamp(permille, 0, 1000);
     const int filled = permille * kWidth / 1000;
-    std::fprintf(stderr, "\r%s [%s%s] %3d%%", title_.c_str(),
+    // The line is emptied past the text: a shorter detail must not leave the tail of a longer one.
+    std::fprintf(stderr, "\r%s [%s%s] %3d%%%s%s\x1b[K", title_.c_str(),
                  std::string(static_cast<std::size_t>(filled), '#').c_str(),
-                 std::string(static_cast<std::size_t>(kWidth - filled), '.').c_str(), permille / 10);
+                 std::string(static_cast<std::size_t>(kWidth - filled), '.').c_str(), permille / 10,
+                 detail.empty() ? "" : "  ", detail.c_str());
     std::fflush(stderr);
 }
 

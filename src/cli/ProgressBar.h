@@ -8,8 +8,8 @@ public:
     explicit ProgressBar(std::string title);
 
     bool Shown() const { return shown_; }
-    // permille: 0..1000.
-    void Draw(int permille) const;
+    // permille: 0..1000; `detail` follows the percentage.
+    void Draw(int permille, const std::string& detail = {}) const;
     // Empties the line, so that a line of other output can take its place.
     void Clear() const;
     // Leaves the bar as last drawn and moves on to the next line.

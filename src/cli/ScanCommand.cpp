@@ -8,6 +8,7 @@
 #include "cli/Commands.h"
 #include "cli/LineScan.h"
 #include "cli/ProgressBar.h"
+#include "cli/ScanTally.h"
 
 namespace cli {
 
@@ -25,6 +26,7 @@ struct ScanArguments {
     std::uint8_t first = 0;
     std::uint8_t last = 0;
     milliseconds probeTime{kLongestProbeMs};
+    bool listOnly = false;  // only the list of the meters found, for --address
 };
 
 // The option's number within 1..high, or the fallback when it is not given; a bad one clears `valid`.
@@ -42,7 +44,7 @@ std::optional<ScanArguments> ParseScan(const std::vector<std::string>& words, st
 {
     const auto line =
         CommandLine::Parse(words, {"--port", "--speed", "--parity", "--stop", "--bits", "--from", "--to", "--probe-ms"},
-                           {"--trace"}, error);
+                           {"--trace", "--list"}, error);
     const auto port = line ? PortOptions::From(*line, false, error) : std::nullopt;
     if (!port)
         return std::nullopt;
@@ -55,28 +57,37 @@ std::optional<ScanArguments> ParseScan(const std::vector<std::string>& words, st
         return std::nullopt;
     }
     return ScanArguments{*port, static_cast<std::uint8_t>(first), static_cast<std::uint8_t>(last),
-                         milliseconds(probeMs)};
+                         milliseconds(probeMs), line->flags.count("--list") != 0};
 }
 
-// Probes every address; the count of those that answered. A failed write to out ends
-// the scan with its errno in `failure`.
-int ProbeAll(comm& line, const ScanArguments& scan, std::ostream& out, int& failure)
+// The bar's detail: where the scan is and how many meters it has found.
+std::string Whereabouts(int address, const ScanTally& tally)
+{
+    return "address " + std::to_string(address) + ", " + std::to_string(tally.Answered()) + " answered";
+}
+
+// Probes every address, printing each answer as it comes unless only the list
+// is asked for. A failed write to out ends the scan with its errno in `failure`.
+ScanTally ProbeAll(comm& line, const ScanArguments& scan, std::ostream& out, int& failure)
 {
     const ProgressBar bar("scan");
     const int total = scan.last - scan.first + 1;
-    int answered = 0;
-    LineScan lineScan(line, scan.probeTime, [&](std::uint8_t address, const std::string& answer) {
-        ++answered;
+    ScanTally tally;
+    LineScan lineScan(line, scan.probeTime, [&](std::uint8_t address, const LineScan::Answer& answer) {
+        tally.Count(address, answer);
+        if (scan.listOnly)
+            return;
         bar.Clear();
         if (failure == 0)
-            failure = Print(std::to_string(address) + " " + answer + "\n", out);
+            failure = Print(std::to_string(address) + " " + answer.text + "\n", out);
     });
     for (int address = scan.first; address <= scan.last && failure == 0; ++address) {
+        bar.Draw((address - scan.first) * 1000 / total, Whereabouts(address, tally));
         lineScan.Probe(static_cast<std::uint8_t>(address));
-        bar.Draw((address - scan.first + 1) * 1000 / total);
     }
+    bar.Draw(1000, Whereabouts(scan.last, tally));
     bar.Finish();
-    return answered;
+    return tally;
 }
 
 int RunScan(const ScanArguments& scan, std::ostream& out, std::ostream& err)
@@ -91,13 +102,15 @@ int RunScan(const ScanArguments& scan, std::ostream& out, std::ostream& err)
         return kFailure;
     }
     int failure = 0;
-    const int answered = ProbeAll(line, scan, out, failure);
+    const ScanTally tally = ProbeAll(line, scan, out, failure);
     line.ClosePort();
+    if (failure == 0 && tally.Answered() > 0)
+        failure = Print(scan.listOnly ? tally.MeterList() + "\n" : tally.Summary(), out);
     if (failure != 0) {
         err << "vmr24ctl: cannot write the scan: " << std::strerror(failure) << "\n";
         return kFailure;
     }
-    if (answered == 0) {
+    if (tally.Answered() == 0) {
         err << "vmr24ctl: nothing answered at " << int{scan.first} << ".." << int{scan.last} << "\n";
         return kFailure;
     }

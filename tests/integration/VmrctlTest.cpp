@@ -949,7 +949,10 @@ TEST_F(Vmrctl, ScanFindsExactlyWhatAnswers)
               "1 status 0x00000000\n"
               "7 exception 2\n"
               "9 something answered (9 bytes, not a usable reply)\n"
-              "200 status 0x00000000\n");
+              "200 status 0x00000000\n"
+              "\n"
+              "meters: 1,200\n"
+              "4 answered: 2 status, 0 logging, 1 exception, 1 something answered\n");
     EXPECT_EQ(scan.err, "") << "no progress bar off a terminal";
     std::vector<int> expected(200);
     std::iota(expected.begin(), expected.end(), 1);
@@ -960,6 +963,41 @@ TEST_F(Vmrctl, ScanFindsExactlyWhatAnswers)
     EXPECT_EQ(none.exitCode, 1);
     EXPECT_EQ(none.out, "");
     EXPECT_EQ(none.err, "vmr24ctl: nothing answered at 2..6\n");
+}
+
+// The list is what --address takes; the summary counts each kind of answer, a late one as its kind.
+TEST_F(Vmrctl, ScanEndsWithTheMetersAsAnAddressListAndTheCountOfEachAnswer)
+{
+    std::vector<std::string> simulator;
+    for (const int address : {1, 2, 3, 4, 6, 7, 8, 10, 12})
+        simulator.insert(simulator.end(), {"--address", std::to_string(address)});
+    simulator.insert(simulator.end(), {"--fault", "4@0x0110:delay=50", "--fault", "10@0x0110:exception=2",
+                                       "--set", "12@0x0110=8"});
+    Start(simulator);
+    const std::string scan = "scan --port " + Port() + " --to 14 --probe-ms 30";
+    const CtlResult full = Ctl(scan);
+    EXPECT_EQ(full.exitCode, 0) << full.err;
+    const std::string summary = "\nmeters: 1-4,6-8,12\n"
+                                "9 answered: 7 status, 1 logging, 1 exception, 0 something answered (1 late)\n";
+    ASSERT_GT(full.out.size(), summary.size());
+    EXPECT_EQ(full.out.substr(full.out.size() - summary.size()), summary) << full.out;
+
+    const CtlResult list = Ctl(scan + " --list");
+    EXPECT_EQ(list.exitCode, 0) << list.err;
+    EXPECT_EQ(list.out, "1-4,6-8,12\n");
+    EXPECT_EQ(list.err, "");
+}
+
+// On a terminal a line shows where the scan is and what it has found, and it ends full.
+TEST_F(Vmrctl, ScanShowsItsProgressOnATerminal)
+{
+    Start({"--address", "2"});
+    SKIP_UNDER_WINE("a Windows program gets no terminal");
+    const std::string command = CtlCommand() + " scan --port " + Port() + " --to 3 --probe-ms 30";
+    ASSERT_EQ(std::system(("script -qec '" + command + "' /dev/null >tty.txt").c_str()), 0);
+    const std::string screen = Slurp("tty.txt");
+    EXPECT_NE(screen.find("scan [..."), std::string::npos) << screen;
+    EXPECT_NE(screen.find("100%  address 3, 1 answered"), std::string::npos) << screen;
 }
 
 struct ScanFault {
@@ -979,7 +1017,7 @@ TEST_P(ScanFaults, CreditEveryAnswerToTheAddressItNames)
     Start(GetParam().simulator);
     const CtlResult scan = Ctl("scan --port " + Port() + " --from 5 --to 7 --probe-ms 100");
     EXPECT_EQ(scan.exitCode, 0) << scan.err;
-    EXPECT_EQ(scan.out, GetParam().out);
+    EXPECT_EQ(scan.out.substr(0, scan.out.find("\n\n") + 1), GetParam().out);
     EXPECT_EQ(Probed(Requests()), GetParam().probed);
 }
 

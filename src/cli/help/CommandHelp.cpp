@@ -55,8 +55,8 @@ const CommandHelp kCommands[] = {
      "the meter could not be read (the message on stderr).\n",
      {"vmr24ctl diff a.lod b.lod", "vmr24ctl diff template.lod --port /dev/ttyUSB0 --address 5"}},
     {"scan",
-     "  vmr24ctl scan --port DEV [framing] [--from N] [--to N] [--probe-ms MS] [--trace]\n"
-     "                                                  find the meters on a line\n",
+     "  vmr24ctl scan --port DEV [framing] [--from N] [--to N] [--probe-ms MS] [--list]\n"
+     "                [--trace]                         find the meters on a line\n",
      "scan reads the status word 0x0110 at each address from --from to --to (default\n"
      "1 to 247) and prints a line for each address that answers as soon as it\n"
      "answers:\n"
@@ -73,9 +73,16 @@ const CommandHelp kCommands[] = {
      "a silent address costs only the probe time. Bytes that no meter can claim\n"
      "(damage, noise) make the scan wait for 150 ms of quiet and ask the address once\n"
      "more; \"something answered\" means the second answer was no better, which may\n"
-     "be a meter with other framing, or two devices at one address. Exit status 0\n"
-     "when anything answered, 1 when nothing did.\n",
-     {"vmr24ctl scan --port /dev/ttyUSB0 --to 32 --probe-ms 30"}},
+     "be a meter with other framing, or two devices at one address.\n"
+     "A summary ends the scan: the meters (the addresses that answered with their\n"
+     "status word) as a LIST for --address, and the count of each kind of answer:\n"
+     "  meters: 1-24,26-31\n"
+     "  32 answered: 29 status, 1 logging, 1 exception, 1 something answered (1 late)\n"
+     "--list prints only that LIST. On a terminal a line on stderr shows the address\n"
+     "being probed and how many have answered. Exit status 0 when anything answered,\n"
+     "1 when nothing did.\n",
+     {"vmr24ctl scan --port /dev/ttyUSB0 --to 32 --probe-ms 30",
+      "vmr24ctl write --port /dev/ttyUSB0 --address $(vmr24ctl scan --port /dev/ttyUSB0 --list) template.lod"}},
     {"monitor",
      "  vmr24ctl monitor --port DEV [framing] --address N[,N...] [--name NAME[,NAME...]]\n"
      "                 [--settings FILE.lod] [--interval MS] [--count CYCLES] [--csv FOLDER]\n"

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "cli/AddressList.h"
 
 namespace {
@@ -40,6 +42,29 @@ TEST(AddressListError, NamesTheAddressGivenTwice)
     std::string error;
     EXPECT_FALSE(ParseAddressList("1-8,5", error));
     EXPECT_EQ(error, "--address: 5 is listed twice");
+}
+
+// What scan prints must read back as the same meters.
+TEST(AddressListText, JoinsNeighboursIntoRangesThatParseBack)
+{
+    const std::vector<std::pair<std::vector<std::int32_t>, std::string>> cases{
+        {{}, ""},
+        {{7}, "7"},
+        {{1, 2}, "1-2"},
+        {{31, 1, 2, 3, 26, 27, 28, 29, 30, 5}, "1-3,5,26-31"},
+        {{1, 3, 5, 254, 255}, "1,3,5,254-255"},
+    };
+    for (const auto& [addresses, text] : cases) {
+        EXPECT_EQ(AddressListText(addresses), text);
+        if (addresses.empty())
+            continue;
+        std::string error;
+        const auto parsed = ParseAddressList(text, error);
+        ASSERT_TRUE(parsed) << error;
+        std::vector<std::int32_t> sorted = addresses;
+        std::ranges::sort(sorted);
+        EXPECT_EQ(*parsed, sorted);
+    }
 }
 
 }  // namespace

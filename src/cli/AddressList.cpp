@@ -62,3 +62,26 @@ std::string AddressListText(std::vector<std::int32_t> addresses)
     }
     return text;
 }
+
+std::optional<PortOptions> PortOptionsWithList(const CommandLine& line, bool addressRequired,
+                                               std::vector<std::int32_t>& addresses, std::string& error)
+{
+    // The port options know one address; the list is read here.
+    CommandLine portLine = line;
+    portLine.options.erase("--address");
+    auto port = PortOptions::From(portLine, false, error);
+    if (!port)
+        return std::nullopt;
+    if (line.Has("--address")) {
+        auto list = ParseAddressList(line.options.at("--address"), error);
+        if (!list)
+            return std::nullopt;
+        addresses = std::move(*list);
+    } else if (addressRequired) {
+        error = "--address N is required";
+        return std::nullopt;
+    }
+    if (addresses.size() == 1)
+        port->address = addresses.front();
+    return port;
+}

@@ -5,6 +5,9 @@
 #include <string_view>
 #include <vector>
 
+class CommandLine;
+struct PortOptions;
+
 // The meters of one command, such as "1-8,12,20-22": addresses 1..255 in the
 // order given. An address given twice is refused rather than merged: in a list
 // typed by hand it is more likely a slip than a wish to write a meter twice.
@@ -14,3 +17,9 @@ std::optional<std::vector<std::int32_t>> ParseAddressList(std::string_view text,
 // Addresses as such a list, ascending, each run of neighbours as LOW-HIGH:
 // {1, 2, 3, 5} gives "1-3,5", ready for --address.
 std::string AddressListText(std::vector<std::int32_t> addresses);
+
+// The port options of a command whose --address takes a LIST; the meters go to
+// `addresses` (empty without --address), and one meter is also the port's
+// address. On refusal `error` says what is wrong.
+std::optional<PortOptions> PortOptionsWithList(const CommandLine& line, bool addressRequired,
+                                               std::vector<std::int32_t>& addresses, std::string& error);

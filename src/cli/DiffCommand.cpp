@@ -1,12 +1,15 @@
 // diff: the settings of two files, or of a file and a meter, parameter by parameter.
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <memory>
 
+#include "cli/AddressList.h"
 #include "cli/CommandLine.h"
 #include "cli/CommandOutput.h"
 #include "cli/Commands.h"
+#include "cli/EachMeter.h"
 #include "cli/ProgressDisplay.h"
 #include "cli/ShowCommand.h"
 #include "document/DocumentFile.h"
@@ -108,19 +111,108 @@ std::string Table(const Difference& heading, const std::vector<Difference>& diff
     return table;
 }
 
+struct Comparison {
+    std::string text;
+    std::size_t differing = 0;
+};
+
+// The table of differences, or the line that says there are none, and the notes on unknown values.
+Comparison Compared(Cglt30_loaderDoc& left, Cglt30_loaderDoc& right, const Difference& heading)
+{
+    const std::vector<Difference> differences = Differences(left, right);
+    return {(differences.empty() ? heading.left + " and " + heading.right + " hold the same settings\n"
+                                 : Table(heading, differences)) +
+                UnknownNotes(left, right, heading),
+            differences.size()};
+}
+
 int Compare(Cglt30_loaderDoc& left, Cglt30_loaderDoc& right, const Difference& heading, std::ostream& out,
             std::ostream& err)
 {
-    const std::vector<Difference> differences = Differences(left, right);
-    const std::string text =
-        (differences.empty() ? heading.left + " and " + heading.right + " hold the same settings\n"
-                             : Table(heading, differences)) +
-        UnknownNotes(left, right, heading);
-    if (const int failure = Print(text, out)) {
+    const Comparison comparison = Compared(left, right, heading);
+    if (const int failure = Print(comparison.text, out)) {
         err << "vmr24ctl: cannot write the differences: " << std::strerror(failure) << "\n";
         return kCannotCompare;
     }
-    return differences.empty() ? kSuccess : kDiffer;
+    return comparison.differing == 0 ? kSuccess : kDiffer;
+}
+
+std::string MeterName(std::int32_t address) { return "meter " + std::to_string(address); }
+
+// How the meters of a list compared with the file, for the closing table.
+class ListTally {
+public:
+    void Same(std::int32_t address) { Add(address, "same", same_); }
+    void Differs(std::int32_t address, std::size_t settings)
+    {
+        Add(address, "differs  " + std::to_string(settings) + (settings == 1 ? " setting" : " settings"), differing_);
+    }
+    void NotRead(std::int32_t address, const std::string& message) { Add(address, "not read  " + message, notRead_); }
+
+    std::string Table() const
+    {
+        return "\naddress  result\n" + rows_ + std::to_string(same_ + differing_ + notRead_) +
+            " meters: " + std::to_string(same_) + " same, " + std::to_string(differing_) + " differ, " +
+            std::to_string(notRead_) + " not read\n";
+    }
+    int NotReadCount() const { return notRead_; }
+    // A meter that could not be read outweighs one that differs.
+    int ExitCode() const { return notRead_ > 0 ? kCannotCompare : differing_ > 0 ? kDiffer : kSuccess; }
+
+private:
+    void Add(std::int32_t address, const std::string& result, int& count)
+    {
+        char number[16];
+        std::snprintf(number, sizeof number, "%7d  ", address);
+        rows_ += number + result + "\n";
+        ++count;
+    }
+
+    std::string rows_;
+    int same_ = 0;
+    int differing_ = 0;
+    int notRead_ = 0;
+};
+
+// One meter of a list: read as `read` reads it, then compared with the file.
+std::string CompareMeter(Cglt30_loaderDoc& file, const std::string& fileName, const PortOptions& port,
+                         std::int32_t address, ListTally& tally)
+{
+    Cglt30_loaderDoc meter;
+    port.ApplyTo(meter);
+    meter.commAddress = address;
+    const std::string title = std::string(strings::LoadString(strings::ReadTitle)) + " " + std::to_string(address);
+    if (const TransferStatus status = RunWithProgress(meter, ReadWorker, title)) {
+        const MeterResult result = MeterResult::From(status, meter);
+        tally.NotRead(address, result.message);
+        return std::to_string(address) + ": " + result.message + "\n" +
+            (result.cause.empty() ? "" : "   " + result.cause + "\n");
+    }
+    const Comparison comparison = Compared(file, meter, {"parameter", fileName, MeterName(address)});
+    if (comparison.differing == 0)
+        tally.Same(address);
+    else
+        tally.Differs(address, comparison.differing);
+    return comparison.text;
+}
+
+// The file against each meter in turn, each meter's differences as they come, then a table of all.
+int CompareEach(Cglt30_loaderDoc& file, const std::string& fileName, const PortOptions& port,
+                const std::vector<std::int32_t>& addresses, std::ostream& out, std::ostream& err)
+{
+    ListTally tally;
+    int failure = 0;
+    for (std::size_t i = 0; i < addresses.size() && failure == 0; ++i)
+        failure = Print((i == 0 ? "" : "\n") + CompareMeter(file, fileName, port, addresses[i], tally), out);
+    if (failure == 0)
+        failure = Print(tally.Table(), out);
+    if (failure != 0) {
+        err << "vmr24ctl: cannot write the differences: " << std::strerror(failure) << "\n";
+        return kCannotCompare;
+    }
+    if (tally.NotReadCount() > 0)
+        err << "vmr24ctl: " << tally.NotReadCount() << " of " << addresses.size() << " meters could not be read\n";
+    return tally.ExitCode();
 }
 
 }  // namespace
@@ -132,22 +224,26 @@ int Diff(const std::vector<std::string>& words, std::ostream& out, std::ostream&
     if (!line)
         return UsageError("diff", error, err);
     const bool withMeter = line->Has("--port");
-    const auto port = withMeter ? PortOptions::From(*line, true, error) : std::nullopt;
+    std::vector<std::int32_t> addresses;
+    const auto port = withMeter ? PortOptionsWithList(*line, true, addresses, error) : std::nullopt;
     if (withMeter && !port)
         return UsageError("diff", error, err);
     // Framing or an address without --port would be ignored in silence.
     const bool strayOptions = !withMeter && !line->options.empty();
     if (line->positionals.size() != (withMeter ? 1u : 2u) || strayOptions)
-        return UsageError("diff", "diff takes A.lod B.lod, or A.lod --port DEV --address N", err);
+        return UsageError("diff", "diff takes A.lod B.lod, or A.lod --port DEV --address LIST", err);
 
-    const Document left = LoadSide(line->positionals[0], err);
+    const std::string& leftName = line->positionals[0];
+    const Document left = LoadSide(leftName, err);
     if (!left)
         return kCannotCompare;
+    if (addresses.size() > 1)
+        return CompareEach(*left, leftName, *port, addresses, out, err);
     const Document right = withMeter ? ReadSide(*port, err) : LoadSide(line->positionals[1], err);
     if (!right)
         return kCannotCompare;
-    const std::string rightName = withMeter ? "meter " + std::to_string(port->address) : line->positionals[1];
-    return Compare(*left, *right, {"parameter", line->positionals[0], rightName}, out, err);
+    const std::string rightName = withMeter ? MeterName(port->address) : line->positionals[1];
+    return Compare(*left, *right, {"parameter", leftName, rightName}, out, err);
 }
 
 }  // namespace cli

@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "cli/AddressList.h"
+
 const std::set<std::string> MonitorArguments::kValueOptions{
     "--port", "--address",  "--speed", "--parity",   "--stop",  "--bits",
     "--echo", "--settings", "--name",  "--interval", "--count", "--csv",
@@ -22,17 +24,6 @@ std::vector<std::string> Items(const std::string& list)
     return items;
 }
 
-bool ParseAddresses(const std::string& list, std::vector<std::int32_t>& addresses)
-{
-    for (const std::string& item : Items(list)) {
-        const auto address = ParseNumber(item, 1, 255);
-        if (!address)
-            return false;
-        addresses.push_back(static_cast<std::int32_t>(*address));
-    }
-    return true;
-}
-
 // A whole number within [low, largest int32], or nothing when the option is absent.
 bool ParseOptional(const CommandLine& line, const std::string& option, std::int64_t low, std::int32_t& value)
 {
@@ -50,10 +41,8 @@ std::string Check(const CommandLine& line, MonitorArguments& arguments)
         return "monitor takes no " + line.positionals.front();
     if (line.Has("--settings") && arguments.settingsPath.empty())
         return "--settings needs a FILE.lod";
-    if (line.Has("--address") && !ParseAddresses(line.options.at("--address"), arguments.addresses))
-        return "--address must be a list of addresses 1..255, such as 1,2,5";
     if (!line.Has("--address") && arguments.settingsPath.empty())
-        return "--address N[,N...] is required without --settings";
+        return "--address LIST is required without --settings";
     if (line.Has("--name"))
         arguments.names = Items(line.options.at("--name"));
     for (const std::string& name : arguments.names)
@@ -74,13 +63,10 @@ std::string Check(const CommandLine& line, MonitorArguments& arguments)
 
 std::optional<MonitorArguments> MonitorArguments::From(const CommandLine& line, std::string& error)
 {
-    // The port options know one address; the list is read here.
-    CommandLine portLine = line;
-    portLine.options.erase("--address");
-    const auto port = PortOptions::From(portLine, false, error);
+    MonitorArguments arguments;
+    const auto port = PortOptionsWithList(line, false, arguments.addresses, error);
     if (!port)
         return std::nullopt;
-    MonitorArguments arguments;
     arguments.port = *port;
     if (line.Has("--settings"))
         arguments.settingsPath = line.options.at("--settings");

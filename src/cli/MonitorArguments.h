@@ -10,7 +10,7 @@
 
 // What `vmr24ctl monitor` is asked to do.
 struct MonitorArguments {
-    PortOptions port;                     // the line; its single address is not used
+    PortOptions port;                     // the line; with one meter, its address too
     std::vector<std::int32_t> addresses;  // empty: the settings file's address
     std::vector<std::string> names;       // empty: the file's name, or VMR24_<address>
     std::string settingsPath;             // empty: a new document's defaults

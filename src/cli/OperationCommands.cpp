@@ -38,25 +38,11 @@ struct Operation {
 
 std::optional<Operation> OperationFrom(const CommandLine& line, bool addressRequired, std::string& error)
 {
-    // The port options know one address; the list is read here.
-    CommandLine portLine = line;
-    portLine.options.erase("--address");
-    const auto port = PortOptions::From(portLine, false, error);
+    std::vector<std::int32_t> addresses;
+    const auto port = PortOptionsWithList(line, addressRequired, addresses, error);
     if (!port)
         return std::nullopt;
-    Operation operation{line, *port, {}};
-    if (line.Has("--address")) {
-        auto addresses = ParseAddressList(line.options.at("--address"), error);
-        if (!addresses)
-            return std::nullopt;
-        operation.addresses = std::move(*addresses);
-    } else if (addressRequired) {
-        error = "--address N is required";
-        return std::nullopt;
-    }
-    if (operation.addresses.size() == 1)
-        operation.port.address = operation.addresses.front();
-    return operation;
+    return Operation{line, *port, std::move(addresses)};
 }
 
 std::optional<Operation> ParseOperation(const std::string& command, const std::vector<std::string>& words,

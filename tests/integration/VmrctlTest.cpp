@@ -1269,4 +1269,54 @@ TEST_F(Vmrctl, DiffShowsEachDifferingSettingOfTwoFilesOrOfAFileAndAMeter)
     EXPECT_EQ(noMeter.err, "異常終了しました\n/nonexistent/tty: " + kNoDevice + "\n");
 }
 
+// Each meter's differences as a single diff shows them, then a table of all;
+// a meter that could not be read outweighs one that differs.
+TEST_F(Vmrctl, DiffOfAFileWithAListComparesEachMeterAndSumsUp)
+{
+    Start({"--address", "1", "--address", "2", "--set", "2@0x0111=4"});  // meter 3 is on no line
+    Cglt30_loaderDoc settings("A", "3");
+    std::string error;
+    ASSERT_TRUE(SaveDocumentFile(settings, "a.lod", error)) << error;
+    const std::string note = kFileKnowsNoMovingAverage + "a.lod\n";
+
+    const CtlResult all = Ctl("diff a.lod --port " + Port() + " --address 1-3");
+    EXPECT_EQ(all.exitCode, 3);
+    EXPECT_EQ(all.out, "a.lod and meter 1 hold the same settings\n" + note + "\n" +
+                           "parameter     a.lod  meter 2\n"
+                           "wiringSystem  1      4\n" +
+                           note +
+                           "\n"
+                           "3: 異常終了しました\n"
+                           "   meter 3 did not answer\n"
+                           "\n"
+                           "address  result\n"
+                           "      1  same\n"
+                           "      2  differs  1 setting\n"
+                           "      3  not read  異常終了しました\n"
+                           "3 meters: 1 same, 1 differ, 1 not read\n");
+    EXPECT_EQ(all.err, "vmr24ctl: 1 of 3 meters could not be read\n");
+
+    const CtlResult readable = Ctl("diff a.lod --port " + Port() + " --address 1,2");
+    EXPECT_EQ(readable.exitCode, 1) << readable.err;
+    EXPECT_EQ(readable.err, "");
+    const CtlResult same = Ctl("diff a.lod --port " + Port() + " --address 1-1");
+    EXPECT_EQ(same.exitCode, 0) << same.err;
+    EXPECT_EQ(same.out, "a.lod and meter 1 hold the same settings\n" + note);
+}
+
+// The same address lists as the other commands, ranges included.
+TEST_F(Vmrctl, MonitorTakesAnAddressListWithRanges)
+{
+    Start({"--address", "1", "--address", "2", "--address", "4"});
+    const CtlResult run = Ctl("monitor --port " + Port() + " --address 1-2,4 --count 1");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    std::set<std::string> addresses;
+    std::istringstream lines(run.out);
+    std::string row;
+    std::getline(lines, row);  // the header
+    while (std::getline(lines, row))
+        addresses.insert(row.substr(row.find(',') + 1, row.find(',', row.find(',') + 1) - row.find(',') - 1));
+    EXPECT_EQ(addresses, (std::set<std::string>{"1", "2", "4"})) << run.out;
+}
+
 }  // namespace

@@ -44,7 +44,9 @@ const CommandHelp kCommands[] = {
      {"vmr24ctl show meter.lod", "vmr24ctl show meter.lod --json"}},
     {"diff",
      "  vmr24ctl diff A.lod B.lod                        settings that differ between two files\n"
-     "  vmr24ctl diff A.lod LINE                         ... between a file and a meter\n",
+     "  vmr24ctl diff A.lod LINE                         ... between a file and a meter\n"
+     "  vmr24ctl diff A.lod --port DEV [framing] --address LIST\n"
+     "                                                  ... between a file and each meter\n",
      "diff prints every setting that differs, by name, with both values as show prints\n"
      "them (raw, and the number it stands for in brackets) under a heading that names\n"
      "both sides, or one line saying that both hold the same settings. It compares\n"
@@ -52,8 +54,14 @@ const CommandHelp kCommands[] = {
      "and are left out; movingAverage, which a file does not keep, is not known in a\n"
      "file (a write of the file leaves the meter's). With LINE it first reads the meter as\n"
      "read does. Exit status 0 the same, 1 different, 2 bad arguments, 3 a file or\n"
-     "the meter could not be read (the message on stderr).\n",
-     {"vmr24ctl diff a.lod b.lod", "vmr24ctl diff template.lod --port /dev/ttyUSB0 --address 5"}},
+     "the meter could not be read (the message on stderr).\n"
+     "With a LIST it reads each meter in turn and prints its differences as above\n"
+     "(\"ADDRESS: MESSAGE\" for a meter that could not be read), then a table of\n"
+     "every meter: same, differs with the count of differing settings, or not read.\n"
+     "Exit status 0 when every meter holds the file's settings, 1 when any differs,\n"
+     "3 when any could not be read.\n",
+     {"vmr24ctl diff a.lod b.lod", "vmr24ctl diff template.lod --port /dev/ttyUSB0 --address 5",
+      "vmr24ctl diff template.lod --port /dev/ttyUSB0 --address 1-24,26-31"}},
     {"scan",
      "  vmr24ctl scan --port DEV [framing] [--from N] [--to N] [--probe-ms MS] [--list]\n"
      "                [--trace]                         find the meters on a line\n",
@@ -84,7 +92,7 @@ const CommandHelp kCommands[] = {
      {"vmr24ctl scan --port /dev/ttyUSB0 --to 32 --probe-ms 30",
       "vmr24ctl write --port /dev/ttyUSB0 --address $(vmr24ctl scan --port /dev/ttyUSB0 --list) template.lod"}},
     {"monitor",
-     "  vmr24ctl monitor --port DEV [framing] --address N[,N...] [--name NAME[,NAME...]]\n"
+     "  vmr24ctl monitor --port DEV [framing] --address LIST [--name NAME[,NAME...]]\n"
      "                 [--settings FILE.lod] [--interval MS] [--count CYCLES] [--csv FOLDER]\n"
      "                                                  poll live values, one line a reading\n",
      "monitor reads the meters in turn, 500 ms apart, and starts a new cycle --interval\n"
@@ -123,7 +131,7 @@ constexpr const char* kListNotes = "read, write and logs take a LIST of meters i
                                    "VMR24_{address}); PATTERN must hold {address}, and a NAME that is not a plain\n"
                                    "file name is made one (\"/\" and the like become \"_\"), so no file lands\n"
                                    "outside FOLDER. com_log.txt keeps the last meter's exchanges. One address\n"
-                                   "behaves as without a list.\n";
+                                   "behaves as without a list. diff and monitor take the same LIST.\n";
 
 constexpr const char* kCommonNotes = "LINE is --port DEV --address N [framing]; framing is\n"
                                      "  --speed 115200|57600|38400|19200|9600  (9600)   --parity none|even|odd (none)\n"
@@ -135,7 +143,10 @@ constexpr const char* kCommonNotes = "LINE is --port DEV --address N [framing]; 
                                      "Exit status: 0 success, 1 failure (the message and, under it, its cause on\n"
                                      "stderr), 2 bad arguments; diff has its own.\n";
 
-bool UsesLists(const std::string& name) { return name == "read" || name == "write" || name == "logs"; }
+bool UsesLists(const std::string& name)
+{
+    return name == "read" || name == "write" || name == "logs" || name == "diff" || name == "monitor";
+}
 
 void PrintExamples(const CommandHelp& command, std::ostream& out)
 {

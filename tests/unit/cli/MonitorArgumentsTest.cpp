@@ -25,6 +25,11 @@ TEST(MonitorArguments, TakesListsAndLeavesTheRestToTheDefaults)
     EXPECT_EQ(full->options.folder, "out");
     EXPECT_EQ(full->port.indices.speedIndex, 3);
 
+    // The same address lists as read, write and logs take.
+    const auto ranges = MonitorFrom({"--port", "/dev/x", "--address", "1-3,5,7-8"}, error);
+    ASSERT_TRUE(ranges) << error;
+    EXPECT_EQ(ranges->addresses, (std::vector<std::int32_t>{1, 2, 3, 5, 7, 8}));
+
     const auto plain = MonitorFrom({"--port", "/dev/x", "--address", "7"}, error);
     ASSERT_TRUE(plain) << error;
     EXPECT_TRUE(plain->names.empty());
@@ -46,6 +51,8 @@ TEST(MonitorArguments, RejectsBadArguments)
         {},  // no address and no file
         {"--address", "0"},
         {"--address", "1,256"},
+        {"--address", "1-3,2"},  // a meter twice
+        {"--address", "3-1"},
         {"--address", "1,,2"},
         {"--address", "1,"},
         {"--address", "one"},

@@ -6,7 +6,7 @@
 
 const std::set<std::string> MonitorArguments::kValueOptions{
     "--port", "--address",  "--speed", "--parity",   "--stop",  "--bits",
-    "--echo", "--settings", "--name",  "--interval", "--count", "--csv",
+    "--echo", "--settings", "--name",  "--interval", "--count", "--csv", "--influx",
 };
 
 namespace {
@@ -56,6 +56,8 @@ std::string Check(const CommandLine& line, MonitorArguments& arguments)
         return "--count must be a whole number of 1 or more";
     if (arguments.options.save && arguments.options.folder.empty())
         return "--csv needs a folder";
+    if (line.Has("--influx") && arguments.influxPath.empty())
+        return "--influx needs a FILE or -";
     return {};
 }
 
@@ -70,6 +72,8 @@ std::optional<MonitorArguments> MonitorArguments::From(const CommandLine& line, 
     arguments.port = *port;
     if (line.Has("--settings"))
         arguments.settingsPath = line.options.at("--settings");
+    if (line.Has("--influx"))
+        arguments.influxPath = line.options.at("--influx");
     if (line.Has("--csv")) {
         arguments.options.save = true;
         arguments.options.folder = line.options.at("--csv");

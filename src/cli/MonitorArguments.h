@@ -14,6 +14,7 @@ struct MonitorArguments {
     std::vector<std::int32_t> addresses;  // empty: the settings file's address
     std::vector<std::string> names;       // empty: the file's name, or VMR24_<address>
     std::string settingsPath;             // empty: a new document's defaults
+    std::string influxPath;               // line-protocol lines: empty none, "-" stdout
     MonitorOptions options;
     std::int32_t cycles = 0;  // polling cycles to run; 0 until a stop signal
 

@@ -1,9 +1,8 @@
 // monitor: the live values of one or more meters, polled as the window polls
 // them, one line a reading on stdout and, on request, the window's CSV files.
 #include <algorithm>
-#include <cerrno>
+#include <chrono>
 #include <csignal>
-#include <cstring>
 #include <ctime>
 #include <iostream>
 #include <map>
@@ -12,7 +11,9 @@
 
 #include "cli/CommandOutput.h"
 #include "cli/Commands.h"
+#include "cli/InfluxLine.h"
 #include "cli/MonitorArguments.h"
+#include "cli/ReadingOutputs.h"
 #include "cli/StopSignals.h"
 #include "document/DocumentFile.h"
 #include "document/SafeFileName.h"
@@ -117,26 +118,29 @@ void ReportUnsaved(const std::vector<DocumentReading>& readings, UnsavedMeters& 
     }
 }
 
-// Ticks until the cycles are done or a stop signal comes. 0, or the errno of a failed write to out.
-int RunTicks(MonitorSession& session, std::int32_t cycles, StopSignals& signals, UnsavedMeters& unsaved,
-             Tallies& tallies, std::ostream& out, std::ostream& err)
+// Ticks until the cycles are done, a stop signal comes or a write of the readings fails.
+void RunTicks(MonitorSession& session, const MonitorArguments& arguments, StopSignals& signals,
+              UnsavedMeters& unsaved, Tallies& tallies, ReadingOutputs& outputs, std::ostream& err)
 {
     std::int32_t cyclesDone = 0;
     while (!signals.Wait(session.NextDelay())) {
+        const auto time = std::chrono::system_clock::now();
         const MeterPoll poll = session.Poll();
         const std::vector<DocumentReading> readings = session.Apply(poll);
         ReportUnsaved(readings, unsaved, err);
         std::string lines;
+        std::string influxLines;
         for (const DocumentReading& reading : readings) {
             lines += ReadingLine(poll, reading);
+            if (outputs.WantsInflux())
+                influxLines += InfluxLine(arguments.port.device, reading, time);
             ++(reading.ok ? tallies[reading.document].readings : tallies[reading.document].failures);
         }
-        if (const int failure = Print(lines, out))
-            return failure;
-        if (session.CycleEnded() && ++cyclesDone == cycles)
-            return 0;
+        if (!outputs.Write(lines, influxLines))
+            return;
+        if (session.CycleEnded() && ++cyclesDone == arguments.cycles)
+            return;
     }
-    return 0;
 }
 
 // A meter that was asked and never answered fails the run.
@@ -163,7 +167,7 @@ bool ReportTallies(const Documents& documents, const Tallies& tallies, std::ostr
     return silent == 0;
 }
 
-int Run(const MonitorArguments& arguments, const Documents& documents, std::ostream& out, std::ostream& err)
+int Run(const MonitorArguments& arguments, const Documents& documents, ReadingOutputs& outputs, std::ostream& err)
 {
     StopSignals signals;  // before the session, so that any thread of its inherits the mask
 #ifdef SIGPIPE
@@ -182,18 +186,17 @@ int Run(const MonitorArguments& arguments, const Documents& documents, std::ostr
     session.SendStartWrite();
     UnsavedMeters unsaved;
     Tallies tallies;
-    int failure = Print(kHeader, out);
-    if (failure == 0)
-        failure = RunTicks(session, arguments.cycles, signals, unsaved, tallies, out, err);
+    if (outputs.Write(kHeader, {}))
+        RunTicks(session, arguments, signals, unsaved, tallies, outputs, err);
     session.Stop();
+    outputs.Close();
     // A reader that has read enough (`| head`) ends the run as a stop signal does.
-    const bool readerGone = failure == EPIPE;
-    if (failure != 0 && !readerGone)
-        err << "vmr24ctl: cannot write the readings: " << std::strerror(failure) << "\n";
+    const bool readerGone = outputs.ReaderGone();
+    outputs.ReportFailure(err);
     if (!session.FilesComplete())
         err << "vmr24ctl: a monitor file lacks rows: a row or the closing of the file failed\n";
     const bool everyMeterAnswered = readerGone || ReportTallies(documents, tallies, err);
-    const bool written = (failure == 0 || readerGone) && unsaved.empty() && session.FilesComplete();
+    const bool written = !outputs.Failed() && unsaved.empty() && session.FilesComplete();
     return written && everyMeterAnswered ? kSuccess : kFailure;
 }
 
@@ -215,7 +218,10 @@ int Monitor(const std::vector<std::string>& words, std::ostream& out, std::ostre
     // every row of the run; it is checked before the line is opened.
     if (arguments->options.save && !CheckFolder("--csv", arguments->options.folder, err))
         return kFailure;
-    return Run(*arguments, documents, out, err);
+    ReadingOutputs outputs(out, arguments->influxPath);
+    if (!outputs.Open(err))
+        return kFailure;
+    return Run(*arguments, documents, outputs, err);
 }
 
 }  // namespace cli

@@ -658,6 +658,91 @@ TEST_F(Vmrctl, MonitorEndsQuietlyWhenItsReaderGoesAway)
     EXPECT_FALSE(Rows(files.begin()->second).empty());
 }
 
+// The system clock in nanoseconds, as the line protocol counts time.
+long long NanosecondsNow()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+// Line-protocol lines without their time stamps, which must lie in [from, to].
+std::vector<std::string> InfluxPoints(const std::string& lines, long long from, long long to)
+{
+    std::vector<std::string> points;
+    std::istringstream in(lines);
+    for (std::string line; std::getline(in, line);) {
+        const std::size_t blank = line.rfind(' ');
+        const long long time = blank == std::string::npos ? 0 : std::stoll(line.substr(blank + 1));
+        EXPECT_TRUE(from <= time && time <= to) << line;
+        points.push_back(line.substr(0, blank));
+    }
+    return points;
+}
+
+// The lines carry the numbers the CSV rows show, with tags that the protocol
+// reads back as the names given.
+TEST_F(Vmrctl, MonitorWritesInfluxLinesWithTheMetersValues)
+{
+    Start(kSteadyMeters);
+    const auto tags = [this](const std::string& address, const std::string& name) {
+        return "vmr24,address=" + address + ",line=" + Port() + ",name=" + name;
+    };
+    const auto point = [&tags](const std::string& address, const std::string& name, const std::string& energy,
+                               const std::string& co2) {
+        return tags(address, name) + " energy_kwh=" + energy +
+            ",active_power_kw=12.34,reactive_power_kvar=-1.20,current_r_a=10.500,current_s_a=10.400,"
+            "voltage_r_v=200.1,voltage_s_v=200.3,power_factor=0.98,frequency_hz=50.0,co2_kg=" +
+            co2 + ",up=1i";
+    };
+    const std::vector<std::string> expected{
+        point("1", "main\\ feeder", "1234.5", "466.641"),
+        point("2", "pump\\=2", "2000.0", "756.000"),
+        tags("3", "spare") + " up=0i",
+    };
+    const std::string monitor = "monitor --port " + Port() + " --address 1,2,3 --name 'main feeder,pump=2,spare' --count 1";
+    const long long before = NanosecondsNow();
+    const CtlResult onStdout = Ctl(monitor + " --influx -");
+    EXPECT_EQ(onStdout.exitCode, 1) << "meter 3 never answered";
+    EXPECT_EQ(InfluxPoints(onStdout.out, before, NanosecondsNow()), expected);
+
+    // Into a file, appended to, while stdout keeps the CSV rows.
+    std::ofstream("readings.influx") << "vmr24,address=9 up=0i 1\n";
+    const long long start = NanosecondsNow();
+    const CtlResult intoFile = Ctl(monitor + " --influx readings.influx");
+    EXPECT_EQ(Readings(intoFile.out).size(), 3u);
+    const std::string file = Slurp("readings.influx");
+    const std::string earlier = "vmr24,address=9 up=0i 1\n";
+    ASSERT_EQ(file.substr(0, earlier.size()), earlier);
+    EXPECT_EQ(InfluxPoints(file.substr(earlier.size()), start, NanosecondsNow()), expected);
+}
+
+// A file that cannot take the lines ends the run with the cause; a stop closes it whole.
+TEST_F(Vmrctl, MonitorInfluxFileFailsWithItsCauseAndStopsWhole)
+{
+    SKIP_UNDER_WINE("a POSIX signal to wine is no console control event of the Windows program");
+    Start(kSteadyMeters);
+    const std::string monitor = "monitor --port " + Port() + " --address 1 --count 1";
+    const CtlResult full = Ctl(monitor + " --influx /dev/full");
+    EXPECT_EQ(full.exitCode, 1);
+    EXPECT_EQ(full.err, "vmr24ctl: cannot write the readings to /dev/full: No space left on device\n");
+    const CtlResult missing = Ctl(monitor + " --influx nowhere/readings.influx");
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_EQ(missing.err, "vmr24ctl: --influx nowhere/readings.influx: No such file or directory\n");
+    EXPECT_EQ(missing.out, "") << "refused before the line was opened";
+
+    const pid_t pid = SpawnCtl({"monitor", "--port", Port(), "--address", "1,2", "--interval", "3600000", "--influx",
+                                "readings.influx"});
+    ASSERT_GT(pid, 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::ranges::count(Console("out.txt"), '\n') < 3 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    kill(pid, SIGTERM);
+    EXPECT_EQ(WaitForExit(pid, std::chrono::seconds(20)), 0) << Console("err.txt");
+    const std::string lines = Slurp("readings.influx");
+    EXPECT_EQ(std::ranges::count(lines, '\n'), 2) << lines;
+    EXPECT_TRUE(lines.ends_with("\n")) << lines;
+}
+
 // While one program holds the port, a second is kept off it and says why.
 // Waits until a monitor started in the background has its header line and a
 // reading out: its port is open.

@@ -94,7 +94,7 @@ const CommandHelp kCommands[] = {
     {"monitor",
      "  vmr24ctl monitor --port DEV [framing] --address LIST [--name NAME[,NAME...]]\n"
      "                 [--settings FILE.lod] [--interval MS] [--count CYCLES] [--csv FOLDER]\n"
-     "                                                  poll live values, one line a reading\n",
+     "                 [--influx FILE|-]                poll live values, one line a reading\n",
      "monitor reads the meters in turn, 500 ms apart, and starts a new cycle --interval\n"
      "ms after the last one (clamped to 500..3600000; default 500). It runs --count\n"
      "cycles, each reading every meter once, or until SIGINT, SIGTERM, SIGHUP or\n"
@@ -109,14 +109,24 @@ const CommandHelp kCommands[] = {
      "under- or overrange current or voltage, and ERROR in every value of a meter\n"
      "that did not answer. --csv also writes the loader's monitor files, one per\n"
      "meter, into FOLDER/20YY-MM-DD/NAME_hh-mm-ss.csv (FOLDER must exist).\n"
-     "monitor fails when the port cannot be opened, stdout cannot be written, a row\n"
-     "could not be saved or a meter gave no reading in the whole run; it still polls\n"
-     "on after a meter or file fails, and at the end tells each meter's readings and\n"
-     "failures on stderr if any reading failed. A reader that stops reading (| head)\n"
-     "ends it as a signal does.\n",
+     "--influx appends one InfluxDB line-protocol line per reading to FILE, or with -\n"
+     "writes them to stdout instead of the comma-separated lines, for Telegraf:\n"
+     "  vmr24,address=1,line=/dev/ttyUSB0,name=VMR24_1 energy_kwh=1234.5,\n"
+     "  active_power_kw=12.34,...,co2_kg=466.641,up=1i 1709644081000000000\n"
+     "The fields are the columns above (energy_mwh for MWh) with the same numbers;\n"
+     "an under- or overrange value is left out, a meter that did not answer has\n"
+     "up=0i alone. The time is the reading's, in nanoseconds since 1970 (UTC).\n"
+     "Tags are escaped as the protocol says; a control character in a name becomes\n"
+     "a blank.\n"
+     "monitor fails when the port cannot be opened, stdout or the --influx FILE\n"
+     "cannot be written, a row could not be saved or a meter gave no reading in the\n"
+     "whole run; it still polls on after a meter or file fails, and at the end tells\n"
+     "each meter's readings and failures on stderr if any reading failed. A reader\n"
+     "that stops reading (| head) ends it as a signal does.\n",
      {"vmr24ctl monitor --port /dev/ttyUSB0 --address 1,2 --count 10 --csv monitor",
       "vmr24ctl monitor --port /dev/ttyUSB0 --address 1,2 --name feeder,pump \\\n"
-      "                 --interval 60000 --csv /var/log/vmr24 >readings.csv"}},
+      "                 --interval 60000 --csv /var/log/vmr24 >readings.csv",
+      "vmr24ctl monitor --port /dev/ttyUSB0 --address 1,2,3 --count 1 --influx -"}},
 };
 
 // What read, write and logs do with a LIST; their own help and the whole usage show it.

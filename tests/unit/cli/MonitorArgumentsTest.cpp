@@ -68,6 +68,7 @@ TEST(MonitorArguments, RejectsBadArguments)
         {"--address", "1", "--interval", "-500"},
         {"--address", "1", "--interval", "99999999999"},
         {"--address", "1", "--csv", ""},
+        {"--address", "1", "--influx", ""},
         {"--address", "1", "--parity", "mark"},
         {"--address", "1", "--trace"},
         {"--address", "1", "extra"},

@@ -33,6 +33,10 @@ int Run(const std::vector<std::string>& arguments)
         cli::Usage(std::cout);
         return cli::kSuccess;
     }
+    if (name == "--version") {
+        std::cout << "vmr24ctl " VMR24_VERSION "\n";
+        return cli::kSuccess;
+    }
     const auto command = commands.find(name);
     if (command == commands.end())
         return cli::UsageError("", "unknown command " + name, std::cerr);

@@ -176,7 +176,9 @@ void Usage(std::ostream& out)
     out << "usage:\n";
     for (const CommandHelp& command : kCommands)
         out << command.synopsis;
-    out << "  vmr24ctl COMMAND --help                          one command's usage\n\n" << kCommonNotes;
+    out << "  vmr24ctl COMMAND --help                          one command's usage\n"
+           "  vmr24ctl --version                               the version\n\n"
+        << kCommonNotes;
     out << "\n" << kListNotes;
     for (const CommandHelp& command : kCommands)
         if (*command.details)

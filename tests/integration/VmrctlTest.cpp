@@ -703,7 +703,9 @@ TEST_F(Vmrctl, MonitorWritesInfluxLinesWithTheMetersValues)
     const long long before = NanosecondsNow();
     const CtlResult onStdout = Ctl(monitor + " --influx -");
     EXPECT_EQ(onStdout.exitCode, 1) << "meter 3 never answered";
-    EXPECT_EQ(InfluxPoints(onStdout.out, before, NanosecondsNow()), expected);
+    // Console() would turn the escapes' backslashes into slashes for the Windows build.
+    const std::string lines = std::regex_replace(Slurp("out.txt"), std::regex("\r\n"), "\n");
+    EXPECT_EQ(InfluxPoints(lines, before, NanosecondsNow()), expected);
 
     // Into a file, appended to, while stdout keeps the CSV rows.
     std::ofstream("readings.influx") << "vmr24,address=9 up=0i 1\n";

@@ -10,12 +10,14 @@ namespace {
 constexpr int kAttempts = 5;
 
 // Repeats an exchange while it brings no usable reply; an exception reply or
-// success ends it at once.
+// success ends it at once. The line's statistics count each repetition.
 template <typename Exchange>
-TransferStatus WithRetry(Exchange exchange)
+TransferStatus WithRetry(comm& connection, std::uint8_t slave, Exchange exchange)
 {
     TransferStatus status = transfer::kSuccess;
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        if (attempt > 0)
+            connection.NoteRetry(slave);
         status = exchange();
         if (!transfer::IsNoUsableReply(status))
             break;
@@ -67,18 +69,18 @@ TransferStatus Cglt30_loaderDoc::ReadWithRetry(std::uint16_t reg, std::int32_t* 
 {
     progressCount += lastIndex + 1;
     const auto slave = static_cast<std::uint8_t>(commAddress & 0xFF);
-    return WithRetry([&] { return connection_.ReadRegisters(slave, reg, dest, lastIndex); });
+    return WithRetry(connection_, slave, [&] { return connection_.ReadRegisters(slave, reg, dest, lastIndex); });
 }
 
 TransferStatus Cglt30_loaderDoc::ConfirmWithRetry()
 {
     const auto slave = static_cast<std::uint8_t>(commAddress & 0xFF);
-    return WithRetry([&] { return connection_.Confirm(slave); });
+    return WithRetry(connection_, slave, [&] { return connection_.Confirm(slave); });
 }
 
 TransferStatus Cglt30_loaderDoc::WriteWithRetry(std::uint16_t reg, std::int32_t value)
 {
     progressCount += 1;
     const auto slave = static_cast<std::uint8_t>(commAddress & 0xFF);
-    return WithRetry([&] { return connection_.WriteRegister(slave, reg, value); });
+    return WithRetry(connection_, slave, [&] { return connection_.WriteRegister(slave, reg, value); });
 }

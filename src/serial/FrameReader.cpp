@@ -52,14 +52,21 @@ bool FrameReader::TakeEcho(LineTransport& line, const std::vector<std::uint8_t>&
 
 bool FrameReader::HasInput(LineTransport& line) { return !buffer_.empty() || Fill(line, Clock::now()); }
 
-void FrameReader::DiscardUntilQuiet(LineTransport& line, std::chrono::milliseconds quiet, Clock::time_point limit,
-                                    std::chrono::milliseconds silence)
+std::vector<std::vector<std::uint8_t>> FrameReader::DiscardUntilQuiet(LineTransport& line,
+                                                                      std::chrono::milliseconds quiet,
+                                                                      Clock::time_point limit,
+                                                                      std::chrono::milliseconds silence)
 {
-    Clear();
+    std::vector<std::vector<std::uint8_t>> dropped;
+    if (!buffer_.empty())
+        dropped.push_back(Take(buffer_.size()));
     for (auto now = Clock::now(); now < limit; now = Clock::now()) {
-        if (NextFrame(line, std::min(limit, now + quiet), silence).empty())
-            return;
+        std::vector<std::uint8_t> frame = NextFrame(line, std::min(limit, now + quiet), silence);
+        if (frame.empty())
+            break;
+        dropped.push_back(std::move(frame));
     }
+    return dropped;
 }
 
 bool FrameReader::Fill(LineTransport& line, Clock::time_point deadline)

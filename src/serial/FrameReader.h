@@ -27,8 +27,8 @@ public:
     bool HasInput(LineTransport& line);
     // Drops what is buffered and the frames that follow until none has begun
     // for `quiet`, or `limit` has passed (a line that never falls silent must
-    // not hold the caller forever).
-    void DiscardUntilQuiet(LineTransport& line, std::chrono::milliseconds quiet, Clock::time_point limit,
+    // not hold the caller forever). Returns what it dropped, frame by frame.
+    std::vector<std::vector<std::uint8_t>> DiscardUntilQuiet(LineTransport& line, std::chrono::milliseconds quiet, Clock::time_point limit,
                            std::chrono::milliseconds silence);
     void Clear() { buffer_.clear(); }
 

@@ -6,6 +6,7 @@
 
 #include "serial/FrameReader.h"
 #include "serial/LineSync.h"
+#include "serial/LineTraffic.h"
 #include "serial/LineTransport.h"
 
 class LineClaim;
@@ -37,6 +38,8 @@ public:
     LineClaim Claim();
     // Open by any user: the window's enabling rules look at this from its own thread.
     bool IsOpen() const { return open_; }
+    // The frames and statistics of every user of the line.
+    LineTraffic& Traffic() { return traffic_; }
 
 private:
     friend class LineClaim;
@@ -49,4 +52,5 @@ private:
     bool claimed_ = false;
     std::atomic<bool> open_{false};
     Held held_;
+    LineTraffic traffic_;
 };

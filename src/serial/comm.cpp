@@ -311,8 +311,10 @@ void comm::NoteStray(std::uint8_t slave, const std::vector<std::uint8_t>& frame)
 // is never taken for the meter's echo.
 bool comm::Send(const std::uint8_t* bytes, std::size_t size)
 {
-    const std::size_t written = claim_->transport->WriteAll(bytes, size, Clock::now() + kExchangeTimeout);
+    const auto started = Clock::now();
+    const std::size_t written = claim_->transport->WriteAll(bytes, size, started + kExchangeTimeout);
     trace_.TraceFrame(LogFile::Sent, bytes, written);
+    line_.Traffic().Sent(std::vector<std::uint8_t>(bytes, bytes + written), started);
     if (echo_ == false)
         return true;
     const std::vector<std::uint8_t> sent(bytes, bytes + written);
@@ -331,6 +333,7 @@ std::vector<std::uint8_t> comm::Receive(Clock::time_point deadline)
 {
     std::vector<std::uint8_t> frame = claim_->input.NextFrame(*claim_->transport, deadline, SilenceGap(framing_));
     trace_.TraceFrame(LogFile::Received, frame.data(), frame.size());
+    line_.Traffic().Received(frame);
     return frame;
 }
 
@@ -348,9 +351,12 @@ TransferStatus comm::Confirm(std::uint8_t slave)
 
 void comm::DrainLine()
 {
-    if (claim_)
-        claim_->input.DiscardUntilQuiet(*claim_->transport, kLateReplyGuard, Clock::now() + kDrainLimit,
-                                        SilenceGap(framing_));
+    if (!claim_)
+        return;
+    const auto drained = claim_->input.DiscardUntilQuiet(*claim_->transport, kLateReplyGuard,
+                                                         Clock::now() + kDrainLimit, SilenceGap(framing_));
+    for (const auto& frame : drained)
+        line_.Traffic().Drained(frame);
 }
 
 Clock::time_point comm::SendProbe(std::uint8_t slave, std::uint16_t reg, milliseconds replyTimeout)

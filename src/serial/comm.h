@@ -57,6 +57,8 @@ public:
     std::vector<std::uint8_t> NextProbeFrame(std::chrono::steady_clock::time_point deadline);
     // Discards input until the line has been quiet for the late-reply guard.
     void DrainLine();
+    // The caller makes an exchange with the slave again after it brought no usable reply.
+    void NoteRetry(std::uint8_t slave) { line_.Traffic().Retrying(slave); }
 
 private:
     using Request = std::vector<std::uint8_t>;

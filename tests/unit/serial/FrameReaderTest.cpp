@@ -135,15 +135,25 @@ TEST(FrameReader, TakesTheLinesCopyOfWhatWasSentAndLeavesTheRest)
     }
 }
 
-// A drain reads through the same reader, and drops what it had buffered.
+// A drain reads through the same reader, and drops what it had buffered;
+// every byte it drops is handed back, for the traffic view.
 TEST(FrameReader, ADrainTakesEverythingUntilTheLineIsQuiet)
 {
     ScriptedTransport line({kReadReply, kNoise, kEcho});
     FrameReader reader;
     ASSERT_TRUE(reader.HasInput(line));
-    reader.DiscardUntilQuiet(line, milliseconds(150), FrameReader::Clock::now() + milliseconds(1500), milliseconds(20));
+    const auto dropped = reader.DiscardUntilQuiet(line, milliseconds(150),
+                                                  FrameReader::Clock::now() + milliseconds(1500), milliseconds(20));
     EXPECT_TRUE(line.Spent());
     EXPECT_FALSE(reader.HasInput(line));
+    Bytes all;
+    for (const Bytes& frame : dropped)
+        all.insert(all.end(), frame.begin(), frame.end());
+    Bytes expected = kReadReply;
+    expected.insert(expected.end(), kNoise.begin(), kNoise.end());
+    expected.insert(expected.end(), kEcho.begin(), kEcho.end());
+    EXPECT_EQ(all, expected);
+    EXPECT_EQ(dropped.front(), kReadReply);
 }
 
 }  // namespace

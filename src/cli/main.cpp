@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "cli/Commands.h"
+#include "cli/TrafficReport.h"
 #include "cli/help/CommandHelp.h"
+#include "serial/SerialLine.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -22,9 +24,14 @@ namespace {
 int Run(const std::vector<std::string>& arguments)
 {
     using Command = int (*)(const std::vector<std::string>&, std::ostream&, std::ostream&);
-    static const std::map<std::string, Command> commands{
-        {"get", cli::Get},   {"set", cli::Set},         {"read", cli::Read}, {"write", cli::Write}, {"logs", cli::Logs},
-        {"show", cli::Show}, {"monitor", cli::Monitor}, {"scan", cli::Scan}, {"diff", cli::Diff},
+    struct Entry {
+        Command run;
+        bool talks;  // to meters: takes --traffic and --stats
+    };
+    static const std::map<std::string, Entry> commands{
+        {"get", {cli::Get, true}},         {"set", {cli::Set, true}},   {"read", {cli::Read, true}},
+        {"write", {cli::Write, true}},     {"logs", {cli::Logs, true}}, {"show", {cli::Show, false}},
+        {"monitor", {cli::Monitor, true}}, {"scan", {cli::Scan, true}}, {"diff", {cli::Diff, true}},
     };
     if (arguments.empty())
         return cli::UsageError("", "no COMMAND given", std::cerr);
@@ -40,12 +47,17 @@ int Run(const std::vector<std::string>& arguments)
     const auto command = commands.find(name);
     if (command == commands.end())
         return cli::UsageError("", "unknown command " + name, std::cerr);
-    const std::vector<std::string> words(arguments.begin() + 1, arguments.end());
+    std::vector<std::string> words(arguments.begin() + 1, arguments.end());
     if (std::ranges::find(words, "--help") != words.end() || std::ranges::find(words, "-h") != words.end()) {
         cli::CommandUsage(name, std::cout);
         return cli::kSuccess;
     }
-    return command->second(words, std::cout, std::cerr);
+    if (!command->second.talks)
+        return command->second.run(words, std::cout, std::cerr);
+    cli::TrafficReport report(words, SerialLine::Shared().Traffic(), std::cerr);
+    const int status = command->second.run(words, std::cout, std::cerr);
+    report.Finish();
+    return status;
 }
 
 }  // namespace

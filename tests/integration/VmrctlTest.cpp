@@ -1305,6 +1305,64 @@ TEST_F(Vmrctl, ListLogsGiveEachMeterItsFile)
     }
 }
 
+// --traffic shows every frame as it passes and --stats counts what came of
+// the exchanges: every request the meter got is a line and a count, and late,
+// doubled, refused and missing replies each land in their own counter.
+TEST_F(Vmrctl, TrafficAndStatisticsAccountForEveryFrame)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> meter;
+        std::string command;
+        int exitCode;
+        std::string shownFrame;  // a meaning that must be among the frames
+        // time-outs, damaged, exceptions, retries, late replies drained
+        std::array<int, 5> counts;
+    };
+    constexpr int kSome = -1;  // at least one
+    constexpr int kAny = -2;
+    const Case cases[] = {
+        {"a prompt meter", {"--set", "0x0111=3"}, "read {} -o m.lod", 0, "read 0x0111 → 3", {0, 0, 0, 0, 0}},
+        {"a refused register", {}, "get {} 0x0123", 1, "exception 2", {0, 0, 1, 0, 0}},
+        {"a silent meter", {}, "get --port {port} --address 9 0x0111", 1, "no reply after", {6, 0, 0, 4, 0}},
+        {"a reply late by up to 2 s",
+         {"--set", "0x0111=3", "--wire-time", "--fault", "0x0114:delay=500-2000"},
+         "read {} -o m.lod",
+         0,
+         "late reply drained",
+         {kSome, 0, 0, kSome, kSome}},
+        {"replies sent twice",
+         {"--set", "0x0111=3", "--wire-time", "--fault-rate", "0.05:dup=1-30", "--seed", "12"},
+         "read {} -o m.lod",
+         0,
+         "late reply drained",
+         {0, 0, 0, kAny, kSome}},
+    };
+    const std::regex statistics(R"((\d+) requests, (\d+) replies, (\d+) time-outs, (\d+) damaged, (\d+) exceptions, )"
+                                R"((\d+) retries, (\d+) late replies drained(, rtt [0-9.]+/[0-9.]+/[0-9.]+ ms)?\n$)");
+    for (const Case& c : cases) {
+        Start(c.meter);
+        std::string words = std::regex_replace(c.command, std::regex("\\{\\}"), Line());
+        words = std::regex_replace(words, std::regex("\\{port\\}"), Port());
+        const CtlResult run = Ctl(words + " --traffic --stats");
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.what << "\n" << run.err;
+        std::smatch counted;
+        ASSERT_TRUE(std::regex_search(run.err, counted, statistics)) << c.what << "\n" << run.err;
+        const auto requests = std::stoul(counted[1]);
+        EXPECT_EQ(requests, Requests().size()) << c.what;
+        EXPECT_EQ(static_cast<std::size_t>(std::count(run.err.begin(), run.err.end(), '>')), requests) << c.what;
+        EXPECT_NE(run.err.find(c.shownFrame), std::string::npos) << c.what << "\n" << run.err;
+        for (std::size_t i = 0; i < c.counts.size(); ++i) {
+            const auto seen = std::stoi(counted[i + 3]);
+            EXPECT_TRUE(c.counts[i] == kAny || (c.counts[i] == kSome ? seen >= 1 : seen == c.counts[i]))
+                << c.what << ": " << i << " in " << counted[0];
+        }
+        if (c.counts[0] == 0 && c.counts[4] == 0) {
+            EXPECT_EQ(std::stoul(counted[2]), requests) << c.what << ": " << counted[0];
+        }
+    }
+}
+
 // The table diff prints: a heading naming both sides, then one row per differing setting.
 std::string DiffTable(const std::vector<std::array<std::string, 3>>& rows)
 {

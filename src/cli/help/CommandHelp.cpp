@@ -151,7 +151,13 @@ constexpr const char* kCommonNotes = "LINE is --port DEV --address N [framing]; 
                                      "Registers and values take 0x hex. read, write, logs and diff with a meter write\n"
                                      "com_log.txt in the current directory; get, set and scan only with --trace.\n"
                                      "Exit status: 0 success, 1 failure (the message and, under it, its cause on\n"
-                                     "stderr), 2 bad arguments; diff has its own.\n";
+                                     "stderr), 2 bad arguments; diff has its own.\n"
+                                     "Every command that talks to meters also takes --traffic, which prints each\n"
+                                     "frame on the line to stderr as it passes (time, direction, address, bytes,\n"
+                                     "meaning, round trip), and --stats, which ends it with the line's statistics\n"
+                                     "on stderr: requests, replies, time-outs, damaged replies, exceptions,\n"
+                                     "retries, late replies drained and round trips min/mean/max (one line per\n"
+                                     "meter first when it talked to several).\n";
 
 bool UsesLists(const std::string& name)
 {

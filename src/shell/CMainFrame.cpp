@@ -16,6 +16,7 @@
 
 #include "resources/StringTable.h"
 #include "serial/PortNaming.h"
+#include "serial/SerialLine.h"
 #include "shell/CChildFrame.h"
 #include "shell/CComSetDlg.h"
 #include "shell/CGltSplitterWnd.h"
@@ -25,6 +26,8 @@
 #include "shell/EditCommands.h"
 #include "shell/MessageBoxes.h"
 #include "shell/MonitorController.h"
+#include "shell/TrafficStatisticsTexts.h"
+#include "shell/TrafficWindow.h"
 
 namespace {
 
@@ -105,7 +108,7 @@ void CMainFrame::CreateActions()
     for (int id : {Write,     Read,     CommSettingsDialog, Manual,        Monitor,      AcquireLogs,
                    FileNew,   FileOpen, FileClose,          FileSave,      FileSaveAs,   EditCopy,
                    EditPaste, EditUndo, WindowArrange,      WindowCascade, WindowTile,   AppAbout,
-                   AppExit,   NextPane, PreviousPane,       ViewToolBar,   ViewStatusBar})
+                   AppExit,   NextPane, PreviousPane,       ViewToolBar,   ViewStatusBar, ViewTraffic})
         MakeAction(id);
 
     QAction* placeholder = MakeAction(RecentFile1);
@@ -143,7 +146,7 @@ QMenu* CMainFrame::MakeMenu(const char* title, const QList<int>& commandIds)
 void CMainFrame::CreateMenus()
 {
     using namespace command;
-    QMenu* view = MakeMenu("表示(&V)", {ViewToolBar, ViewStatusBar});
+    QMenu* view = MakeMenu("表示(&V)", {ViewToolBar, ViewStatusBar, kSeparator, ViewTraffic});
     QMenu* help = MakeMenu("ヘルプ(&H)", {AppAbout, Manual});
     m_noDocumentMenus = {
         MakeMenu("ファイル(&F)", {FileNew, FileOpen, kSeparator, kRecentFilesPlace, kSeparator, FileClose, AppExit}),
@@ -204,6 +207,8 @@ void CMainFrame::CreateStatusBar()
     QAction* toggle = Action(command::ViewStatusBar);
     toggle->setChecked(true);
     connect(toggle, &QAction::toggled, m_statusBar, &QStatusBar::setVisible);
+    m_statusBar->SetToolTipSource(
+        [] { return traffic_statistics::ToolTip(SerialLine::Shared().Traffic().Snapshot()); });
 }
 
 void CMainFrame::ConnectFrameCommands()
@@ -226,6 +231,7 @@ void CMainFrame::ConnectFrameCommands()
     });
     connect(Action(AppExit), &QAction::triggered, this, &QWidget::close);
     connect(Action(CommSettingsDialog), &QAction::triggered, this, &CMainFrame::OnCommSettings);
+    connect(Action(ViewTraffic), &QAction::triggered, this, &CMainFrame::ShowTrafficWindow);
     connect(Action(Monitor), &QAction::triggered, m_monitor, &MonitorController::OnMonitor);
     connect(m_monitor, &MonitorController::StateChanged, this, &CMainFrame::UpdateCommandStates);
     connect(Action(EditCopy), &QAction::triggered, this, &edit_commands::Copy);
@@ -395,6 +401,15 @@ bool CMainFrame::AgreeToEndOperations()
         return true;
     return messagebox::Show(this, messagebox::Text(strings::ExitDuringOperation), messagebox::Text(strings::AppTitle),
                             messagebox::Kind::YesNoQuestion);
+}
+
+void CMainFrame::ShowTrafficWindow()
+{
+    if (!m_trafficWindow)
+        m_trafficWindow = new TrafficWindow(SerialLine::Shared().Traffic(), this);
+    m_trafficWindow->show();
+    m_trafficWindow->raise();
+    m_trafficWindow->activateWindow();
 }
 
 void CMainFrame::OnCommSettings()

@@ -14,6 +14,7 @@ class QAction;
 class QMdiArea;
 class QMenu;
 class QToolBar;
+class TrafficWindow;
 
 // The application's main window: menus, tool bar, status bar with its progress
 // bar, the area holding the documents' frames and the communication settings.
@@ -54,6 +55,10 @@ public:
     MonitorController* MonitorProcessing() const { return m_monitor; }
     // An operation of some document or monitoring holds the serial port.
     bool IsPortInUse() const;
+
+    // 表示 > 通信トラフィック: the one traffic window, made on first use.
+    void ShowTrafficWindow();
+    TrafficWindow* TrafficView() const { return m_trafficWindow; }
 
     // The recent-file entries of the menu without a document, newest first.
     void ShowRecentFiles(const QStringList& paths);
@@ -100,4 +105,5 @@ private:
     SlowAdapterNotice m_slowAdapters;
     int m_frameCounter = 0;
     MonitorController* m_monitor;
+    TrafficWindow* m_trafficWindow = nullptr;
 };

@@ -1,8 +1,10 @@
 #include "shell/CProgressStatusBar.h"
 
 #include <QEvent>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QProgressBar>
+#include <QToolTip>
 #include <algorithm>
 
 namespace {
@@ -68,8 +70,19 @@ QString CProgressStatusBar::PaneText(int pane) const
     return pane >= 0 && pane < m_panes.size() ? m_panes[pane]->text() : QString();
 }
 
+bool CProgressStatusBar::event(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip || !m_toolTipSource)
+        return QStatusBar::event(event);
+    QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), ToolTipText(), this);
+    return true;
+}
+
 bool CProgressStatusBar::eventFilter(QObject* watched, QEvent* event)
 {
+    // The panes' own tips are the bar's.
+    if (event->type() == QEvent::ToolTip && m_toolTipSource)
+        return this->event(event);
     const bool geometry = event->type() == QEvent::Resize || event->type() == QEvent::Move;
     if (geometry && m_nPane >= 0 && m_nPane < m_panes.size() && watched == m_panes[m_nPane])
         FitProgressToPane();

@@ -1,6 +1,7 @@
 #pragma once
 #include <QStatusBar>
 #include <QVector>
+#include <functional>
 
 class QLabel;
 class QProgressBar;
@@ -28,7 +29,12 @@ public:
     QProgressBar* ProgressBar() const { return m_progress; }
     int ProgressPane() const { return m_nPane; }
 
+    // The tool tip of the whole bar, made afresh each time it is shown.
+    void SetToolTipSource(std::function<QString()> source) { m_toolTipSource = std::move(source); }
+    QString ToolTipText() const { return m_toolTipSource ? m_toolTipSource() : QString(); }
+
 protected:
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -37,4 +43,5 @@ private:
     QVector<QLabel*> m_panes;
     QProgressBar* m_progress;
     int m_nPane = -1;
+    std::function<QString()> m_toolTipSource;
 };

@@ -10,6 +10,7 @@ enum Id : int {
     Manual = 32779,
     Monitor = 32791,
     AcquireLogs = 32796,
+    ViewTraffic = 32800,
 
     FileNew = 57600,
     FileOpen = 57601,

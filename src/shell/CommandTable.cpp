@@ -54,6 +54,7 @@ QHash<int, CommandText> BuildTable()
         Standard(PreviousPane, "", {K(Qt::SHIFT | Qt::Key_F6)}, "前のウィンドウ枠に切り替えます"),
         Standard(ViewToolBar, "ツール バー(&T)", {}, "ツール バーの表示/非表示を切り替えます"),
         Standard(ViewStatusBar, "ステータス バー(&S)", {}, "ステータス バーの表示/非表示を切り替えます"),
+        Standard(ViewTraffic, "通信トラフィック(&R)", {}, "通信回線を流れるフレームと通信の統計を表示します"),
     };
     QHash<int, CommandText> table;
     for (const CommandText& entry : entries)

@@ -7,7 +7,9 @@
 // reply at the line's bits per character and speed, plus one turnaround per
 // exchange. A further Read meets late replies: its time shows what they cost, and
 // its file must equal the prompt meter's. A monitor tick (the live values of
-// one meter, texts and CSV row) is timed the same way.
+// one meter, texts and CSV row) is timed the same way. The whole Read is timed
+// again with its frames handed to a reader as the traffic window takes them,
+// and the hand-over of one frame on its own.
 //
 //   vmr24-bench [--records N]      (default 4000 log records)
 #include <chrono>
@@ -17,7 +19,10 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <algorithm>
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "PrivateWorkingDirectory.h"
@@ -26,6 +31,9 @@
 #include "document/DocumentFile.h"
 #include "monitor/MonitorSession.h"
 #include "operations/Workers.h"
+#include "serial/Frames.h"
+#include "serial/SerialLine.h"
+#include "serial/TrafficBuffer.h"
 
 namespace {
 
@@ -69,6 +77,12 @@ void Report(const char* what, int bitsPerSecond, double seconds, double limit, c
     std::printf("%-28s %6d bit/s  %9.3f s  limit %9.3f s  ratio %5.2f %s\n", what, bitsPerSecond, seconds, limit,
                 seconds / limit, note);
     std::fflush(stdout);  // progress shows even when piped to a file
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
 }
 
 double Time(const std::function<void()>& work)
@@ -124,6 +138,50 @@ void BenchLateReplies(const Speed& speed)
            "(file right)");
 }
 
+// Times the work while its frames go to a buffer that another thread empties
+// every 100 ms, as the traffic window does.
+double WithTrafficShown(const std::function<void()>& work)
+{
+    LineTraffic& traffic = SerialLine::Shared().Traffic();
+    TrafficBuffer buffer(10000);
+    traffic.SetListener([&buffer](const TrafficEvent& event) { buffer.Push(event); });
+    std::atomic<bool> done{false};
+    std::thread viewer([&] {
+        while (!done) {
+            buffer.Take();
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    });
+    const double seconds = Time(work);
+    done = true;
+    viewer.join();
+    traffic.SetListener({});
+    return seconds;
+}
+
+// What an exchange pays to hand one request and its reply to the traffic window.
+void BenchTrafficHandOver()
+{
+    LineTraffic traffic;
+    TrafficBuffer buffer(10000);
+    traffic.SetListener([&buffer](const TrafficEvent& event) { buffer.Push(event); });
+    const auto request = frame::ReadRequest(1, 0x0100, 10);
+    std::vector<std::uint8_t> reply{1, frame::kReadFunction, 40};
+    reply.resize(3 + 40 + 2);
+    frame::PutCrc(reply.data(), reply.size() - 2);
+    constexpr int kExchanges = 100000;
+    const double seconds = Time([&] {
+        for (int i = 0; i < kExchanges; ++i) {
+            traffic.Sent({request.begin(), request.end()}, LineTraffic::Clock::now());
+            traffic.Received(reply);
+            if (i % 1000 == 0)
+                buffer.Take();
+        }
+    });
+    std::printf("traffic hand-over: %.2f us an exchange (request and a ten-register reply, decoded)\n",
+                seconds / kExchanges * 1e6);
+}
+
 void BenchSpeed(const Speed& speed, int records)
 {
     SimulatorProcess sim(Meter({"--log-records", std::to_string(records)}));
@@ -148,7 +206,14 @@ void BenchSpeed(const Speed& speed, int records)
     Report("one register read (mean)", bps, read / kRepeats, Workload{1, 0, 0}.LimitSeconds(bps));
     Report("one register write (mean)", bps, write / kRepeats, Workload{0, 1, 0}.LimitSeconds(bps));
 
-    Report("whole Read", bps, Time([&] { Check(ReadWorker(doc), "Read"); }), kFullRead.LimitSeconds(bps));
+    // Taking turns, so that a busy moment of the machine does not fall on one side only.
+    std::vector<double> plain, shown;
+    for (int i = 0; i < 3; ++i) {
+        plain.push_back(Time([&] { Check(ReadWorker(doc), "Read"); }));
+        shown.push_back(WithTrafficShown([&] { Check(ReadWorker(doc), "Read"); }));
+    }
+    Report("whole Read (median of 3)", bps, Median(plain), kFullRead.LimitSeconds(bps));
+    Report("whole Read, traffic shown", bps, Median(shown), kFullRead.LimitSeconds(bps), "(median of 3)");
     waitedMs = 0;
     const double fullWrite = Time([&] { Check(WriteWorker(doc), "Write"); });
     char note[64];
@@ -206,6 +271,7 @@ int main(int argc, char** argv)
     PrivateWorkingDirectory workingDirectory;  // the trace and the log CSV land here
     std::printf("wire-time emulation, turnaround %.0f ms, %d bits per character\n", kTurnaroundSeconds * 1000,
                 kBitsPerCharacter);
+    BenchTrafficHandOver();
     for (const Speed& speed : {Speed{9600, 4}, Speed{115200, 0}}) {
         BenchSpeed(speed, records);
         BenchLateReplies(speed);

@@ -83,6 +83,8 @@ QVariant TrafficTableModel::data(const QModelIndex& index, int role) const
     const TrafficEvent& event = events_[static_cast<std::size_t>(index.row())];
     switch (role) {
     case Qt::DisplayRole: return Cell(event, index.column());
+    case Qt::ToolTipRole:
+        return index.column() == Bytes || index.column() == Meaning ? QVariant(Cell(event, index.column())) : QVariant();
     case Qt::ForegroundRole: return Foreground(event);
     case Qt::FontRole:
         return index.column() == Bytes ? QVariant(QFontDatabase::systemFont(QFontDatabase::FixedFont)) : QVariant();

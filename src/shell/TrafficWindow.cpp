@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -86,14 +87,17 @@ void TrafficWindow::BuildLayout()
     header->resizeSection(TrafficTableModel::Time, metrics.horizontalAdvance(QStringLiteral("00:00:00.0000")) + 12);
     header->resizeSection(TrafficTableModel::Direction, metrics.horizontalAdvance(QString::fromUtf8("方向方向")));
     header->resizeSection(TrafficTableModel::Address, metrics.horizontalAdvance(QString::fromUtf8("アドレス")) + 12);
-    header->resizeSection(TrafficTableModel::Bytes, metrics.horizontalAdvance(QStringLiteral("00 ")) * 11);
-    header->resizeSection(TrafficTableModel::Meaning, metrics.horizontalAdvance(QStringLiteral("0")) * 34);
-    header->setStretchLastSection(true);
+    // Room for a write's ten bytes; a longer frame shows whole in its tool tip.
+    const QFontMetrics fixed(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    header->resizeSection(TrafficTableModel::Bytes, fixed.horizontalAdvance(QStringLiteral("00 ").repeated(10)) + 12);
+    header->resizeSection(TrafficTableModel::RoundTrip, metrics.horizontalAdvance(QString::fromUtf8("往復 ms")) + 16);
+    header->setSectionResizeMode(TrafficTableModel::Meaning, QHeaderView::Stretch);
 
     const QStringList titles = traffic_statistics::ColumnTitles();
     m_statistics = new QTableWidget(0, static_cast<int>(titles.size()));
     m_statistics->setHorizontalHeaderLabels(titles);
     m_statistics->verticalHeader()->hide();
+    m_statistics->verticalHeader()->setDefaultSectionSize(m_frameView->verticalHeader()->defaultSectionSize());
     m_statistics->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_statistics->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
 

@@ -1,6 +1,7 @@
-// vmr24-screenshots: the loader's window with each settings view, and the
-// monitor view and trend window after a while of monitoring a simulated meter,
-// rendered into PNG files for the README and the manual.
+// vmr24-screenshots: the loader's window with each settings view, the
+// traffic window during a Read, and the monitor view, trend and traffic windows
+// after a while of monitoring a simulated meter, rendered into PNG files for
+// the README and the manual.
 //
 //   vmr24-screenshots FOLDER [--monitor-seconds N]      (default 60; 0 skips monitoring)
 #include <QAction>
@@ -8,6 +9,7 @@
 #include <QDir>
 #include <QFont>
 #include <QMdiArea>
+#include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
 #include <cstdio>
@@ -23,6 +25,7 @@
 #include "shell/Cglt30_loaderApp.h"
 #include "shell/CommandIds.h"
 #include "shell/MessageBoxes.h"
+#include "shell/TrafficWindow.h"
 #include "shell/TrendWindow.h"
 #include "views/SettingsViews.h"
 
@@ -70,7 +73,28 @@ const std::vector<std::string> kWidestValues = {"--set", "2@0x010A=12345678",   
                                                 "--set", "2@0x0100=-2147483647", "--set", "2@0x0102=-2147483648",
                                                 "--set", "2@0x0103=2147483647",  "--set", "2@0x0104=-2147483647"};
 
-// Two meters on the simulated line, each frame showing its monitor view in turn.
+// The traffic window halfway through a Read from a meter that answers late now and then.
+bool TrafficReadShot(Cglt30_loaderApp& app, CChildFrame* frame, const QDir& folder)
+{
+    SimulatorProcess sim({"--set", "0x0111=3", "--wire-time", "--fault-rate", "0.05:delay=250-600", "--seed", "3"});
+    messagebox::SetHandler([](const messagebox::Request&) { return true; });
+    CMainFrame* main = app.MainFrame();
+    main->MdiArea()->setActiveSubWindow(frame);
+    main->Action(command::ViewTraffic)->trigger();
+    TrafficWindow* traffic = main->TrafficView();
+    traffic->ResetButton()->click();
+    main->Action(command::Read)->trigger();
+    RunEventLoopFor(4);
+    const bool saved = Save(traffic, folder, "traffic-read.png");
+    while (frame->IsRunning())
+        RunEventLoopFor(1);
+    traffic->ClearButton()->click();
+    traffic->ResetButton()->click();
+    return saved;
+}
+
+// Two meters on the simulated line, each frame showing its monitor view in turn;
+// the traffic window, left open, lists the readings' frames.
 bool MonitorShots(Cglt30_loaderApp& app, CChildFrame* frame, const QDir& folder, int seconds)
 {
     std::vector<std::string> options = {"--address", "1", "--address", "2"};
@@ -100,6 +124,7 @@ bool MonitorShots(Cglt30_loaderApp& app, CChildFrame* frame, const QDir& folder,
     trend->show();
     RunEventLoopFor(1);
     saved = Save(trend, folder, "trend.png") && saved;
+    saved = Save(main->TrafficView(), folder, "traffic-monitor.png") && saved;
     main->Action(command::Monitor)->trigger();
     return saved;
 }
@@ -135,7 +160,8 @@ int main(int argc, char* argv[])
         if (!Save(app.MainFrame(), folder, shot.file))
             return 1;
     }
-    if (monitorSeconds > 0 && !MonitorShots(app, frame, folder, monitorSeconds))
+    if (monitorSeconds > 0 &&
+        (!TrafficReadShot(app, frame, folder) || !MonitorShots(app, frame, folder, monitorSeconds)))
         return 1;
     return 0;
 }

@@ -17,6 +17,8 @@ bool Answers(const std::vector<std::uint8_t>& request, const std::vector<std::ui
         std::copy(request.begin(), request.end(), write.begin());
         return frame::JudgeWriteReply(write, reply.data(), reply.size()) == transfer::kSuccess;
     }
+    if (request.size() != frame::kReadRequestSize || request[1] != frame::kReadFunction)
+        return false;  // cut short on the wire: nothing answers it
     std::array<std::int32_t, frame::kMaxRegistersPerRead> scratch{};
     const auto reg = static_cast<std::uint16_t>(request[2] << 8 | request[3]);
     return frame::JudgeReadReply(request[0], reg, request[5], reply.data(), reply.size(), scratch.data()) ==
@@ -25,7 +27,7 @@ bool Answers(const std::vector<std::uint8_t>& request, const std::vector<std::ui
 
 bool IsRefusalOf(const std::vector<std::uint8_t>& request, const std::vector<std::uint8_t>& reply)
 {
-    return reply.size() == frame::kExceptionReplySize && reply[0] == request[0] &&
+    return request.size() >= 2 && reply.size() == frame::kExceptionReplySize && reply[0] == request[0] &&
         reply[1] == (request[1] | frame::kExceptionBit);
 }
 
@@ -33,12 +35,14 @@ bool IsRefusalOf(const std::vector<std::uint8_t>& request, const std::vector<std
 
 void LineTraffic::Sent(const std::vector<std::uint8_t>& request, Clock::time_point started)
 {
+    if (request.empty())
+        return;  // the port went away before a byte left
     const auto now = Clock::now();
     std::lock_guard lock(mutex_);
     pending_ = Pending{request, started, now};
     TrafficEvent event;
     event.kind = Kind::Request;
-    event.address = request.empty() ? 0 : request[0];
+    event.address = request[0];
     Publish(event, request);
 }
 

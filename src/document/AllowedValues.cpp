@@ -29,14 +29,20 @@ AllowedValues AllowedValues::Range(std::int32_t low, std::int32_t high)
             std::to_string(low) + ".." + std::to_string(high)};
 }
 
-AllowedValues AllowedValues::List(std::initializer_list<std::int32_t> values)
+AllowedValues AllowedValues::OneOf(OptionList options)
 {
+    std::vector<std::int32_t> values;
+    for (const SettingOption& option : options)
+        values.push_back(option.value);
+    const bool consecutive = std::adjacent_find(values.begin(), values.end(), [](std::int32_t a, std::int32_t b) {
+                                 return b != a + 1;
+                             }) == values.end();
     std::string text;
     for (const std::int32_t value : values)
         text += (text.empty() ? "" : ", ") + std::to_string(value);
-    return {[list = std::vector<std::int32_t>(values)](std::int32_t raw) {
-                return std::find(list.begin(), list.end(), raw) != list.end();
-            },
+    if (consecutive && values.size() > 1)
+        text = std::to_string(values.front()) + ".." + std::to_string(values.back());
+    return {[values](std::int32_t raw) { return std::find(values.begin(), values.end(), raw) != values.end(); },
             text};
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 #include <cstdint>
 #include <functional>
-#include <initializer_list>
 #include <string>
+
+#include "document/SettingOptions.h"
 
 // The raw values a parameter may hold, and how to name them to the user.
 struct AllowedValues {
@@ -13,8 +14,8 @@ struct AllowedValues {
     static AllowedValues Any();
     // low..high.
     static AllowedValues Range(std::int32_t low, std::int32_t high);
-    // The values of a list, in its order.
-    static AllowedValues List(std::initializer_list<std::int32_t> values);
+    // The values of a view's list; named as a range where they are one.
+    static AllowedValues OneOf(OptionList options);
     // month x 256 + day of a real date in `year`.
     static AllowedValues DateIn(std::int32_t year);
     // hour x 256 + minute, 00:00..23:59.
@@ -40,16 +41,4 @@ constexpr std::int32_t kMinCapacity = 1;
 constexpr std::int32_t kLog4Capacity = 4000;
 constexpr std::int32_t kOtherCapacity = 2000;
 constexpr std::int32_t kCoefficientMax = 5000;  // 5.000 kg per kWh
-// The last value of each list whose values count from 0 (1 for the wiring system).
-constexpr std::int32_t kLastWiringSystem = 4;
-constexpr std::int32_t kLastCurrentRange = 5;
-constexpr std::int32_t kLastVoltageRange = 2;
-constexpr std::int32_t kLastDecimalPoint = 4;
-constexpr std::int32_t kLastDoMode = 13;
-constexpr std::int32_t kLastPulseKind = 5;
-constexpr std::int32_t kLastDiMode = 4;
-constexpr std::int32_t kLastLogKind = 3;
-constexpr std::int32_t kLastLogTrigger = 2;
-constexpr std::int32_t kLastLogInterval = 7;
-constexpr std::int32_t kLastWeekday = 7;
 }  // namespace limits

@@ -21,6 +21,13 @@ struct DisplayDecimals {
     int output = 0;
 };
 
+// A raw value that packs two numbers, as the views show it.
+enum class Packing {
+    None,
+    MonthDay,    // month x 256 + day
+    HourMinute,  // hour x 256 + minute
+};
+
 // One 32-bit parameter of the document, named as in the code.
 struct Parameter {
     std::string name;
@@ -29,9 +36,15 @@ struct Parameter {
     bool inSettingsFile = true;
     // What the value may be; some limits follow from other parameters.
     std::function<AllowedValues(const Cglt30_loaderDoc&)> allowed;
+    // The view's list for a value chosen from one; empty for a typed value.
+    OptionList options;
+    Packing packing = Packing::None;
+    const char* unit = "";
 
     // The decimal count to show the value with, or nothing when it is shown raw.
     std::optional<std::int16_t> DecimalsIn(const Cglt30_loaderDoc& doc) const;
+    // The unit of the number shown; a set value's follows its output's mode.
+    std::string UnitIn(const Cglt30_loaderDoc& doc) const;
     // False while the document holds no value of its own for it: a parameter
     // that settings files do not hold, neither read from a meter nor chosen.
     bool KnownIn(const Cglt30_loaderDoc& doc) const;

@@ -16,18 +16,6 @@
 
 namespace {
 
-// Item texts; the item value is the position in the list.
-const char* const kModes[] = {"  NON", " HA_V", " LA_V", " HA_A", " LA_A", " HA_W", " LA_W",
-                              "  LOG", "LOGER", " wh_P", "  ERR", "  TS1", "  TS2", "  TS3"};
-const char* const kLatching[] = {" off", " on"};
-const char* const kOutputTypes[] = {"  no", "  nc"};
-const char* const kPulseKinds[] = {"   1w", "  10w", " 100w", "  1kw", " 10kw", "100kw"};
-const char* const kInputFunctions[] = {"  NON", "  LOG", "wHcls", "M_cls", "LAtch"};
-// A Write checks the document against the same lists.
-static_assert(std::size(kModes) == limits::kLastDoMode + 1);
-static_assert(std::size(kPulseKinds) == limits::kLastPulseKind + 1);
-static_assert(std::size(kInputFunctions) == limits::kLastDiMode + 1);
-
 constexpr std::int32_t kNoFunction = 0;
 
 const QString kDelayOff = QStringLiteral("off");
@@ -52,10 +40,10 @@ constexpr FieldUse kAlarm{true, true, true, true, false};
 constexpr FieldUse kLogger{false, false, true, false, true};
 constexpr FieldUse kSignal{false, false, true, false, false};
 
-// Index = mode, as kModes.
+// Index = mode, as options::kDoModes.
 constexpr FieldUse kFieldUse[] = {kUnused, kAlarm,  kAlarm,  kAlarm,  kAlarm,  kAlarm,  kAlarm,
                                   kSignal, kLogger, kSignal, kSignal, kSignal, kSignal, kSignal};
-static_assert(std::size(kFieldUse) == std::size(kModes));
+static_assert(std::size(kFieldUse) == std::size(options::kDoModes));
 
 // A mode outside the list (a damaged file) uses no field.
 FieldUse FieldUseOf(std::int32_t mode)
@@ -65,12 +53,10 @@ FieldUse FieldUseOf(std::int32_t mode)
     return kFieldUse[static_cast<std::size_t>(mode)];
 }
 
-template <std::size_t N>
-QComboBox* NewList(QWidget* parent, const char* const (&texts)[N])
+QComboBox* NewList(QWidget* parent, OptionList options)
 {
     auto* list = new QComboBox(parent);
-    for (std::size_t i = 0; i < N; ++i)
-        list->addItem(QString::fromUtf8(texts[i]), static_cast<int>(i));
+    FillOptions(list, options);
     return list;
 }
 
@@ -100,7 +86,7 @@ QLabel* AddRow(QGridLayout* grid, const QString& caption, QWidget* field, const 
 
 bool IsInputFunction(std::int32_t value)
 {
-    return value > kNoFunction && static_cast<std::size_t>(value) < std::size(kInputFunctions);
+    return value > kNoFunction && static_cast<std::size_t>(value) < std::size(options::kDiModes);
 }
 
 template <typename Values>
@@ -144,12 +130,12 @@ QGroupBox* CEventView::BuildOutputBox(std::size_t k)
     const QString number = QString::number(k + 1);
     auto* box = new QGroupBox(QStringLiteral("DO ") + number, this);
     OutputFields& f = m_outputs[k];
-    f.mode = NewList(box, kModes);
+    f.mode = NewList(box, options::kDoModes);
     f.setValue = new RawValueEdit(kMaxSetValueLength, box);
-    f.latching = NewList(box, kLatching);
+    f.latching = NewList(box, options::kLatchings);
     f.delay = NewDelayList(box);
-    f.outputType = NewList(box, kOutputTypes);
-    f.pulseKind = NewList(box, kPulseKinds);
+    f.outputType = NewList(box, options::kOutputTypes);
+    f.pulseKind = NewList(box, options::kPulseKinds);
 
     auto* grid = new QGridLayout(box);
     BindListCaption(f.mode, AddRow(grid, QStringLiteral("モード"), f.mode, QStringLiteral("mode") + number));
@@ -296,10 +282,9 @@ void CEventView::ShowInputs(InputValues values)
         QComboBox* list = m_inputs[i];
         const QSignalBlocker refilling(list);
         list->clear();
-        for (std::size_t v = 0; v < std::size(kInputFunctions); ++v) {
-            const auto value = static_cast<std::int32_t>(v);
-            if (value == kNoFunction || !HeldByAnother(values, i, value))
-                list->addItem(QString::fromUtf8(kInputFunctions[v]), value);
+        for (const SettingOption& function : options::kDiModes) {
+            if (function.value == kNoFunction || !HeldByAnother(values, i, function.value))
+                list->addItem(QString::fromUtf8(function.text), function.value);
         }
         ShowListValue(list, values[i]);
         ShowCaptionError(m_inputCaptions[i], list->currentIndex() < 0);

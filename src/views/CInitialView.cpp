@@ -8,7 +8,6 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <limits>
-#include <span>
 
 #include "document/AllowedValues.h"
 #include "document/Cglt30_loaderDoc.h"
@@ -17,20 +16,9 @@
 
 namespace {
 
-struct ListItem {
-    const char* text;
-    std::int32_t value;
-};
-
-constexpr ListItem kCurrentRanges[] = {{"  5A", 0}, {" 50A", 1}, {"100A", 2}, {"200A", 3}, {"400A", 4}, {"600A", 5}};
-constexpr ListItem kVoltageRanges[] = {{"100V", 0}, {"200V", 1}, {"400V", 2}};
-// The value is the number of decimals of the current scaling.
-constexpr ListItem kDecimalPoints[] = {{"00000.", 0}, {"0000.0", 1}, {"000.00", 2}, {"00.000", 3}, {"0.0000", 4}};
-constexpr ListItem kKeyLocks[] = {{"OFF", 0}, {" ON", 1}};
 // A settings file holds no moving average: until a Read or the user's pick the
-// document does not know it, and a Write leaves the meter's.
+// document does not know it, and a Write leaves the meter's. The list shows that as an item of its own.
 constexpr std::int32_t kMovingAverageNotKnown = -1;
-constexpr ListItem kMovingAverages[] = {{"OFF", 0}, {"  2", 2}, {"  4", 4}, {"  8", 8}, {"不明", kMovingAverageNotKnown}};
 
 // Only the 5 A range has a scaling of its own; the others follow the range table.
 constexpr int kOwnScalingRangeIndex = 0;
@@ -88,13 +76,12 @@ void AddRow(QGridLayout* grid, QWidget* caption, QWidget* field)
 }
 
 // A list with its caption, which is red while the list shows no item.
-QComboBox* AddListRow(QGridLayout* grid, const char* caption, const char* name, std::span<const ListItem> items)
+QComboBox* AddListRow(QGridLayout* grid, const char* caption, const char* name, OptionList items)
 {
     QWidget* box = grid->parentWidget();
     auto* list = new QComboBox(box);
     list->setObjectName(QString::fromLatin1(name));
-    for (const ListItem& item : items)
-        list->addItem(QString::fromUtf8(item.text), item.value);
+    FillOptions(list, items);
     QLabel* label = NewCaption(caption, list, box);
     AddRow(grid, label, list);
     BindListCaption(list, label);
@@ -188,14 +175,15 @@ QWidget* CInitialView::CreateInputBox()
 {
     auto* box = new QGroupBox(QStringLiteral("入力設定"), this);
     QGridLayout* grid = NewFieldGrid(box);
-    m_currentRange = AddListRow(grid, "電流レンジ", "currentRange", kCurrentRanges);
-    m_voltageRange = AddListRow(grid, "電圧レンジ", "voltageRange", kVoltageRanges);
+    m_currentRange = AddListRow(grid, "電流レンジ", "currentRange", options::kCurrentRanges);
+    m_voltageRange = AddListRow(grid, "電圧レンジ", "voltageRange", options::kVoltageRanges);
     m_scaleLow = AddEditRow(grid, "電流スケーリング下限値", "currentScaleLow", kScalingLength, m_scaleLowLabel);
     m_scaleHigh = AddEditRow(grid, "電流スケーリング上限値", "currentScaleHigh", kScalingLength, m_scaleHighLabel);
-    m_decimalPoint = AddListRow(grid, "少数点位置", "decimalPoint", kDecimalPoints);
+    m_decimalPoint = AddListRow(grid, "少数点位置", "decimalPoint", options::kDecimalPoints);
     QWidget* keyLockBox = CreateKeyLockBox(box);
     grid->addWidget(keyLockBox, grid->rowCount(), 0, 1, 2);
-    m_movingAverage = AddListRow(grid, "移動平均", "movingAverage", kMovingAverages);
+    m_movingAverage = AddListRow(grid, "移動平均", "movingAverage", options::kMovingAverages);
+    m_movingAverage->addItem(QStringLiteral("不明"), kMovingAverageNotKnown);
     m_limiter = AddEditRow(grid, "軽負荷リミッタ", "lightLoadLimiter", kNumberLength, m_limiterLabel);
     QWidget* angleBox = CreateAngleBox(box);
     grid->addWidget(angleBox, grid->rowCount(), 0, 1, 2);
@@ -209,7 +197,7 @@ QWidget* CInitialView::CreateInputBox()
 QWidget* CInitialView::CreateKeyLockBox(QWidget* parent)
 {
     auto* box = new QGroupBox(QStringLiteral("キーロック"), parent);
-    m_keyLock = AddListRow(NewFieldGrid(box), "キーロック", "keyLock", kKeyLocks);
+    m_keyLock = AddListRow(NewFieldGrid(box), "キーロック", "keyLock", options::kKeyLocks);
     return box;
 }
 

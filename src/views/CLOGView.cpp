@@ -28,25 +28,14 @@ struct LogList {
     const char* name;
     const char* caption;
     Parameter parameter;
-    // Item i carries the value i.
-    std::span<const char* const> options;
+    OptionList options;
 };
 
-const char* const kEndOptions[] = {"off", " on"};
-const char* const kKindOptions[] = {"LOG1", "LOG2", "LOG3", "LOG4"};
-const char* const kTriggerOptions[] = {"DI", "TIME", "E_LES"};
-const char* const kIntervalOptions[] = {"10 Sec",  " 1 Min", "10 Min", " 1 Hour",
-                                        "10 Hour", " 1 Day", "10 Day", " 1 Month"};
-// A Write checks the document against the same lists.
-static_assert(std::size(kKindOptions) == limits::kLastLogKind + 1);
-static_assert(std::size(kTriggerOptions) == limits::kLastLogTrigger + 1);
-static_assert(std::size(kIntervalOptions) == limits::kLastLogInterval + 1);
-
 const LogList kLists[] = {
-    {"loggingEnd", "ロギング終了", &Doc::loggingEnd, kEndOptions},
-    {"logKind", "ログ記録種類", &Doc::logKind, kKindOptions},
-    {"logTrigger", "開始／終了トリガ", &Doc::logTrigger, kTriggerOptions},
-    {"logInterval", "インターバル時間", &Doc::logInterval, kIntervalOptions},
+    {"loggingEnd", "ロギング終了", &Doc::loggingEnd, options::kLoggingEnds},
+    {"logKind", "ログ記録種類", &Doc::logKind, options::kLogKinds},
+    {"logTrigger", "開始／終了トリガ", &Doc::logTrigger, options::kLogTriggers},
+    {"logInterval", "インターバル時間", &Doc::logInterval, options::kLogIntervals},
 };
 enum ListIndex : std::size_t { kEndList, kKindList, kTriggerList, kIntervalList };
 
@@ -89,7 +78,6 @@ struct DateTimeField {
 constexpr DateTimeField kDateTimeFields[] = {
     {"Year", 4, "年", false}, {"Month", 2, "月", false}, {"Day", 2, "日", false}, {"Time", 5, " 時刻", true}};
 
-constexpr std::int32_t kLog4 = limits::kLastLogKind;
 using limits::kLog4Capacity;
 using limits::kMaxYear;
 using limits::kMinCapacity;
@@ -177,8 +165,7 @@ void CLOGView::AddListRow(std::size_t list, QGridLayout* grid, int row)
     caption->setObjectName(name + "Caption");
     auto* combo = new QComboBox(box);
     combo->setObjectName(name);
-    for (std::size_t i = 0; i < entry.options.size(); ++i)
-        combo->addItem(QString::fromUtf8(entry.options[i]), static_cast<int>(i));
+    FillOptions(combo, entry.options);
     grid->addWidget(combo, row, kFieldColumn, 1, kFieldSpan, Qt::AlignLeft);
     BindListCaption(combo, caption);
     m_lists[list] = combo;
@@ -315,5 +302,5 @@ void CLOGView::OnKindChosen()
 
 int CLOGView::CapacityLimit() const
 {
-    return m_lists[kKindList]->currentData().toInt() == kLog4 ? kLog4Capacity : kOtherCapacity;
+    return m_lists[kKindList]->currentData().toInt() == options::kLog4 ? kLog4Capacity : kOtherCapacity;
 }

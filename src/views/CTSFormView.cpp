@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "document/AllowedValues.h"
+#include "document/SettingOptions.h"
 #include "resources/StringTable.h"
 #include "shell/FieldAppearance.h"
 #include "shell/MessageBoxes.h"
@@ -22,24 +22,12 @@
 namespace {
 
 constexpr int kOn = 1;
-const char* const kOnOffItems[] = {"off", "o n"};
-// Weekday values 0..7: off, then Sunday to Saturday.
-const char* const kWeekdayItems[] = {"off", "sun", "mon", "tue", "wed", "thu", "fri", "sat"};
-// A Write checks the document against the same list.
-static_assert(std::size(kWeekdayItems) == limits::kLastWeekday + 1);
 constexpr int kTimeCharacters = 5;
 
 // The sub-signal tab bar is never narrower than this, and its group box, 12 pixels
 // wider on either side, never narrower than 441; wider panes widen both.
 constexpr int kSubSignalTabsMinWidth = 418;
 constexpr int kPaneMargin = 12;
-
-template <std::size_t N>
-void FillList(QComboBox* list, const char* const (&items)[N])
-{
-    for (std::size_t value = 0; value < N; ++value)
-        list->addItem(QString::fromUtf8(items[value]), static_cast<int>(value));
-}
 
 QString TimeSignalCaption(std::size_t t) { return QStringLiteral("タイムシグナル %1").arg(t + 1); }
 
@@ -80,7 +68,7 @@ QWidget* CTSFormView::CreateTimeSignalPage()
     m_enableLabel->setObjectName("enableLabel");
     m_enable = new QComboBox(page);
     m_enable->setObjectName("enable");
-    FillList(m_enable, kOnOffItems);
+    FillOptions(m_enable, options::kTimeSignalSwitches);
     BindListCaption(m_enable, m_enableLabel);
     auto* enableRow = new QHBoxLayout;
     enableRow->addWidget(m_enableLabel);
@@ -121,7 +109,7 @@ QGroupBox* CTSFormView::CreateWindowEnd(WindowEnd& end, const QString& title, co
     weekdayLabel->setObjectName(name + "WeekdayLabel");
     end.weekday = new QComboBox(box);
     end.weekday->setObjectName(name + "Weekday");
-    FillList(end.weekday, kWeekdayItems);
+    FillOptions(end.weekday, options::kWeekdays);
     BindListCaption(end.weekday, weekdayLabel);
 
     auto* timeLabel = new QLabel(QStringLiteral("時刻"), box);

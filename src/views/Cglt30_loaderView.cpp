@@ -15,13 +15,11 @@
 
 namespace {
 
-// Captions of the wiring systems 1..4.
-const char* const kWiringCaptions[] = {"単相２線式", "単相３線式", "三相３線式", "三相４線式"};
 using limits::kMaxAddress;
 using limits::kMinAddress;
 
-// The wiring system shown by the i-th button: systems count from 1.
-int WiringValue(std::size_t i) { return static_cast<int>(i) + 1; }
+// The wiring system shown by the i-th button.
+int WiringValue(std::size_t i) { return options::kWiringSystems[i].value; }
 
 }  // namespace
 
@@ -33,7 +31,7 @@ Cglt30_loaderView::Cglt30_loaderView(Cglt30_loaderDoc* document, QWidget* parent
     m_wiringGroup = new QButtonGroup(this);
     for (std::size_t i = 0; i < m_wiring.size(); ++i) {
         const int value = WiringValue(i);
-        auto* button = new QRadioButton(QString::fromUtf8(kWiringCaptions[i]), wiringBox);
+        auto* button = new QRadioButton(QString::fromUtf8(options::kWiringSystems[i].text), wiringBox);
         button->setObjectName("wiring" + QString::number(value));
         m_wiringGroup->addButton(button, value);
         wiringColumn->addWidget(button);

@@ -1,6 +1,8 @@
 #pragma once
 #include <array>
+#include <iterator>
 
+#include "document/SettingOptions.h"
 #include "shell/CGlt30FormView.h"
 
 class QButtonGroup;
@@ -25,7 +27,7 @@ private:
     void OnWiringClicked();
 
     // Wiring systems 1..4 in the order of their values.
-    std::array<QRadioButton*, 4> m_wiring{};
+    std::array<QRadioButton*, std::size(options::kWiringSystems)> m_wiring{};
     QButtonGroup* m_wiringGroup = nullptr;
     QLabel* m_addressLabel = nullptr;
     QLineEdit* m_address = nullptr;

@@ -4,6 +4,12 @@
 
 #include "shell/FieldAppearance.h"
 
+void FillOptions(QComboBox* list, OptionList options)
+{
+    for (const SettingOption& option : options)
+        list->addItem(QString::fromUtf8(option.text), option.value);
+}
+
 void BindListCaption(QComboBox* list, QWidget* caption)
 {
     QObject::connect(list, &QComboBox::currentIndexChanged, caption,

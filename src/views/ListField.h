@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "document/SettingOptions.h"
+
 class QComboBox;
 class QWidget;
 
@@ -9,6 +11,8 @@ class QWidget;
 // selection with the caption red; the document keeps that value until the user
 // picks an item, so no index or value outside the list is ever stored.
 
+// Adds the options as items, each carrying its value.
+void FillOptions(QComboBox* list, OptionList options);
 // Keeps the caption red while the list has no selection.
 void BindListCaption(QComboBox* list, QWidget* caption);
 // Selects the item of `value`, or nothing when no item has it.

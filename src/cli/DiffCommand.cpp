@@ -86,9 +86,23 @@ std::vector<Difference> Differences(Cglt30_loaderDoc& left, Cglt30_loaderDoc& ri
     return differences;
 }
 
+// The columns a UTF-8 text takes on a terminal: the option texts hold Japanese,
+// whose characters from U+3000 on (three bytes, led by E3..EF) take two.
+std::size_t Columns(const std::string& text)
+{
+    std::size_t columns = 0;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte & 0xC0) != 0x80)  // not a continuation byte
+            columns += byte >= 0xE3 && byte <= 0xEF ? 2 : 1;
+    }
+    return columns;
+}
+
 std::string Padded(const std::string& text, std::size_t width)
 {
-    return text + std::string(width - std::min(width, text.size()) + 2, ' ');
+    const std::size_t columns = Columns(text);
+    return text + std::string(width - std::min(width, columns) + 2, ' ');
 }
 
 std::string Row(const Difference& row, std::size_t nameWidth, std::size_t leftWidth)
@@ -99,11 +113,11 @@ std::string Row(const Difference& row, std::size_t nameWidth, std::size_t leftWi
 // One row per differing parameter under a heading that names the two sides.
 std::string Table(const Difference& heading, const std::vector<Difference>& differences)
 {
-    std::size_t nameWidth = heading.name.size();
-    std::size_t leftWidth = heading.left.size();
+    std::size_t nameWidth = Columns(heading.name);
+    std::size_t leftWidth = Columns(heading.left);
     for (const Difference& d : differences) {
-        nameWidth = std::max(nameWidth, d.name.size());
-        leftWidth = std::max(leftWidth, d.left.size());
+        nameWidth = std::max(nameWidth, Columns(d.name));
+        leftWidth = std::max(leftWidth, Columns(d.left));
     }
     std::string table = Row(heading, nameWidth, leftWidth);
     for (const Difference& d : differences)

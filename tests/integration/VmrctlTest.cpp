@@ -1363,15 +1363,6 @@ TEST_F(Vmrctl, TrafficAndStatisticsAccountForEveryFrame)
     }
 }
 
-// The table diff prints: a heading naming both sides, then one row per differing setting.
-std::string DiffTable(const std::vector<std::array<std::string, 3>>& rows)
-{
-    std::ostringstream table;
-    for (const auto& row : rows)
-        table << std::left << std::setw(22) << row[0] << std::setw(12) << row[1] << row[2] << "\n";
-    return table.str();
-}
-
 const std::string kFileKnowsNoMovingAverage = "movingAverage is not known (settings files do not hold it) in ";
 
 // The address and the CO2 coefficient are the loader's, not the meter's: they never count.
@@ -1393,11 +1384,12 @@ TEST_F(Vmrctl, DiffShowsEachDifferingSettingOfTwoFilesOrOfAFileAndAMeter)
         EXPECT_EQ(diff.exitCode, 1) << diff.err;
         // A file does not know the meter's moving average; a Write of it leaves the meter's.
         const std::string note = right == meter ? kFileKnowsNoMovingAverage + "a.lod\n" : "";
-        EXPECT_EQ(diff.out,
-                  DiffTable({{"parameter", "a.lod", name},
-                             {"wiringSystem", "1", "4"},
-                             {"pfCorrectionAngle[1]", "-15 (-1.5)", "-7 (-0.7)"}}) +
-                      note);
+        // The columns line up on a terminal, where a Japanese character takes two.
+        EXPECT_EQ(diff.out, "parameter             a.lod           " + std::string(name) +
+                                "\n"
+                                "wiringSystem          1 (単相２線式)  4 (三相４線式)\n"
+                                "pfCorrectionAngle[1]  -15 (-1.5 °)    -7 (-0.7 °)\n" +
+                                note);
     }
     const CtlResult same = Ctl("diff a.lod c.lod");
     EXPECT_EQ(same.exitCode, 0);
@@ -1427,8 +1419,8 @@ TEST_F(Vmrctl, DiffOfAFileWithAListComparesEachMeterAndSumsUp)
     const CtlResult all = Ctl("diff a.lod --port " + Port() + " --address 1-3");
     EXPECT_EQ(all.exitCode, 3);
     EXPECT_EQ(all.out, "a.lod and meter 1 hold the same settings\n" + note + "\n" +
-                           "parameter     a.lod  meter 2\n"
-                           "wiringSystem  1      4\n" +
+                           "parameter     a.lod           meter 2\n"
+                           "wiringSystem  1 (単相２線式)  4 (三相４線式)\n" +
                            note +
                            "\n"
                            "3: 異常終了しました\n"

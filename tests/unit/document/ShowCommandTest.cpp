@@ -32,15 +32,19 @@ protected:
     std::ostringstream err_;
 };
 
-TEST_F(ShowCommandTest, PrintsEveryParameterRawAndScaled)
+// Beside each raw value what the window shows: the option, the date or time, the number with its unit.
+TEST_F(ShowCommandTest, PrintsEveryParameterRawAndAsTheWindowShowsIt)
 {
     ASSERT_EQ(Show(false), 0);
     const std::string text = out_.str();
     for (const char* line :
-         {"deviceName = \"AB\\\"\\u001b\\u0085\\u009b\"\n", "commAddress = 1\n", "currentScaleHigh = 5000 (5.000)\n",
-          "lightLoadLimiter = 1 (0.01)\n", "pfCorrectionAngle[2] = -15 (-1.5)\n",
-          "doSetValue[0] = 5500 (5.500)\n",  // decimals of the current alarm: decimalPoint
-          "doSetValue[1] = 0 (0.0)\n", "tsStartTime[2][15] = 3102\n", "co2Coefficient = 378 (0.378)\n"})
+         {"deviceName = \"AB\\\"\\u001b\\u0085\\u009b\"\n", "commAddress = 1\n", "wiringSystem = 1 (単相２線式)\n",
+          "currentRange = 0 (5A)\n", "currentScaleHigh = 5000 (5.000 A)\n", "lightLoadLimiter = 1 (0.01)\n",
+          "pfCorrectionAngle[2] = -15 (-1.5 °)\n", "doMode[0] = 3 (HA_A)\n",
+          "doSetValue[0] = 5500 (5.500 A)\n",  // decimals and unit of the current alarm
+          "doSetValue[1] = 0 (0.0)\n", "doDelay[0] = 0 (0.0 s)\n", "logStartDate = 257 (01-01)\n",
+          "logInterval = 0 (10 Sec)\n", "tsEnable[0] = 0 (off)\n", "tsStartWeekday[0][0] = 0 (off)\n",
+          "tsStartTime[2][15] = 3102 (12:30)\n", "co2Coefficient = 378 (0.378 kg/kWh)\n"})
         EXPECT_NE(text.find(line), std::string::npos) << line;
     EXPECT_NE(text.find("movingAverage = not known (settings files do not hold it)\n"), std::string::npos)
         << "not in the file";
@@ -54,8 +58,9 @@ TEST_F(ShowCommandTest, PrintsOneJsonObject)
     const std::string json = out_.str();
     EXPECT_EQ(json.rfind("{\"deviceName\": \"AB\\\"\\u001b\\u0085\\u009b\", \"parameters\": {", 0), 0u)
         << json.substr(0, 80);
-    EXPECT_NE(json.find("\"lightLoadLimiter\": {\"raw\": 1, \"value\": 0.01}"), std::string::npos);
-    EXPECT_NE(json.find("\"tsStartTime[2][15]\": {\"raw\": 3102}"), std::string::npos);
+    EXPECT_NE(json.find("\"lightLoadLimiter\": {\"raw\": 1, \"value\": 0.01, \"text\": \"0.01\"}"), std::string::npos);
+    EXPECT_NE(json.find("\"tsStartTime[2][15]\": {\"raw\": 3102, \"text\": \"12:30\"}"), std::string::npos);
+    EXPECT_NE(json.find("\"commAddress\": {\"raw\": 1}"), std::string::npos);
     EXPECT_TRUE(json.ends_with("\"movingAverage\": null\n}}\n")) << "not in the file";
 }
 

@@ -28,6 +28,8 @@ int Show(const std::vector<std::string>& words, std::ostream& out, std::ostream&
 int Monitor(const std::vector<std::string>& words, std::ostream& out, std::ostream& err);
 int Scan(const std::vector<std::string>& words, std::ostream& out, std::ostream& err);
 int Diff(const std::vector<std::string>& words, std::ostream& out, std::ostream& err);
+int Edit(const std::vector<std::string>& words, std::ostream& out, std::ostream& err);
+int Import(const std::vector<std::string>& words, std::ostream& out, std::ostream& err);
 
 // Tells err in one line what is wrong with the words of `command` (empty: with
 // the command itself) and where its usage is shown; returns kUsage.

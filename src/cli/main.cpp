@@ -32,6 +32,7 @@ int Run(const std::vector<std::string>& arguments)
         {"get", {cli::Get, true}},         {"set", {cli::Set, true}},   {"read", {cli::Read, true}},
         {"write", {cli::Write, true}},     {"logs", {cli::Logs, true}}, {"show", {cli::Show, false}},
         {"monitor", {cli::Monitor, true}}, {"scan", {cli::Scan, true}}, {"diff", {cli::Diff, true}},
+        {"edit", {cli::Edit, false}},      {"import", {cli::Import, false}},
     };
     if (arguments.empty())
         return cli::UsageError("", "no COMMAND given", std::cerr);

@@ -20,13 +20,13 @@ std::int32_t LowByte(std::int32_t packed) { return packed & kLowByteMask; }
 
 AllowedValues AllowedValues::Any()
 {
-    return {[](std::int32_t) { return true; }, "any"};
+    return {[](std::int32_t) { return true; }, "any", std::nullopt};
 }
 
 AllowedValues AllowedValues::Range(std::int32_t low, std::int32_t high)
 {
     return {[low, high](std::int32_t raw) { return raw >= low && raw <= high; },
-            std::to_string(low) + ".." + std::to_string(high)};
+            std::to_string(low) + ".." + std::to_string(high), std::array{low, high}};
 }
 
 AllowedValues AllowedValues::OneOf(OptionList options)
@@ -43,7 +43,7 @@ AllowedValues AllowedValues::OneOf(OptionList options)
     if (consecutive && values.size() > 1)
         text = std::to_string(values.front()) + ".." + std::to_string(values.back());
     return {[values](std::int32_t raw) { return std::find(values.begin(), values.end(), raw) != values.end(); },
-            text};
+            text, std::nullopt};
 }
 
 AllowedValues AllowedValues::DateIn(std::int32_t year)
@@ -54,7 +54,7 @@ AllowedValues AllowedValues::DateIn(std::int32_t year)
                 return month >= 1 && month <= kMonths && day >= 1 &&
                     day <= Cglt30_loaderDoc::DaysInMonth(year, month);
             },
-            "month x 256 + day of a date in " + std::to_string(year)};
+            "month x 256 + day of a date in " + std::to_string(year), std::nullopt};
 }
 
 AllowedValues AllowedValues::ClockTime()
@@ -62,5 +62,5 @@ AllowedValues AllowedValues::ClockTime()
     return {[](std::int32_t raw) {
                 return HighByte(raw) >= 0 && HighByte(raw) < kHours && LowByte(raw) < kMinutes;
             },
-            "hour x 256 + minute, 00:00..23:59"};
+            "hour x 256 + minute, 00:00..23:59", std::nullopt};
 }

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
+#include <array>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "document/SettingOptions.h"
@@ -9,6 +11,8 @@
 struct AllowedValues {
     std::function<bool(std::int32_t raw)> allows;
     std::string text;
+    // low and high of a range, so that they can be shown scaled.
+    std::optional<std::array<std::int32_t, 2>> bounds;
 
     // Every value.
     static AllowedValues Any();

@@ -5,6 +5,7 @@
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <stop_token>
 #include <string>
@@ -116,6 +117,8 @@ public:
     // The raw value as ValueFormat prints it.
     std::string ValueText(std::int32_t raw, std::int16_t decimals) const;
     bool CheckValueText(const std::string& text, std::int32_t low, std::int32_t high, std::int16_t decimals) const;
+    // The raw value of a typed number with at most `decimals` decimals; nothing for a text that is none.
+    std::optional<std::int32_t> TypedRaw(const std::string& text, std::int16_t decimals) const;
     AlarmLimits GetAlarmLimits(std::int16_t mode) const;
     void RefreshAlarmSetValues();
     void ResetAlarmOutput(int output);

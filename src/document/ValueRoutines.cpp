@@ -190,12 +190,17 @@ std::string Cglt30_loaderDoc::ValueText(std::int32_t raw, std::int16_t decimals)
 bool Cglt30_loaderDoc::CheckValueText(const std::string& text, std::int32_t low, std::int32_t high,
                                       std::int16_t decimals) const
 {
+    const std::optional<std::int32_t> raw = TypedRaw(text, decimals);
+    return !raw || *raw < low || *raw > high;
+}
+
+std::optional<std::int32_t> Cglt30_loaderDoc::TypedRaw(const std::string& text, std::int16_t decimals) const
+{
     const std::string trimmed = TrimSpaces(text);
     const std::int32_t count = decimals == kDecimalPointCount ? decimalPoint : decimals;
     if (!IsNumberSyntax(trimmed, count))
-        return true;
-    const std::int32_t raw = ToRaw(TextToSingle(trimmed), decimals);
-    return raw < low || raw > high;
+        return std::nullopt;
+    return ToRaw(TextToSingle(trimmed), decimals);
 }
 
 AlarmLimits Cglt30_loaderDoc::GetAlarmLimits(std::int16_t mode) const

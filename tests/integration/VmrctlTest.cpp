@@ -27,6 +27,7 @@
 #include "FakeSysfs.h"
 #include "TemporaryFolder.h"
 #include "document/DocumentFile.h"
+#include "document/ParameterList.h"
 #include "document/ShiftJis.h"
 #include "operations/Workers.h"
 #include "serial/comm.h"
@@ -128,8 +129,8 @@ private:
 // usage is, not the whole usage text.
 void ExpectUsageError(const CtlResult& run, const std::string& words)
 {
-    static const std::set<std::string> commands{"get",  "set",     "read", "write", "logs",
-                                                "show", "monitor", "scan", "diff"};
+    static const std::set<std::string> commands{"get",  "set",  "read", "write", "logs",   "show",
+                                                "monitor", "scan", "diff", "edit", "import"};
     const std::string first = words.substr(0, words.find(' '));
     const std::string help = commands.count(first) ? "see vmr24ctl " + first + " --help\n" : "see vmr24ctl --help\n";
     EXPECT_EQ(run.exitCode, 2) << words;
@@ -1454,6 +1455,130 @@ TEST_F(Vmrctl, MonitorTakesAnAddressListWithRanges)
     while (std::getline(lines, row))
         addresses.insert(row.substr(row.find(',') + 1, row.find(',', row.find(',') + 1) - row.find(',') - 1));
     EXPECT_EQ(addresses, (std::set<std::string>{"1", "2", "4"})) << run.out;
+}
+
+// --- settings files edited without the window ---
+
+// A value for every setting of a file that is not its default and that its view takes,
+// chosen in list order so that what a value depends on (mode, low value, year) comes first.
+void ChangeEverySetting(Cglt30_loaderDoc& doc)
+{
+    Cglt30_loaderDoc defaults("全設定", "1");
+    for (const Parameter& parameter : ParameterList::All()) {
+        if (!parameter.inSettingsFile)
+            continue;
+        std::int32_t& value = parameter.value(doc);
+        const std::int32_t fallback = parameter.value(defaults);
+        const AllowedValues allowed = parameter.allowed(doc);
+        std::vector<std::int32_t> candidates{0x0C1F, 0x0C1E, 1234};  // 12-31, 12:30, any
+        for (const SettingOption& option : parameter.options)
+            candidates.insert(candidates.begin(), option.value);
+        if (allowed.bounds)
+            candidates.insert(candidates.begin(), {(*allowed.bounds)[1], (*allowed.bounds)[0]});
+        const auto chosen = std::find_if(candidates.begin(), candidates.end(), [&](std::int32_t candidate) {
+            return candidate != fallback && allowed.allows(candidate);
+        });
+        EXPECT_NE(chosen, candidates.end()) << parameter.name;
+        if (chosen != candidates.end())
+            value = *chosen;
+    }
+    EXPECT_EQ(ParameterList::OutOfRange(doc).size(), 0u);
+}
+
+TEST_F(Vmrctl, ShowJsonAndImportRoundTripEverySetting)
+{
+    Cglt30_loaderDoc original("全設定", "1");
+    ChangeEverySetting(original);
+    std::string error;
+    ASSERT_TRUE(SaveDocumentFile(original, "all.lod", error)) << error;
+    const CtlResult json = Ctl("show --json all.lod");
+    ASSERT_EQ(json.exitCode, 0) << json.err;
+    std::ofstream("all.json", std::ios::binary) << json.out;
+    const CtlResult imported = Ctl("import all.json -o back.lod");
+    ASSERT_EQ(imported.exitCode, 0) << imported.err;
+    EXPECT_EQ(imported.out, "back.lod\n");
+    EXPECT_EQ(Slurp("back.lod"), Slurp("all.lod"));
+    Cglt30_loaderDoc back;
+    ASSERT_TRUE(LoadDocumentFile(back, "back.lod", error)) << error;
+    Cglt30_loaderDoc defaults("全設定", "1");
+    EXPECT_EQ(back.deviceName, "全設定");
+    for (const Parameter& parameter : ParameterList::All()) {
+        if (!parameter.inSettingsFile)
+            continue;
+        EXPECT_EQ(parameter.value(back), parameter.value(original)) << parameter.name;
+        EXPECT_NE(parameter.value(back), parameter.value(defaults)) << parameter.name;
+    }
+}
+
+TEST_F(Vmrctl, ImportRefusesJsonThatIsNotASettingsFile)
+{
+    Cglt30_loaderDoc doc("A", "1");
+    std::string error;
+    ASSERT_TRUE(SaveDocumentFile(doc, "a.lod", error)) << error;
+    const std::string json = Ctl("show --json a.lod").out;
+    const auto replaced = [&json](const std::string& from, const std::string& to) {
+        std::string changed = json;
+        changed.replace(changed.find(from), from.size(), to);
+        return changed;
+    };
+    struct Case {
+        std::string json;
+        int exitCode;
+        std::string err;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"{", 1, "vmr24ctl: in.json: byte 2: a member without a quoted name\n"},
+             {replaced("\"keyLock\": {\"raw\": 0", "\"keyLock\": {\"raw\": 0.5"), 1,
+              "vmr24ctl: in.json: parameters: keyLock needs {\"raw\": a whole 32-bit number}\n"},
+             {replaced("\"keyLock\"", "\"keylock\""), 1, "vmr24ctl: in.json: parameters: no setting is named keylock\n"},
+             {replaced("\"keyLock\": {\"raw\": 0", "\"keyLock\": {\"raw\": 2"), 2,
+              "vmr24ctl: import refused: keyLock = 2, allowed 0..1\n"},
+         }) {
+        std::ofstream("in.json", std::ios::binary) << c.json;
+        const CtlResult run = Ctl("import in.json -o out.lod");
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.err;
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_FALSE(fs::exists("out.lod"));
+    }
+}
+
+TEST_F(Vmrctl, EditChangesNamedSettingsAsTheWindowDoesOrRefusesAndLeavesTheFile)
+{
+    Cglt30_loaderDoc doc("A", "1");
+    std::string error;
+    ASSERT_TRUE(SaveDocumentFile(doc, "a.lod", error)) << error;
+    const std::string before = Slurp("a.lod");
+
+    const CtlResult refused = Ctl("edit a.lod doMode[0]=HA_A lightLoadLimiter=20.01 voltageRange=300V");
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_EQ(refused.err,
+              "vmr24ctl: edit refused: voltageRange = 300V, allowed one of 100V, 200V, 400V\n"
+              "vmr24ctl: edit refused: lightLoadLimiter = 20.01, allowed 0.01..20.00\n");
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(Slurp("a.lod"), before);
+
+    const CtlResult edited = Ctl("edit a.lod currentRange=100A doMode[0]=ha_a logStartTime=9:05");
+    EXPECT_EQ(edited.exitCode, 0) << edited.err;
+    EXPECT_EQ(edited.out,
+              "currentRange: 0 (5A) -> 2 (100A)\n"
+              "currentScaleLow: 0 (0.000 A) -> 0 (0.0 A)\n"
+              "currentScaleHigh: 5000 (5.000 A) -> 1000 (100.0 A)\n"
+              "decimalPoint: 3 (00.000) -> 1 (0000.0)\n"
+              "pfCorrectionAngle[0]: -15 (-1.5 °) -> -7 (-0.7 °)\n"
+              "pfCorrectionAngle[1]: -15 (-1.5 °) -> -7 (-0.7 °)\n"
+              "pfCorrectionAngle[2]: -15 (-1.5 °) -> -7 (-0.7 °)\n"
+              "doMode[0]: 0 (NON) -> 3 (HA_A)\n"
+              "doSetValue[0]: 0 (0.0) -> 1100 (110.0 A)\n"
+              "logStartTime: 0 (00:00) -> 2309 (09:05)\n");
+    Cglt30_loaderDoc after;
+    ASSERT_TRUE(LoadDocumentFile(after, "a.lod", error)) << error;
+    EXPECT_EQ(after.doSetValue[0], 1100);
+    // Saved by a rename into place: no temporary file is left beside it.
+    for (const auto& entry : fs::directory_iterator("."))
+        EXPECT_TRUE(entry.path().filename() == "a.lod" || entry.path().extension() == ".txt") << entry.path();
+
+    ExpectUsageError(Ctl("edit a.lod nosuch=1"), "edit a.lod nosuch=1");
+    ExpectUsageError(Ctl("edit a.lod"), "edit a.lod");
 }
 
 }  // namespace

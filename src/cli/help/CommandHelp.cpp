@@ -40,15 +40,45 @@ const CommandHelp kCommands[] = {
       "vmr24ctl logs --port /dev/ttyUSB0 --address 1-3 --dir logs"}},
     {"show",
      "  vmr24ctl show FILE.lod [--json]                  print every parameter of a file\n",
-     "",
+     "show prints each setting by name, its raw value and, in brackets, what the\n"
+     "window shows: the option of a list, a date as MM-DD, a time as HH:MM, a number\n"
+     "with its decimals and unit:\n"
+     "  currentRange = 2 (100A)\n"
+     "  currentScaleHigh = 1000 (100.0 A)\n"
+     "  logStartTime = 2309 (09:05)\n"
+     "--json prints one object; each setting has \"raw\", and \"value\" and \"text\" where\n"
+     "the window shows more than the raw value. import reads it back.\n",
      {"vmr24ctl show meter.lod", "vmr24ctl show meter.lod --json"}},
+    {"edit",
+     "  vmr24ctl edit FILE.lod KEY=VALUE...              change named settings of a file\n",
+     "edit changes the settings named as show names them (doMode[0], tsStartTime[2][15],\n"
+     "deviceName), in the order given, and does what the window does on each change:\n"
+     "a new currentRange sets the scaling, decimal point and angles, a new doMode its\n"
+     "set value and latching, a new scaling the alarm set values, a new logKind the\n"
+     "capacity warning. A VALUE is typed as the window shows it: an option's text\n"
+     "(blanks and case aside) or its number, a date as MM-DD, a time as HH:MM, a\n"
+     "number with at most the decimals its field takes. Each setting is then checked\n"
+     "as its view checks it; a value outside its list or range is refused, with exit\n"
+     "status 2, one line per setting naming what it may be, and the file left as it\n"
+     "was. Otherwise the file is saved (a new file renamed into place) and each\n"
+     "setting that changed is printed with its old and new value.\n",
+     {"vmr24ctl edit template.lod currentRange=100A doMode[0]=HA_A doSetValue[0]=105.0",
+      "vmr24ctl edit template.lod logKind=LOG4 logStartDate=04-01 logStartTime=8:30"}},
+    {"import",
+     "  vmr24ctl import JSON -o FILE.lod                 a settings file from show --json\n",
+     "import takes every setting's \"raw\" value from JSON as show --json writes it (- reads\n"
+     "stdin); \"value\" and \"text\" are not read. Every setting a file keeps must be\n"
+     "there and no other name; a value outside its list or range is refused as write\n"
+     "refuses it (exit status 2, nothing saved).\n",
+     {"vmr24ctl show template.lod --json >template.json",
+      "vmr24ctl import template.json -o template.lod"}},
     {"diff",
      "  vmr24ctl diff A.lod B.lod                        settings that differ between two files\n"
      "  vmr24ctl diff A.lod LINE                         ... between a file and a meter\n"
      "  vmr24ctl diff A.lod --port DEV [framing] --address LIST\n"
      "                                                  ... between a file and each meter\n",
      "diff prints every setting that differs, by name, with both values as show prints\n"
-     "them (raw, and the number it stands for in brackets) under a heading that names\n"
+     "them (raw, and in brackets what the window shows) under a heading that names\n"
      "both sides, or one line saying that both hold the same settings. It compares\n"
      "what a meter holds: the address and the CO2 coefficient are the loader's own\n"
      "and are left out; movingAverage, which a file does not keep, is not known in a\n"

@@ -58,10 +58,10 @@ TEST_F(DecimalPointTest, ShowAndDiffValues)
 {
     for (const Parameter& parameter : ParameterList::All()) {
         if (parameter.name == "currentScaleHigh") {
-            EXPECT_EQ(ShownValue(doc_, parameter), "5000 (5.000)");
+            EXPECT_EQ(ShownValue(doc_, parameter), "5000 (5.000 A)");
         }
         if (parameter.name == "co2Coefficient") {
-            EXPECT_EQ(ShownValue(doc_, parameter), "378 (0.378)");
+            EXPECT_EQ(ShownValue(doc_, parameter), "378 (0.378 kg/kWh)");
         }
     }
 }

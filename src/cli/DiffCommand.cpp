@@ -10,6 +10,7 @@
 #include "cli/CommandOutput.h"
 #include "cli/Commands.h"
 #include "cli/EachMeter.h"
+#include "cli/LineProgress.h"
 #include "cli/ProgressDisplay.h"
 #include "cli/ShowCommand.h"
 #include "document/DocumentFile.h"
@@ -215,9 +216,12 @@ int CompareEach(Cglt30_loaderDoc& file, const std::string& fileName, const PortO
                 const std::vector<std::int32_t>& addresses, std::ostream& out, std::ostream& err)
 {
     ListTally tally;
+    LineProgress line(addresses.size());
     int failure = 0;
-    for (std::size_t i = 0; i < addresses.size() && failure == 0; ++i)
+    for (std::size_t i = 0; i < addresses.size() && failure == 0; ++i) {
         failure = Print((i == 0 ? "" : "\n") + CompareMeter(file, fileName, port, addresses[i], tally), out);
+        line.MeterDone();
+    }
     if (failure == 0)
         failure = Print(tally.Table(), out);
     if (failure != 0) {

@@ -6,6 +6,7 @@
 
 #include "cli/CommandOutput.h"
 #include "cli/Commands.h"
+#include "cli/LineProgress.h"
 #include "operations/FailureCause.h"
 #include "operations/TransferStatusMessage.h"
 
@@ -65,9 +66,11 @@ int RunOnEachMeter(const std::vector<std::int32_t>& addresses,
                    std::ostream& err)
 {
     std::vector<MeterResult> results;
+    LineProgress line(addresses.size());
     int failure = 0;
     for (std::size_t i = 0; i < addresses.size() && failure == 0; ++i) {
         results.push_back(operation(addresses[i]));
+        line.MeterDone();
         failure = Print(ResultLine(addresses[i], results.back()), out);
     }
     if (failure == 0)

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "cli/LineProgress.h"
+
 ProgressBar::ProgressBar(std::string title) : title_(std::move(title)), shown_(::isatty(STDERR_FILENO) != 0) {}
 
 void ProgressBar::Draw(int permille, const std::string& detail) const
@@ -13,12 +15,14 @@ void ProgressBar::Draw(int permille, const std::string& detail) const
         return;
     constexpr int kWidth = 40;
     permille = std::clamp(permille, 0, 1000);
+    // A bar of one meter of a list tells where the list stands.
+    const std::string shown = detail.empty() ? LineProgress::Detail(permille) : detail;
     const int filled = permille * kWidth / 1000;
     // The line is emptied past the text: a shorter detail must not leave the tail of a longer one.
     std::fprintf(stderr, "\r%s [%s%s] %3d%%%s%s\x1b[K", title_.c_str(),
                  std::string(static_cast<std::size_t>(filled), '#').c_str(),
                  std::string(static_cast<std::size_t>(kWidth - filled), '.').c_str(), permille / 10,
-                 detail.empty() ? "" : "  ", detail.c_str());
+                 shown.empty() ? "" : "  ", shown.c_str());
     std::fflush(stderr);
 }
 

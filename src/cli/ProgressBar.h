@@ -8,7 +8,8 @@ public:
     explicit ProgressBar(std::string title);
 
     bool Shown() const { return shown_; }
-    // permille: 0..1000; `detail` follows the percentage.
+    // permille: 0..1000; `detail` follows the percentage, else where a list of
+    // meters stands (see LineProgress).
     void Draw(int permille, const std::string& detail = {}) const;
     // Empties the line, so that a line of other output can take its place.
     void Clear() const;

@@ -385,6 +385,19 @@ TEST_F(Vmrctl, ProgressBarEndsFullOnSuccess)
     EXPECT_EQ(screen.substr(lastBar + 2, 4), "100%") << screen;
 }
 
+// A list on a terminal: beside each meter's bar, which meter of the list, how many are done, when it should end.
+TEST_F(Vmrctl, AListOnATerminalShowsWhereTheLineStands)
+{
+    Start({"--address", "1", "--address", "2"});
+    SKIP_UNDER_WINE("a Windows program gets no terminal");
+    const std::string command = CtlCommand() + " read --port " + Port() + " --address 1-2 -o .";
+    ASSERT_EQ(std::system(("script -qec '" + command + "' /dev/null >tty.txt").c_str()), 0);
+    const std::string screen = Slurp("tty.txt");
+    EXPECT_NE(screen.find("meter 1 of 2, 0 done"), std::string::npos) << screen;
+    EXPECT_TRUE(std::regex_search(screen, std::regex("meter 2 of 2, 1 done, ends about [0-2][0-9]:[0-5][0-9]")))
+        << screen;
+}
+
 TEST_F(Vmrctl, FailedReadSavesNoFile)
 {
     Start({"--logging"});

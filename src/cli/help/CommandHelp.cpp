@@ -171,7 +171,9 @@ constexpr const char* kListNotes = "read, write and logs take a LIST of meters i
                                    "VMR24_{address}); PATTERN must hold {address}, and a NAME that is not a plain\n"
                                    "file name is made one (\"/\" and the like become \"_\"), so no file lands\n"
                                    "outside FOLDER. com_log.txt keeps the last meter's exchanges. One address\n"
-                                   "behaves as without a list. diff and monitor take the same LIST.\n";
+                                   "behaves as without a list. diff and monitor take the same LIST.\n"
+                                   "On a terminal each meter's progress line on stderr also tells which meter of\n"
+                                   "the list is at work, how many are done and when the list should end.\n";
 
 constexpr const char* kCommonNotes = "LINE is --port DEV --address N [framing]; framing is\n"
                                      "  --speed 115200|57600|38400|19200|9600  (9600)   --parity none|even|odd (none)\n"

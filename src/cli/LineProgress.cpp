@@ -1,0 +1,72 @@
+#include "cli/LineProgress.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/FileSystem.h"
+
+namespace {
+
+// The list at work: the command's thread starts and ends it, the painter reads it.
+std::mutex& CurrentGuard()
+{
+    static std::mutex guard;
+    return guard;
+}
+
+LineProgress*& Current()
+{
+    static LineProgress* current = nullptr;
+    return current;
+}
+
+std::string ClockTime(LineProgress::Clock::time_point when)
+{
+    const std::tm local = files::LocalTime(LineProgress::Clock::to_time_t(when));
+    char text[8];
+    std::snprintf(text, sizeof text, "%02d:%02d", local.tm_hour, local.tm_min);
+    return text;
+}
+
+}  // namespace
+
+LineProgress::LineProgress(std::size_t meters) : meters_(meters)
+{
+    const std::lock_guard lock(CurrentGuard());
+    Current() = this;
+}
+
+LineProgress::~LineProgress()
+{
+    const std::lock_guard lock(CurrentGuard());
+    Current() = nullptr;
+}
+
+void LineProgress::MeterDone()
+{
+    const std::lock_guard lock(CurrentGuard());
+    done_ = std::min(done_ + 1, meters_);
+}
+
+std::string LineProgress::Detail(int permille)
+{
+    const std::lock_guard lock(CurrentGuard());
+    const LineProgress* list = Current();
+    if (!list)
+        return {};
+    return Describe(list->done_, list->meters_, permille, list->start_, Clock::now());
+}
+
+std::string LineProgress::Describe(std::size_t done, std::size_t meters, int permille, Clock::time_point start,
+                                   Clock::time_point now)
+{
+    const std::size_t current = std::min(done + 1, meters);
+    std::string text = "meter " + std::to_string(current) + " of " + std::to_string(meters) + ", " +
+        std::to_string(done) + " done";
+    const double worked = static_cast<double>(done) + std::clamp(permille, 0, 1000) / 1000.0;
+    if (worked <= 0.0 || now <= start)
+        return text;
+    const auto perMeter = (now - start) / worked;
+    const auto end = start + std::chrono::duration_cast<Clock::duration>(perMeter * static_cast<double>(meters));
+    return text + ", ends about " + ClockTime(end);
+}

@@ -90,13 +90,16 @@ private slots:
             return e.address == 2 && e.meaning == "read 0x0111 → 3";
         }));
 
+        // The table follows the counters twice a second.
         QTableWidget* table = window->StatisticsTable();
-        QTRY_COMPARE(table->rowCount(), 3);
-        const int line = RowOf(table, QString::fromUtf8("ライン全体"));
-        QVERIFY(RowOf(table, QStringLiteral("1")) >= 0 && RowOf(table, QStringLiteral("2")) >= 0 && line >= 0);
         const QString requests = QString::number(sim.Requests().size());
-        QCOMPARE(Cell(table, line, 1), requests);
-        QCOMPARE(Cell(table, line, 2), requests);
+        const auto lineCells = [table] {
+            const int line = RowOf(table, QString::fromUtf8("ライン全体"));
+            return line < 0 ? QStringList() : QStringList{Cell(table, line, 1), Cell(table, line, 2)};
+        };
+        QTRY_COMPARE(lineCells(), (QStringList{requests, requests}));
+        QCOMPARE(table->rowCount(), 3);
+        QVERIFY(RowOf(table, QStringLiteral("1")) >= 0 && RowOf(table, QStringLiteral("2")) >= 0);
         QVERIFY(Main()->StatusBar()->ToolTipText().startsWith(
             QString::fromUtf8("通信統計 (ライン全体): 要求 %1、応答 %1、タイムアウト 0").arg(requests)));
     }

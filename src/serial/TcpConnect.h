@@ -8,4 +8,9 @@
 // resolves to. Returns a non-blocking socket with Nagle's delay off (a frame
 // must leave at once), or -1 when no address accepted the connection; then
 // `failure`, if given, tells why (the host unknown, refused, timed out).
+// Resolving the host name counts against the time-out.
 int ConnectTcp(const TcpAddress& address, std::chrono::milliseconds timeout, std::string* failure = nullptr);
+
+// For a process that is ending: every connection being made, and every one
+// asked for later, fails at once instead of waiting out its time-out.
+void AbandonTcpConnects();

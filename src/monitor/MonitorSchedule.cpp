@@ -7,8 +7,9 @@ std::int32_t MonitorSchedule::ClampInterval(std::int32_t interval)
     return std::clamp(interval, kShortestInterval, kLongestInterval);
 }
 
-void MonitorSchedule::Begin(std::vector<std::int32_t> addresses, std::int32_t interval)
+void MonitorSchedule::Begin(std::vector<std::int32_t> addresses, std::int32_t interval, int betweenMeters)
 {
+    betweenMeters_ = betweenMeters;
     addresses_ = std::move(addresses);
     index_ = 0;
     interval_ = ClampInterval(interval);
@@ -28,4 +29,4 @@ void MonitorSchedule::Advance()
         index_ = 0;
 }
 
-int MonitorSchedule::NextDelay() const { return cycleEnded_ ? interval_ : kBetweenMeters; }
+int MonitorSchedule::NextDelay() const { return cycleEnded_ ? interval_ : betweenMeters_; }

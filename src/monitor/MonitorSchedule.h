@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-// The order of the polls: one meter per tick, 500 ms between the meters of a
-// cycle, the interval between cycles.
+// The order of the polls: one meter per tick, 500 ms (the window's pace) or the
+// given gap between the meters of a cycle, the interval between cycles.
 class MonitorSchedule {
 public:
     static constexpr int kBetweenMeters = 500;
@@ -13,7 +13,7 @@ public:
 
     static std::int32_t ClampInterval(std::int32_t interval);
 
-    void Begin(std::vector<std::int32_t> addresses, std::int32_t interval);
+    void Begin(std::vector<std::int32_t> addresses, std::int32_t interval, int betweenMeters = kBetweenMeters);
     bool IsEmpty() const { return addresses_.empty(); }
     // The slave address of the next tick: the low 8 bits of the document's address.
     std::uint8_t CurrentAddress() const;
@@ -27,5 +27,6 @@ private:
     std::vector<std::int32_t> addresses_;
     std::size_t index_ = 0;
     std::int32_t interval_ = kShortestInterval;
+    int betweenMeters_ = kBetweenMeters;
     bool cycleEnded_ = false;
 };

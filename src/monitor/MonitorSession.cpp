@@ -71,6 +71,11 @@ MonitorEnvironment MonitorEnvironment::Real()
 
 MonitorSession::MonitorSession(MonitorEnvironment environment) : environment_(std::move(environment)) {}
 
+MonitorSession::MonitorSession(SerialLine& line, MonitorEnvironment environment)
+    : environment_(std::move(environment)), line_(line)
+{
+}
+
 MonitorSession::~MonitorSession()
 {
     if (running_)
@@ -93,17 +98,30 @@ bool MonitorSession::Start(const std::vector<Cglt30_loaderDoc*>& documents, Moni
             options.save ? MonitorCsvFile::FilePath(dateFolder, document->deviceName, start) : std::string();
         targets_.push_back(std::make_unique<Target>(document));
     }
-    if (!line_.OpenPort(port.portIndex, port.speedIndex, port.parityIndex, port.stopBitsIndex, port.byteSizeIndex,
-                        false, port.echoIndex)) {
-        line_.ClosePort();  // a port that opened but took no framing must not stay held
+    port_ = port;
+    if (!OpenLine())
         return false;
-    }
     running_ = true;
     filesComplete_ = true;
     options.interval = MonitorSchedule::ClampInterval(options.interval);
     options_ = options;
-    schedule_.Begin(std::move(addresses), options.interval);
+    schedule_.Begin(std::move(addresses), options.interval, options.betweenMeters);
     return true;
+}
+
+bool MonitorSession::OpenLine()
+{
+    if (line_.OpenPort(port_.portIndex, port_.speedIndex, port_.parityIndex, port_.stopBitsIndex,
+                       port_.byteSizeIndex, false, port_.echoIndex))
+        return true;
+    line_.ClosePort();  // a port that opened but took no framing must not stay held
+    return false;
+}
+
+bool MonitorSession::Reopen()
+{
+    line_.ClosePort();
+    return OpenLine();
 }
 
 void MonitorSession::SendStartWrite() { line_.WriteRegister(kEveryMeter, kSettingMode, 0); }

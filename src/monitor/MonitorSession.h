@@ -10,17 +10,18 @@
 #include <vector>
 
 #include "document/MonitorTexts.h"
+#include "document/Cglt30_loaderDoc.h"
 #include "monitor/MonitorSchedule.h"
 #include "serial/comm.h"
-
-class Cglt30_loaderDoc;
-struct PortSettingIndices;
 
 // Where the monitor files go and how often the meters are read.
 struct MonitorOptions {
     std::int32_t interval = 1;  // milliseconds between polling cycles; Start clamps it
     bool save = false;          // write one CSV file per document
     std::string folder;         // the date folders are made inside it
+    // Milliseconds between the meters of a cycle: the window's pace, or none
+    // where a service polls a line as fast as it carries the frames.
+    int betweenMeters = MonitorSchedule::kBetweenMeters;
 };
 
 // Local time, and how the files of a run are made: real in the programs,
@@ -77,6 +78,8 @@ struct DocumentReading {
 class MonitorSession {
 public:
     explicit MonitorSession(MonitorEnvironment environment = MonitorEnvironment::Real());
+    // On a line of its own rather than the one the process's connections share.
+    explicit MonitorSession(SerialLine& line, MonitorEnvironment environment = MonitorEnvironment::Real());
     ~MonitorSession();
     MonitorSession(const MonitorSession&) = delete;
     MonitorSession& operator=(const MonitorSession&) = delete;
@@ -86,6 +89,9 @@ public:
     // False when the line cannot be opened; nothing runs then.
     bool Start(const std::vector<Cglt30_loaderDoc*>& documents, MonitorOptions& options,
                const PortSettingIndices& port);
+    // Closes the port of a running session and opens it again, as after a
+    // gateway dropped the connection; false while it cannot be opened.
+    bool Reopen();
     // Tells every meter to leave setting mode (0 to 0x0999 at address 0); the answer is ignored.
     void SendStartWrite();
     // The exchanges of one tick. Stops between attempts once stop is requested.
@@ -108,6 +114,7 @@ public:
 private:
     struct Target;
 
+    bool OpenLine();
     // Up to five attempts, none after stop is requested.
     bool ReadWithAttempts(std::uint8_t slave, std::uint16_t reg, std::int32_t* dest, std::uint16_t lastIndex,
                           std::stop_token stop);
@@ -120,6 +127,7 @@ private:
     MonitorSchedule schedule_;
     std::vector<std::unique_ptr<Target>> targets_;
     MonitorOptions options_;
+    PortSettingIndices port_{};
     bool running_ = false;
     bool filesComplete_ = true;
     // Per slave address: meters of one line may count their decimals differently.

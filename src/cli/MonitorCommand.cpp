@@ -1,41 +1,44 @@
-// monitor: the live values of one or more meters, polled as the window polls
-// them, one line a reading on stdout and, on request, the window's CSV files.
+// monitor: the live values of one or more meters on one or more lines, polled
+// as the window polls them, one line a reading on stdout and, on request, the
+// window's CSV files.
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <ctime>
+#include <deque>
 #include <iostream>
-#include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 
 #include "cli/CommandOutput.h"
 #include "cli/Commands.h"
 #include "cli/InfluxLine.h"
+#include "cli/LineMonitor.h"
 #include "cli/MonitorArguments.h"
 #include "cli/ReadingOutputs.h"
 #include "cli/StopSignals.h"
 #include "document/DocumentFile.h"
 #include "document/SafeFileName.h"
 #include "resources/StringTable.h"
+#include "serial/PortNaming.h"
+#ifndef _WIN32
+#include "serial/TcpConnect.h"
+#endif
 
 namespace cli {
 
 namespace {
 
-using Documents = std::vector<std::unique_ptr<Cglt30_loaderDoc>>;
-using UnsavedMeters = std::set<const Cglt30_loaderDoc*>;
+using Documents = LineMonitor::Documents;
+using Lines = std::vector<std::unique_ptr<LineMonitor>>;
 
-// How each meter fared over the run.
-struct Tally {
-    int readings = 0;
-    int failures = 0;
-};
-using Tallies = std::map<const Cglt30_loaderDoc*, Tally>;
-
-constexpr const char* kHeader = "time,address,energy,unit,active_power_kw,reactive_power_kvar,"
-                                "current_r_a,current_s_a,current_t_a,voltage_r_v,voltage_s_v,voltage_t_v,"
-                                "power_factor,frequency_hz,co2_kg\n";
+constexpr const char* kColumns = "address,energy,unit,active_power_kw,reactive_power_kvar,"
+                                 "current_r_a,current_s_a,current_t_a,voltage_r_v,voltage_s_v,voltage_t_v,"
+                                 "power_factor,frequency_hz,co2_kg\n";
+// How often the waiting for a stop signal looks whether the lines are done.
+constexpr int kLookAtLines = 100;
 
 // One meter's document: the settings file's values, or a new document's defaults.
 std::unique_ptr<Cglt30_loaderDoc> MakeDocument(const std::string& settingsPath, std::string& error)
@@ -47,51 +50,68 @@ std::unique_ptr<Cglt30_loaderDoc> MakeDocument(const std::string& settingsPath, 
 }
 
 // The address and name of meter i: given on the line, else the file's, else a new meter's.
-void Identify(Cglt30_loaderDoc& doc, const MonitorArguments& arguments, std::size_t i)
+void Identify(Cglt30_loaderDoc& doc, const MonitorLine& line, const std::string& settingsPath, std::size_t i)
 {
-    if (!arguments.addresses.empty())
-        doc.commAddress = arguments.addresses[i];
-    if (!arguments.names.empty())
-        doc.deviceName = arguments.names[i];
-    else if (arguments.settingsPath.empty())
+    if (!line.addresses.empty())
+        doc.commAddress = line.addresses[i];
+    if (!line.names.empty())
+        doc.deviceName = line.names[i];
+    else if (settingsPath.empty())
         doc.deviceName = "VMR24_" + std::to_string(doc.commAddress);
 }
 
 // kSuccess, or the exit code once err has been told why not.
-int MakeDocuments(const MonitorArguments& arguments, Documents& documents, std::ostream& err)
+int MakeDocuments(const MonitorLine& line, const std::string& settingsPath, Documents& documents, std::ostream& err)
 {
-    for (std::size_t i = 0; i < arguments.MeterCount(); ++i) {
+    for (std::size_t i = 0; i < line.MeterCount(); ++i) {
         std::string error;
-        auto doc = MakeDocument(arguments.settingsPath, error);
+        auto doc = MakeDocument(settingsPath, error);
         if (!doc) {
             err << error << "\n";
             return kFailure;
         }
-        Identify(*doc, arguments, i);
+        Identify(*doc, line, settingsPath, i);
         // Only the low byte goes on the line: 257 would read meter 1 and 0 every meter.
         if (doc->commAddress < 1 || doc->commAddress > 255)
             return UsageError("monitor",
                               "the file's meter address " + std::to_string(doc->commAddress) +
                                   " is outside 1..255; give --address N",
                               err);
-        arguments.port.ApplyTo(*doc);
+        doc->PortSettings = line.port.indices;
         documents.push_back(std::move(doc));
     }
     return kSuccess;
 }
 
+// Line k is port index k.
+void UseDevices(std::vector<MonitorLine>& lines)
+{
+    std::vector<std::string> devices;
+    for (MonitorLine& line : lines) {
+        line.port.indices.portIndex = static_cast<std::int32_t>(devices.size());
+        devices.push_back(line.port.device);
+        NoteSlowAdapter(line.port.device, std::cerr);
+    }
+    SetPortResolver([devices](int portIndex) {
+        return portIndex >= 0 && static_cast<std::size_t>(portIndex) < devices.size()
+            ? devices[static_cast<std::size_t>(portIndex)]
+            : DefaultDevicePath(portIndex);
+    });
+}
+
 // Meters whose names make one file name share one file path: all but the
 // first would save nothing.
-bool NamesRepeat(const Documents& documents)
+bool NamesRepeat(const std::vector<Documents>& documents)
 {
     std::set<std::string> names;
-    for (const auto& doc : documents)
-        if (!names.insert(SafeFileName(doc->deviceName)).second)
-            return true;
+    for (const Documents& line : documents)
+        for (const auto& doc : line)
+            if (!names.insert(SafeFileName(doc->deviceName)).second)
+                return true;
     return false;
 }
 
-std::string ReadingLine(const MeterPoll& poll, const DocumentReading& reading)
+std::string ReadingLine(const MeterPoll& poll, const DocumentReading& reading, const std::string* line)
 {
     char time[32];
     std::strftime(time, sizeof time, "%Y-%m-%dT%H:%M:%S", &poll.time);
@@ -99,105 +119,148 @@ std::string ReadingLine(const MeterPoll& poll, const DocumentReading& reading)
     const std::string unit = !reading.ok ? strings::LoadString(strings::ReadingError)
         : reading.unit == 0              ? "kWh"
                                          : "MWh";
-    std::string line = std::string(time) + ',' + std::to_string(reading.document->commAddress);
+    std::string text = std::string(time) + ',' + (line ? *line + ',' : std::string()) +
+        std::to_string(reading.document->commAddress);
     for (const std::string* field : {&texts.energy, &unit, &texts.activePower, &texts.reactivePower, &texts.current[0],
                                      &texts.current[1], &texts.current[2], &texts.voltage[0], &texts.voltage[1],
                                      &texts.voltage[2], &texts.powerFactor, &texts.frequency, &texts.co2})
-        line += ',' + *field;
-    return line + '\n';
+        text += ',' + *field;
+    return text + '\n';
 }
 
-// Each meter whose rows cannot be saved is told once, the file made or not.
-void ReportUnsaved(const std::vector<DocumentReading>& readings, UnsavedMeters& unsaved, std::ostream& err)
-{
-    for (const DocumentReading& reading : readings) {
-        const bool unwritten = reading.saving == DocumentReading::Saving::Unwritten;
-        if ((unwritten || reading.saving == DocumentReading::Saving::Unsaved) && unsaved.insert(reading.document).second)
-            err << strings::LoadString(unwritten ? strings::MonitorFileUnwritable : strings::SaveFileFailed) << ": "
-                << reading.document->m_monitorPath << "\n";
-    }
-}
+// The readings of every line into the outputs, one tick at a time.
+class SiteReadings : public ReadingSink {
+public:
+    SiteReadings(ReadingOutputs& outputs, std::ostream& err, bool site) : outputs_(outputs), err_(err), site_(site) {}
 
-// Ticks until the cycles are done, a stop signal comes or a write of the readings fails.
-void RunTicks(MonitorSession& session, const MonitorArguments& arguments, StopSignals& signals,
-              UnsavedMeters& unsaved, Tallies& tallies, ReadingOutputs& outputs, std::ostream& err)
-{
-    std::int32_t cyclesDone = 0;
-    while (!signals.Wait(session.NextDelay())) {
-        const auto time = std::chrono::system_clock::now();
-        const MeterPoll poll = session.Poll();
-        const std::vector<DocumentReading> readings = session.Apply(poll);
-        ReportUnsaved(readings, unsaved, err);
-        std::string lines;
+    bool WriteHeader() { return outputs_.Write(site_ ? std::string("time,line,") + kColumns : std::string("time,") + kColumns, {}); }
+
+    bool Take(const LineMonitor& line, const MeterPoll& poll, const std::vector<DocumentReading>& readings,
+              std::chrono::system_clock::time_point time) override
+    {
+        std::string rows;
         std::string influxLines;
         for (const DocumentReading& reading : readings) {
-            lines += ReadingLine(poll, reading);
-            if (outputs.WantsInflux())
-                influxLines += InfluxLine(arguments.port.device, reading, time);
-            ++(reading.ok ? tallies[reading.document].readings : tallies[reading.document].failures);
+            rows += ReadingLine(poll, reading, site_ ? &line.Name() : nullptr);
+            if (outputs_.WantsInflux())
+                influxLines += InfluxLine(line.Name(), reading, time);
         }
-        if (!outputs.Write(lines, influxLines))
-            return;
-        if (session.CycleEnded() && ++cyclesDone == arguments.cycles)
-            return;
+        const std::lock_guard lock(mutex_);
+        if (!outputs_.Write(rows, influxLines))
+            failed_ = true;
+        return !failed_;
     }
-}
+
+    void Tell(const std::string& message) override
+    {
+        const std::lock_guard lock(mutex_);
+        err_ << message << "\n" << std::flush;
+    }
+
+    bool Failed() const { return failed_; }
+
+private:
+    std::mutex mutex_;
+    ReadingOutputs& outputs_;
+    std::ostream& err_;
+    bool site_;
+    std::atomic<bool> failed_{false};
+};
 
 // A meter that was asked and never answered fails the run.
-bool NeverAnswered(const Tally& tally) { return tally.readings == 0 && tally.failures > 0; }
+bool NeverAnswered(const LineMonitor::Tally& tally) { return tally.readings == 0 && tally.failures > 0; }
 
 // After a run in which readings failed: each meter's readings and failures. True
 // when every meter that was asked gave at least one reading.
-bool ReportTallies(const Documents& documents, const Tallies& tallies, std::ostream& err)
+bool ReportTallies(const Lines& lines, bool site, std::ostream& err)
 {
-    const bool failures = std::ranges::any_of(tallies, [](const auto& entry) { return entry.second.failures > 0; });
+    const bool failures = std::ranges::any_of(lines, [](const auto& line) {
+        return std::ranges::any_of(line->Tallies(), [](const auto& entry) { return entry.second.failures > 0; });
+    });
     if (!failures)
         return true;
     std::size_t silent = 0;
-    for (const auto& doc : documents) {
-        const auto found = tallies.find(doc.get());
-        const Tally tally = found == tallies.end() ? Tally{} : found->second;
-        err << "vmr24ctl: meter " << doc->commAddress << " (" << doc->deviceName << "): " << tally.readings
-            << " readings, " << tally.failures << " failures" << (NeverAnswered(tally) ? ", never answered" : "")
-            << "\n";
-        silent += NeverAnswered(tally) ? 1U : 0U;
-    }
+    std::size_t meters = 0;
+    for (const auto& line : lines)
+        for (const auto& doc : line->Meters()) {
+            const auto found = line->Tallies().find(doc.get());
+            const LineMonitor::Tally tally = found == line->Tallies().end() ? LineMonitor::Tally{} : found->second;
+            err << "vmr24ctl: meter " << doc->commAddress << " (" << doc->deviceName << ")"
+                << (site ? " on " + line->Name() : std::string()) << ": " << tally.readings << " readings, "
+                << tally.failures << " failures" << (NeverAnswered(tally) ? ", never answered" : "") << "\n";
+            silent += NeverAnswered(tally) ? 1U : 0U;
+            ++meters;
+        }
     if (silent != 0)
-        err << "vmr24ctl: " << silent << " of " << documents.size() << " meters gave no reading\n";
+        err << "vmr24ctl: " << silent << " of " << meters << " meters gave no reading\n";
     return silent == 0;
 }
 
-int Run(const MonitorArguments& arguments, const Documents& documents, ReadingOutputs& outputs, std::ostream& err)
+// True when every line was opened at some time of the run.
+bool ReportUnopened(const Lines& lines, std::ostream& err)
 {
-    StopSignals signals;  // before the session, so that any thread of its inherits the mask
+    bool everyOne = true;
+    for (const auto& line : lines)
+        if (!line->EverOpened()) {
+            err << "vmr24ctl: line " << line->Name() << " was never opened\n";
+            everyOne = false;
+        }
+    return everyOne;
+}
+
+// Until every line is done, a write of the readings failed or a stop signal came.
+void AwaitLines(const Lines& lines, const SiteReadings& readings, StopSignals& signals)
+{
+    const auto done = [&lines] { return std::ranges::all_of(lines, [](const auto& line) { return line->Finished(); }); };
+    while (!signals.Wait(kLookAtLines)) {
+        if (readings.Failed() || done())
+            return;
+    }
+#ifndef _WIN32
+    AbandonTcpConnects();  // a gateway being resolved or connected to must not hold up the end
+#endif
+}
+
+int Run(const MonitorArguments& arguments, std::vector<Documents> documents, ReadingOutputs& outputs, std::ostream& err)
+{
+    StopSignals signals;  // before the lines' threads, so that every one inherits the mask
 #ifdef SIGPIPE
     // A reader that goes away fails the next write instead of killing the process with its files open.
     std::signal(SIGPIPE, SIG_IGN);
 #endif
-    std::vector<Cglt30_loaderDoc*> meters;
-    for (const auto& doc : documents)
-        meters.push_back(doc.get());
-    MonitorOptions options = arguments.options;
-    MonitorSession session;
-    if (!session.Start(meters, options, arguments.port.indices)) {
-        ReportPortFailure(session.Line(), err);
+    // One line keeps the process's shared line, which --traffic and --stats watch.
+    std::deque<SerialLine> ownLines;
+    Lines lines;
+    for (std::size_t k = 0; k < arguments.lines.size(); ++k) {
+        SerialLine& serialLine = arguments.site ? ownLines.emplace_back() : SerialLine::Shared();
+        lines.push_back(std::make_unique<LineMonitor>(arguments.lines[k], std::move(documents[k]), arguments.options,
+                                                      serialLine));
+    }
+    // A line of its own fails the run when it cannot be opened; a site's lines are tried again.
+    if (!arguments.site && !lines.front()->Open()) {
+        ReportPortFailure(lines.front()->Line(), err);
         return kFailure;
     }
-    session.SendStartWrite();
-    UnsavedMeters unsaved;
-    Tallies tallies;
-    if (outputs.Write(kHeader, {}))
-        RunTicks(session, arguments, signals, unsaved, tallies, outputs, err);
-    session.Stop();
+    SiteReadings readings(outputs, err, arguments.site);
+    if (readings.WriteHeader()) {
+        for (const auto& line : lines)
+            line->Launch(readings, arguments.cycles);
+        AwaitLines(lines, readings, signals);
+    }
+    for (const auto& line : lines)
+        line->Stop();
     outputs.Close();
     // A reader that has read enough (`| head`) ends the run as a stop signal does.
     const bool readerGone = outputs.ReaderGone();
     outputs.ReportFailure(err);
-    if (!session.FilesComplete())
+    const bool filesComplete = std::ranges::all_of(lines, [](const auto& line) { return line->FilesComplete(); });
+    if (!filesComplete)
         err << "vmr24ctl: a monitor file lacks rows: a row or the closing of the file failed\n";
-    const bool everyMeterAnswered = readerGone || ReportTallies(documents, tallies, err);
-    const bool written = !outputs.Failed() && unsaved.empty() && session.FilesComplete();
-    return written && everyMeterAnswered ? kSuccess : kFailure;
+    const bool everyLineOpened = ReportUnopened(lines, err);
+    const bool everyMeterAnswered = readerGone || ReportTallies(lines, arguments.site, err);
+    const bool saved = std::ranges::all_of(lines, [](const auto& line) { return line->Unsaved().empty(); });
+    const bool written = !outputs.Failed() && saved && filesComplete;
+    return written && everyLineOpened && everyMeterAnswered ? kSuccess : kFailure;
 }
 
 }  // namespace
@@ -205,13 +268,14 @@ int Run(const MonitorArguments& arguments, const Documents& documents, ReadingOu
 int Monitor(const std::vector<std::string>& words, std::ostream& out, std::ostream& err)
 {
     std::string error;
-    const auto line = CommandLine::Parse(words, MonitorArguments::kValueOptions, {}, error);
-    const auto arguments = line ? MonitorArguments::From(*line, error) : std::nullopt;
+    auto arguments = MonitorArguments::From(words, error);
     if (!arguments)
         return UsageError("monitor", error, err);
-    Documents documents;
-    if (const int result = MakeDocuments(*arguments, documents, err))
-        return result;
+    UseDevices(arguments->lines);
+    std::vector<Documents> documents(arguments->lines.size());
+    for (std::size_t k = 0; k < arguments->lines.size(); ++k)
+        if (const int result = MakeDocuments(arguments->lines[k], arguments->settingsPath, documents[k], err))
+            return result;
     if (arguments->options.save && NamesRepeat(documents))
         return UsageError("monitor", "meters saved to files need names of their own; give --name", err);
     // Only the dated folder is made inside the folder, so a missing one would lose
@@ -221,7 +285,7 @@ int Monitor(const std::vector<std::string>& words, std::ostream& out, std::ostre
     ReadingOutputs outputs(out, arguments->influxPath);
     if (!outputs.Open(err))
         return kFailure;
-    return Run(*arguments, documents, outputs, err);
+    return Run(*arguments, std::move(documents), outputs, err);
 }
 
 }  // namespace cli

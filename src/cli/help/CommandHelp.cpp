@@ -124,7 +124,10 @@ const CommandHelp kCommands[] = {
     {"monitor",
      "  vmr24ctl monitor --port DEV [framing] --address LIST [--name NAME[,NAME...]]\n"
      "                 [--settings FILE.lod] [--interval MS] [--count CYCLES] [--csv FOLDER]\n"
-     "                 [--influx FILE|-]                poll live values, one line a reading\n",
+     "                 [--influx FILE|-]                poll live values, one line a reading\n"
+     "  vmr24ctl monitor --line DEV:LIST [--line DEV:LIST...] [framing] [--name ...]\n"
+     "                 [--interval MS] [...]            several lines at once\n"
+     "  vmr24ctl monitor --site FILE [...]              the lines of a site file\n",
      "monitor reads the meters in turn, 500 ms apart, and starts a new cycle --interval\n"
      "ms after the last one (clamped to 500..3600000; default 500). It runs --count\n"
      "cycles, each reading every meter once, or until SIGINT, SIGTERM, SIGHUP or\n"
@@ -148,15 +151,31 @@ const CommandHelp kCommands[] = {
      "up=0i alone. The time is the reading's, in nanoseconds since 1970 (UTC).\n"
      "Tags are escaped as the protocol says; a control character in a name becomes\n"
      "a blank.\n"
+     "--line DEV:LIST polls the meters of LIST on DEV (a device or tcp:HOST:PORT;\n"
+     "the list is after the last colon); give it once per line. --site FILE reads\n"
+     "the lines from an INI file: framing and interval keys first, then one [line]\n"
+     "section per line with port, address, name, speed, parity, stop, bits, echo\n"
+     "and interval (# starts a comment); a fault is told as FILE:LINE: what.\n"
+     "Each line is polled on a thread of its own, its meters back to back, and the\n"
+     "rows get a line column after the time. Under --line the --name list runs over\n"
+     "the meters of every line in order. A line on which no meter answered in a\n"
+     "whole cycle is opened anew (a gateway that dropped the connection), then at\n"
+     "1, 2, 4 ... 60 s; stderr tells when it could not be opened and when its\n"
+     "meters answer again. A site's line that cannot be opened at the start is\n"
+     "tried in the same way. A gateway's name is resolved within its connect\n"
+     "time-out (3 s), and a stop signal ends a resolution or connection at once.\n"
      "monitor fails when the port cannot be opened, stdout or the --influx FILE\n"
      "cannot be written, a row could not be saved or a meter gave no reading in the\n"
-     "whole run; it still polls on after a meter or file fails, and at the end tells\n"
+     "whole run, or a site's line was never opened; it still polls on after a meter\n"
+     "or file fails, and at the end tells\n"
      "each meter's readings and failures on stderr if any reading failed. A reader\n"
      "that stops reading (| head) ends it as a signal does.\n",
      {"vmr24ctl monitor --port /dev/ttyUSB0 --address 1,2 --count 10 --csv monitor",
       "vmr24ctl monitor --port /dev/ttyUSB0 --address 1,2 --name feeder,pump \\\n"
       "                 --interval 60000 --csv /var/log/vmr24 >readings.csv",
-      "vmr24ctl monitor --port /dev/ttyUSB0 --address 1,2,3 --count 1 --influx -"}},
+      "vmr24ctl monitor --port /dev/ttyUSB0 --address 1,2,3 --count 1 --influx -",
+      "vmr24ctl monitor --line /dev/ttyUSB0:1-8 --line tcp:192.0.2.10:4001:1-30 --interval 60000",
+      "vmr24ctl monitor --site /etc/vmr24/site.ini --csv /var/log/vmr24"}},
 };
 
 // What read, write and logs do with a LIST; their own help and the whole usage show it.

@@ -6,8 +6,7 @@ namespace {
 
 std::optional<MonitorArguments> MonitorFrom(const std::vector<std::string>& words, std::string& error)
 {
-    const auto line = CommandLine::Parse(words, MonitorArguments::kValueOptions, {}, error);
-    return line ? MonitorArguments::From(*line, error) : std::nullopt;
+    return MonitorArguments::From(words, error);
 }
 
 TEST(MonitorArguments, TakesListsAndLeavesTheRestToTheDefaults)
@@ -17,29 +16,29 @@ TEST(MonitorArguments, TakesListsAndLeavesTheRestToTheDefaults)
                                    "60000", "--count", "3", "--csv", "out", "--speed", "19200"},
                                   error);
     ASSERT_TRUE(full) << error;
-    EXPECT_EQ(full->addresses, (std::vector<std::int32_t>{1, 2, 255}));
-    EXPECT_EQ(full->names, (std::vector<std::string>{"A", "B", "C"}));
-    EXPECT_EQ(full->options.interval, 60000);
+    EXPECT_EQ(full->lines.at(0).addresses, (std::vector<std::int32_t>{1, 2, 255}));
+    EXPECT_EQ(full->lines.at(0).names, (std::vector<std::string>{"A", "B", "C"}));
+    EXPECT_EQ(full->lines.at(0).interval, 60000);
     EXPECT_EQ(full->cycles, 3);
     EXPECT_TRUE(full->options.save);
     EXPECT_EQ(full->options.folder, "out");
-    EXPECT_EQ(full->port.indices.speedIndex, 3);
+    EXPECT_EQ(full->lines.at(0).port.indices.speedIndex, 3);
 
     // The same address lists as read, write and logs take.
     const auto ranges = MonitorFrom({"--port", "/dev/x", "--address", "1-3,5,7-8"}, error);
     ASSERT_TRUE(ranges) << error;
-    EXPECT_EQ(ranges->addresses, (std::vector<std::int32_t>{1, 2, 3, 5, 7, 8}));
+    EXPECT_EQ(ranges->lines.at(0).addresses, (std::vector<std::int32_t>{1, 2, 3, 5, 7, 8}));
 
     const auto plain = MonitorFrom({"--port", "/dev/x", "--address", "7"}, error);
     ASSERT_TRUE(plain) << error;
-    EXPECT_TRUE(plain->names.empty());
+    EXPECT_TRUE(plain->lines.at(0).names.empty());
     EXPECT_EQ(plain->cycles, 0);  // until a stop signal
     EXPECT_FALSE(plain->options.save);
 
     // The file names the meter; one name may replace its own.
     const auto fromFile = MonitorFrom({"--port", "/dev/x", "--settings", "m.lod", "--name", "A"}, error);
     ASSERT_TRUE(fromFile) << error;
-    EXPECT_TRUE(fromFile->addresses.empty());
+    EXPECT_TRUE(fromFile->lines.at(0).addresses.empty());
     EXPECT_EQ(fromFile->settingsPath, "m.lod");
 }
 
@@ -78,6 +77,61 @@ TEST(MonitorArguments, RejectsBadArguments)
         all.insert(all.end(), words.begin(), words.end());
         error.clear();
         EXPECT_FALSE(MonitorFrom(all, error)) << testing::PrintToString(words);
+        EXPECT_FALSE(error.empty()) << testing::PrintToString(words);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A gateway's tcp:HOST:PORT holds colons of its own: the list is after the last one.
+TEST(MonitorArguments, TakesEveryLineWithItsMeters)
+{
+    std::string error;
+    const auto site = MonitorArguments::From({"--line", "/dev/ttyUSB0:1-3", "--line", "tcp:gw.example:502:7,9",
+                                              "--line", "tcp:[::1]:4001:2", "--name", "a,b,c,d,e,f", "--parity",
+                                              "even", "--interval", "60000"},
+                                             error);
+    ASSERT_TRUE(site) << error;
+    ASSERT_EQ(site->lines.size(), 3u);
+    EXPECT_TRUE(site->site);
+    EXPECT_EQ(site->options.betweenMeters, 0);
+    const std::vector<std::string> devices{"/dev/ttyUSB0", "tcp:gw.example:502", "tcp:[::1]:4001"};
+    const std::vector<std::vector<std::int32_t>> addresses{{1, 2, 3}, {7, 9}, {2}};
+    const std::vector<std::vector<std::string>> names{{"a", "b", "c"}, {"d", "e"}, {"f"}};
+    for (std::size_t k = 0; k < 3; ++k) {
+        EXPECT_EQ(site->lines[k].port.device, devices[k]);
+        EXPECT_EQ(site->lines[k].addresses, addresses[k]);
+        EXPECT_EQ(site->lines[k].names, names[k]);
+        EXPECT_EQ(site->lines[k].port.indices.parityIndex, 0);  // even
+        EXPECT_EQ(site->lines[k].interval, 60000);
+    }
+    // The form of one line keeps the window's pace.
+    const auto one = MonitorArguments::From({"--port", "/dev/x", "--address", "1"}, error);
+    ASSERT_TRUE(one) << error;
+    EXPECT_FALSE(one->site);
+    EXPECT_EQ(one->options.betweenMeters, MonitorSchedule::kBetweenMeters);
+}
+
+TEST(MonitorArguments, RejectsBadLines)
+{
+    const std::vector<std::vector<std::string>> bad{
+        {"--line"},
+        {"--line", "/dev/x"},
+        {"--line", "/dev/x:"},
+        {"--line", ":1"},
+        {"--line", "tcp:gw:502"},  // the list is after the last colon: no meter 502
+        {"--line", "/dev/x:1", "--line", "/dev/x:2"},
+        {"--line", "/dev/x:1", "--port", "/dev/y"},
+        {"--line", "/dev/x:1", "--address", "2"},
+        {"--line", "/dev/x:1,2", "--name", "a"},
+        {"--line", "/dev/x:0"},
+        {"--line", "/dev/x:1", "--site", "site.conf"},
+    };
+    for (const auto& words : bad) {
+        std::string error;
+        EXPECT_FALSE(MonitorArguments::From(words, error)) << testing::PrintToString(words);
         EXPECT_FALSE(error.empty()) << testing::PrintToString(words);
     }
 }

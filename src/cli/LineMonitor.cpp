@@ -1,0 +1,150 @@
+#include "cli/LineMonitor.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+
+#include "resources/StringTable.h"
+
+namespace {
+
+constexpr std::chrono::milliseconds kFirstBackOff{1000};
+constexpr std::chrono::milliseconds kLongestBackOff{60000};
+
+std::vector<Cglt30_loaderDoc*> Pointers(const LineMonitor::Documents& documents)
+{
+    std::vector<Cglt30_loaderDoc*> meters;
+    for (const auto& doc : documents)
+        meters.push_back(doc.get());
+    return meters;
+}
+
+std::string Seconds(std::chrono::milliseconds time) { return std::to_string(time.count() / 1000) + " s"; }
+
+}  // namespace
+
+LineMonitor::LineMonitor(const MonitorLine& line, Documents documents, MonitorOptions options,
+                         SerialLine& serialLine)
+    : line_(line), documents_(std::move(documents)), options_(std::move(options)), serialLine_(serialLine),
+      session_(serialLine_),
+      backOff_(kFirstBackOff)
+{
+    options_.interval = line.interval;
+}
+
+LineMonitor::~LineMonitor() { Stop(); }
+
+bool LineMonitor::Open()
+{
+    everOpened_ = session_.Start(Pointers(documents_), options_, line_.port.indices);
+    return everOpened_;
+}
+
+void LineMonitor::Launch(ReadingSink& sink, std::int32_t cycles)
+{
+    thread_ = std::jthread([this, &sink, cycles](std::stop_token stop) { Run(stop, sink, cycles); });
+}
+
+void LineMonitor::Stop()
+{
+    if (thread_.joinable()) {
+        thread_.request_stop();
+        thread_.join();
+    }
+    if (session_.IsRunning())
+        session_.Stop();
+}
+
+bool LineMonitor::Wait(std::stop_token stop, std::chrono::milliseconds time)
+{
+    std::mutex mutex;
+    std::condition_variable_any wakeUp;
+    std::unique_lock lock(mutex);
+    return wakeUp.wait_for(lock, stop, time, [&stop] { return stop.stop_requested(); });
+}
+
+bool LineMonitor::OpenPatiently(std::stop_token stop, ReadingSink& sink)
+{
+    while (!Open()) {
+        sink.Tell("vmr24ctl: line " + Name() + ": " + Line().OpenFailure() + "; next try in " + Seconds(backOff_));
+        if (Wait(stop, backOff_))
+            return false;
+        backOff_ = std::min(backOff_ * 2, kLongestBackOff);
+    }
+    backOff_ = kFirstBackOff;
+    return true;
+}
+
+void LineMonitor::Run(std::stop_token stop, ReadingSink& sink, std::int32_t cycles)
+{
+    if (!session_.IsRunning() && !OpenPatiently(stop, sink)) {
+        finished_ = true;
+        return;
+    }
+    session_.SendStartWrite();
+    std::int32_t cyclesDone = 0;
+    bool answered = false;  // by any meter in this cycle
+    bool goOn = true;
+    while (goOn && !Wait(stop, std::chrono::milliseconds(session_.NextDelay()))) {
+        Tick(stop, sink, answered, goOn);
+        if (!goOn || !session_.CycleEnded())
+            continue;
+        if (!answered)
+            Reconnect(sink);
+        answered = false;
+        goOn = ++cyclesDone != cycles;
+    }
+    finished_ = true;
+}
+
+void LineMonitor::Tick(std::stop_token stop, ReadingSink& sink, bool& answered, bool& goOn)
+{
+    const auto time = std::chrono::system_clock::now();
+    const MeterPoll poll = session_.Poll(stop);
+    // A reading cut short by a stop says nothing about the meter.
+    if (!poll.ok && stop.stop_requested()) {
+        goOn = false;
+        return;
+    }
+    const std::vector<DocumentReading> readings = session_.Apply(poll);
+    ReportUnsaved(readings, sink);
+    for (const DocumentReading& reading : readings)
+        ++(reading.ok ? tallies_[reading.document].readings : tallies_[reading.document].failures);
+    if (poll.ok && down_) {
+        sink.Tell("vmr24ctl: line " + Name() + ": the meters answer again");
+        down_ = false;
+        backOff_ = kFirstBackOff;
+    }
+    answered = answered || poll.ok;
+    goOn = sink.Take(*this, poll, readings, time);
+}
+
+void LineMonitor::Reconnect(ReadingSink& sink)
+{
+    if (down_ && Clock::now() < nextOpen_)
+        return;
+    NoteOutage(sink, session_.Reopen());
+    nextOpen_ = Clock::now() + backOff_;
+    backOff_ = std::min(backOff_ * 2, kLongestBackOff);
+}
+
+void LineMonitor::NoteOutage(ReadingSink& sink, bool opened)
+{
+    const std::string line = "vmr24ctl: line " + Name() + ": ";
+    if (!opened)
+        sink.Tell(line + Line().OpenFailure() + "; next try in " + Seconds(backOff_));
+    else if (!down_)
+        sink.Tell(line + "no meter answered in a whole cycle; the line was opened anew");
+    down_ = true;
+}
+
+// Each meter whose rows cannot be saved is told once, the file made or not.
+void LineMonitor::ReportUnsaved(const std::vector<DocumentReading>& readings, ReadingSink& sink)
+{
+    for (const DocumentReading& reading : readings) {
+        const bool unwritten = reading.saving == DocumentReading::Saving::Unwritten;
+        if ((unwritten || reading.saving == DocumentReading::Saving::Unsaved) && unsaved_.insert(reading.document).second)
+            sink.Tell(std::string(strings::LoadString(unwritten ? strings::MonitorFileUnwritable : strings::SaveFileFailed)) + ": " +
+                      reading.document->m_monitorPath);
+    }
+}

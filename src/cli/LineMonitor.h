@@ -1,0 +1,95 @@
+#pragma once
+#include <atomic>
+#include <chrono>
+#include <map>
+#include <memory>
+#include <set>
+#include <stop_token>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "cli/MonitorArguments.h"
+#include "monitor/MonitorSession.h"
+#include "serial/SerialLine.h"
+
+class LineMonitor;
+
+// Where the lines' readings and news go; called from each line's thread.
+class ReadingSink {
+public:
+    virtual ~ReadingSink() = default;
+    // One tick's readings; false once they can no longer be written, which ends every line.
+    virtual bool Take(const LineMonitor& line, const MeterPoll& poll, const std::vector<DocumentReading>& readings,
+                      std::chrono::system_clock::time_point time) = 0;
+    // A line of news for stderr.
+    virtual void Tell(const std::string& message) = 0;
+};
+
+// One line of the monitor: a SerialLine and session of its own, polled on a thread
+// of its own, so that a line whose gateway or meters are gone never holds up
+// another. A line whose meters all stay silent for a whole cycle is opened
+// anew, as after a gateway dropped the connection, at growing intervals.
+class LineMonitor {
+public:
+    using Documents = std::vector<std::unique_ptr<Cglt30_loaderDoc>>;
+    // How each meter fared over the run.
+    struct Tally {
+        int readings = 0;
+        int failures = 0;
+    };
+
+    // serialLine: the line's own, or the process's shared one for a monitor of one line.
+    LineMonitor(const MonitorLine& line, Documents documents, MonitorOptions options, SerialLine& serialLine);
+    ~LineMonitor();
+    LineMonitor(const LineMonitor&) = delete;
+    LineMonitor& operator=(const LineMonitor&) = delete;
+
+    // Opens the line; false, with the cause in Line().OpenFailure(), when it cannot.
+    bool Open();
+    // Polls on a thread of its own until Stop, `cycles` cycles (0: no end) or a
+    // refused Take; a line not yet open is opened there first, with retries.
+    void Launch(ReadingSink& sink, std::int32_t cycles);
+    // Asks the thread to end after the exchange in progress, and waits for it.
+    void Stop();
+    bool Finished() const { return finished_; }
+
+    const std::string& Name() const { return line_.port.device; }
+    const Documents& Meters() const { return documents_; }
+    comm& Line() { return session_.Line(); }
+    const std::map<const Cglt30_loaderDoc*, Tally>& Tallies() const { return tallies_; }
+    const std::set<const Cglt30_loaderDoc*>& Unsaved() const { return unsaved_; }
+    bool FilesComplete() const { return session_.FilesComplete(); }
+    bool EverOpened() const { return everOpened_; }
+    // The exchanges of this line, per meter.
+    LineTraffic& Traffic() { return serialLine_.Traffic(); }
+    const MonitorLine& Settings() const { return line_; }
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    void Run(std::stop_token stop, ReadingSink& sink, std::int32_t cycles);
+    // Opens the line, again and again until it opens; false on a stop.
+    bool OpenPatiently(std::stop_token stop, ReadingSink& sink);
+    void Tick(std::stop_token stop, ReadingSink& sink, bool& answered, bool& goOn);
+    void Reconnect(ReadingSink& sink);
+    void NoteOutage(ReadingSink& sink, bool opened);
+    void ReportUnsaved(const std::vector<DocumentReading>& readings, ReadingSink& sink);
+    // Waits, or less on a stop; true on a stop.
+    static bool Wait(std::stop_token stop, std::chrono::milliseconds time);
+
+    MonitorLine line_;
+    Documents documents_;
+    MonitorOptions options_;
+    SerialLine& serialLine_;
+    MonitorSession session_;
+    std::map<const Cglt30_loaderDoc*, Tally> tallies_;
+    std::set<const Cglt30_loaderDoc*> unsaved_;
+    // The line after a cycle without an answer: when to open it again, and the wait after that.
+    bool down_ = false;
+    bool everOpened_ = false;
+    Clock::time_point nextOpen_{};
+    std::chrono::milliseconds backOff_;
+    std::atomic<bool> finished_{false};
+    std::jthread thread_;
+};

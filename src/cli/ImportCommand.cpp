@@ -30,8 +30,8 @@ std::optional<std::string> ReadText(const std::string& path, std::string& error)
         }
         return text.str();
     }
-    std::ifstream file(files::PathFromUtf8(path), std::ios::binary);
     errno = 0;
+    std::ifstream file(files::PathFromUtf8(path), std::ios::binary);
     if (file)
         text << file.rdbuf();
     if (!file || file.bad()) {

@@ -15,6 +15,14 @@ namespace cli {
 namespace {
 
 constexpr std::int32_t kNoFunction = 0;
+// Only this current range has a scaling of its own; the view keeps the scaling
+// and the decimal point of the others as the range sets them.
+constexpr std::int32_t kOwnScalingRange = 0;
+
+bool FollowsTheRange(const std::string& name)
+{
+    return name == "currentScaleLow" || name == "currentScaleHigh" || name == "decimalPoint";
+}
 
 // An option's text as it may be typed: blanks left out, any case.
 std::string Folded(const std::string& text)
@@ -74,7 +82,7 @@ bool Named(const std::string& name, const char* base)
 }
 
 // What the window does when the setting changes.
-void FollowChange(Cglt30_loaderDoc& doc, const std::string& name, std::int32_t before)
+void FollowChange(Cglt30_loaderDoc& doc, const std::string& name)
 {
     if (name == "currentRange") {
         doc.OnCurrentRangeChanged();
@@ -85,7 +93,7 @@ void FollowChange(Cglt30_loaderDoc& doc, const std::string& name, std::int32_t b
         doc.RefreshAlarmSetValues();
     } else if (name == "logKind") {
         doc.logCapacityWarning = doc.logKind == options::kLog4 ? limits::kLog4Capacity : limits::kOtherCapacity;
-    } else if (Named(name, "doMode") && doc.doMode.at(IndexIn(name)) != before) {
+    } else if (Named(name, "doMode")) {
         doc.ResetAlarmOutput(static_cast<int>(IndexIn(name)));
     }
 }
@@ -162,6 +170,8 @@ std::optional<EditRefusal> SettingEdit::Apply(const std::string& assignment, std
         error = parameter ? name + " is not kept in settings files" : "no setting is named " + name;
         return std::nullopt;
     }
+    if (FollowsTheRange(name) && doc_.currentRange != kOwnScalingRange)
+        return EditRefusal{name, text, "a value of its own only with currentRange 5A; the other ranges set it"};
     const std::optional<std::int32_t> raw = TypedValue(doc_, *parameter, text);
     if (!raw)
         return EditRefusal{name, text, AllowedText(doc_, *parameter)};
@@ -170,7 +180,8 @@ std::optional<EditRefusal> SettingEdit::Apply(const std::string& assignment, std
     std::int32_t& value = parameter->value(doc_);
     const std::int32_t before = value;
     value = *raw;
-    FollowChange(doc_, name, before);
+    if (value != before)
+        FollowChange(doc_, name);
     std::erase_if(changes_, [parameter](const Change& change) { return change.parameter == parameter; });
     changes_.push_back({parameter, text});
     return std::nullopt;

@@ -1553,6 +1553,9 @@ TEST_F(Vmrctl, ImportRefusesJsonThatIsNotASettingsFile)
         EXPECT_EQ(run.err, c.err);
         EXPECT_FALSE(fs::exists("out.lod"));
     }
+    const CtlResult missing = Ctl("import missing.json -o out.lod");
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_EQ(missing.err, "vmr24ctl: missing.json: No such file or directory\n");
 }
 
 TEST_F(Vmrctl, EditChangesNamedSettingsAsTheWindowDoesOrRefusesAndLeavesTheFile)

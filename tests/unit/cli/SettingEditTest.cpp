@@ -52,10 +52,15 @@ INSTANTIATE_TEST_SUITE_P(
         Accepted{{"currentRange=100A", "pfCorrectionAngle[0]=2.5"}, {{"pfCorrectionAngle[0]", 25}}},
         Accepted{{"currentScaleHigh=4.000"}, {{"currentScaleHigh", 4000}}},
         Accepted{{"currentScaleLow=4.995"}, {{"currentScaleLow", 4995}, {"currentScaleHigh", 5005}}},
+        Accepted{{"currentRange=100A", "currentRange=5A", "decimalPoint=000.00", "currentScaleHigh=50.00"},
+                 {{"decimalPoint", 2}, {"currentScaleHigh", 5000}}},
         Accepted{{"lightLoadLimiter=20.00", "co2Coefficient=0.5"}, {{"lightLoadLimiter", 2000}, {"co2Coefficient", 500}}},
         Accepted{{"doDelay[0]=1000.0"}, {{"doDelay[0]", 10000}}},
         Accepted{{"logKind=LOG4"}, {{"logKind", 3}, {"logCapacityWarning", 4000}}},
         Accepted{{"logKind=LOG4", "logCapacityWarning=3999"}, {{"logCapacityWarning", 3999}}},
+        // Choosing what is chosen already changes nothing else, as in the window.
+        Accepted{{"currentScaleHigh=4.000", "currentRange=5A", "logCapacityWarning=100", "logKind=LOG1"},
+                 {{"currentScaleHigh", 4000}, {"logCapacityWarning", 100}}},
         Accepted{{"logStartYear=2012", "logStartDate=02-29", "logStartTime=9:05"},
                  {{"logStartDate", 0x021D}, {"logStartTime", 0x0905}}},
         Accepted{{"tsEndTime[2][15]=23:59"}, {{"tsEndTime[2][15]", 0x173B}}},
@@ -112,7 +117,9 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{{"logStartTime=1230"}, "logStartTime", "HH:MM, 00:00..23:59"},
         Refused{{"logEndYear=2100"}, "logEndYear", "2011..2099"},
         Refused{{"diMode[0]=LOG", "diMode[2]=LOG"}, "diMode[2]", "a function no other input has"},
-        Refused{{"commAddress=0"}, "commAddress", "1..255"}));
+        Refused{{"commAddress=0"}, "commAddress", "1..255"},
+        Refused{{"currentRange=100A", "currentScaleHigh=50.0"}, "currentScaleHigh",
+                "a value of its own only with currentRange 5A; the other ranges set it"}));
 
 TEST(SettingEdit, AKeyThatNamesNoSettingOfAFileIsAnError)
 {

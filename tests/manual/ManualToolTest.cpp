@@ -89,3 +89,26 @@ TEST_F(ManualTool, AWordInAngleBracketsIsPrintedAsWritten)
     EXPECT_NE(text.text.find("環境変数 VMR24_PORT_COM<n>"), std::string::npos) << text.text;
     EXPECT_NE(text.text.find("既定は /dev/ttyS<n-1> です。"), std::string::npos) << text.text;
 }
+
+// A code block shorter than a page is never cut by a page break, wherever the text before it ends.
+TEST_F(ManualTool, ACodeBlockStaysOnOnePage)
+{
+    std::string code = "```\n";
+    for (int line = 1; line <= 20; ++line)
+        code += "vmr24ctl line" + std::to_string(line) + "\n";
+    code += "```\n";
+    for (int paragraphs = 20; paragraphs <= 60; paragraphs += 5) {
+        std::string chapter = kShortChapter;
+        for (int p = 0; p < paragraphs; ++p)
+            chapter += "段落 " + std::to_string(p) + " です。\n\n";
+        ASSERT_EQ(Render(Chapter(chapter + code)).exitCode, 0);
+        const std::string text =
+            ProgramRun::Of({"pdftotext", "-raw", "-enc", "UTF-8", Output().string(), "-"}, ProgramRun::Stream::Output)
+                .text;
+        const std::size_t first = text.find("vmr24ctl line1\n");
+        const std::size_t last = text.find("vmr24ctl line20\n");
+        ASSERT_NE(first, std::string::npos) << text;
+        ASSERT_NE(last, std::string::npos) << text;
+        EXPECT_EQ(text.find('\f', first), text.find('\f', last)) << paragraphs << " paragraphs:\n" << text;
+    }
+}

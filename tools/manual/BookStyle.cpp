@@ -45,11 +45,6 @@ QFont Face(const QString& family, qreal points)
     return font;
 }
 
-bool IsCode(const QTextBlockFormat& format)
-{
-    return format.hasProperty(QTextFormat::BlockCodeFence) || format.nonBreakableLines();
-}
-
 QTextCharFormat HeadingCharFormat(QTextCharFormat format, int level)
 {
     format.clearProperty(QTextFormat::FontSizeAdjustment);
@@ -218,6 +213,11 @@ void Apply(QTextDocument& document, qreal imageWidth)
     document.setDocumentMargin(0);
     StyleBlocks(document, imageWidth);
     StyleTables(document.rootFrame());
+}
+
+bool IsCode(const QTextBlockFormat& format)
+{
+    return format.hasProperty(QTextFormat::BlockCodeFence) || format.nonBreakableLines();
 }
 
 }  // namespace book_style

@@ -2,6 +2,7 @@
 #include <QFont>
 #include <QString>
 
+class QTextBlockFormat;
 class QTextDocument;
 
 // How the manual looks: the faces and sizes of its text, headings, code and
@@ -19,5 +20,8 @@ QFont TitleFont(qreal points);
 // Gives a document made from Markdown the book's look. `imageWidth` is the
 // widest a picture may be, in pixels at 96 dpi.
 void Apply(QTextDocument& document, qreal imageWidth);
+
+// A line of a code block: each line is a block of its own.
+bool IsCode(const QTextBlockFormat& format);
 
 }  // namespace book_style

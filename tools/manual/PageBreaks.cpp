@@ -1,5 +1,7 @@
 #include "PageBreaks.h"
 
+#include "BookStyle.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -70,6 +72,22 @@ bool IsCut(const QTextDocument& document, const QTextTable& table, qreal pageHei
     return table.rows() > 1 && pageOf(top) != pageOf(RowSpan(document, table, 1).first);
 }
 
+// A code block shorter than a page that a page break cuts: a command split
+// over two pages reads as two, and the running head would stand in between.
+bool IsCutCode(const QTextDocument& document, const QTextBlock& block, qreal pageHeight)
+{
+    if (!book_style::IsCode(block.blockFormat()) || book_style::IsCode(block.previous().blockFormat()) ||
+        BreaksBefore(block.blockFormat().pageBreakPolicy()) || !IsTopLevel(document, block))
+        return false;
+    QTextBlock last = block;
+    while (last.next().isValid() && book_style::IsCode(last.next().blockFormat()))
+        last = last.next();
+    const qreal top = BoundsOf(document, block).top();
+    const qreal bottom = BoundsOf(document, last).bottom();
+    constexpr qreal kOnePoint = 1.0;  // a bottom on the page's edge is still on the page
+    return bottom - top < pageHeight && PageAt(top, pageHeight) != PageAt(bottom - kOnePoint, pageHeight);
+}
+
 void BreakBefore(const QTextBlock& block)
 {
     QTextBlockFormat format = block.blockFormat();
@@ -92,11 +110,11 @@ void BreakBefore(QTextDocument& document, QTextTable& table)
     table.setFormat(format);
 }
 
-// Moves the first heading or table that needs it; false when none does.
+// Moves the first heading, code block or table that needs it; false when none does.
 bool MoveOne(QTextDocument& document, qreal pageHeight)
 {
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        if (IsStranded(document, block, pageHeight)) {
+        if (IsStranded(document, block, pageHeight) || IsCutCode(document, block, pageHeight)) {
             BreakBefore(block);
             return true;
         }

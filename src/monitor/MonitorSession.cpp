@@ -130,6 +130,8 @@ bool MonitorSession::ReadWithAttempts(std::uint8_t slave, std::uint16_t reg, std
                                       std::uint16_t lastIndex, std::stop_token stop)
 {
     for (int attempt = 0; attempt < kAttempts && !stop.stop_requested(); ++attempt) {
+        if (attempt > 0)
+            line_.NoteRetry(slave);  // the line's statistics count the monitor's attempts too
         if (line_.ReadRegisters(slave, reg, dest, lastIndex) == transfer::kSuccess)
             return true;
     }

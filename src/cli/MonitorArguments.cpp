@@ -9,7 +9,7 @@
 
 const std::set<std::string> MonitorArguments::kValueOptions{
     "--port",  "--address",  "--speed", "--parity", "--stop",   "--bits", "--echo", "--settings",
-    "--name",  "--interval", "--count", "--csv",    "--influx", "--site",
+    "--name",  "--interval", "--count", "--csv",    "--influx", "--site", "--metrics",
 };
 
 namespace {
@@ -199,6 +199,22 @@ std::string ReadLines(std::vector<std::string> specs, const CommandLine& words, 
     return error.empty() ? CheckLinesDiffer(arguments.lines) : error;
 }
 
+// --metrics PORT or HOST:PORT, HOST an IP address (IPv6 in brackets); only this
+// machine may ask unless another address is given.
+std::string ReadMetrics(const CommandLine& line, MonitorArguments& arguments)
+{
+    if (!line.Has("--metrics"))
+        return {};
+    const std::string& text = line.options.at("--metrics");
+    const auto colon = text.rfind(':');
+    const std::string host = colon == std::string::npos ? "127.0.0.1" : text.substr(0, colon);
+    const std::string port = colon == std::string::npos ? text : text.substr(colon + 1);
+    if (host.empty() || !ParseNumber(port, 0, 65535) || port.starts_with("0x"))
+        return "--metrics needs PORT or HOST:PORT, such as 127.0.0.1:9124";
+    arguments.metricsAddress = host + ":" + port;
+    return {};
+}
+
 std::string Check(const CommandLine& line, MonitorArguments& arguments)
 {
     if (!line.positionals.empty())
@@ -215,7 +231,7 @@ std::string Check(const CommandLine& line, MonitorArguments& arguments)
         return "--csv needs a folder";
     if (line.Has("--influx") && arguments.influxPath.empty())
         return "--influx needs a FILE or -";
-    return {};
+    return ReadMetrics(line, arguments);
 }
 
 }  // namespace

@@ -27,6 +27,7 @@ struct MonitorArguments {
     bool site = false;
     std::string settingsPath;  // empty: a new document's defaults
     std::string influxPath;    // line-protocol lines: empty none, "-" stdout
+    std::string metricsAddress;  // HOST:PORT to serve /metrics on; empty none
     MonitorOptions options;    // the interval is each line's
     std::int32_t cycles = 0;   // polling cycles to run; 0 until a stop signal
 

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <ctime>
 #include <deque>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <mutex>
@@ -25,6 +26,10 @@
 #include "serial/PortNaming.h"
 #ifndef _WIN32
 #include "serial/TcpConnect.h"
+#endif
+#ifdef VMR24_METRICS
+#include "metrics/MetricsServer.h"
+#include "metrics/SiteMetrics.h"
 #endif
 
 namespace cli {
@@ -128,10 +133,17 @@ std::string ReadingLine(const MeterPoll& poll, const DocumentReading& reading, c
     return text + '\n';
 }
 
+// Takes each reading as it comes, from the line's thread.
+using ReadingWatcher = std::function<void(const LineMonitor& line, const DocumentReading& reading,
+                                          std::chrono::system_clock::time_point time)>;
+
 // The readings of every line into the outputs, one tick at a time.
 class SiteReadings : public ReadingSink {
 public:
-    SiteReadings(ReadingOutputs& outputs, std::ostream& err, bool site) : outputs_(outputs), err_(err), site_(site) {}
+    SiteReadings(ReadingOutputs& outputs, std::ostream& err, bool site, ReadingWatcher watcher)
+        : outputs_(outputs), err_(err), site_(site), watcher_(std::move(watcher))
+    {
+    }
 
     bool WriteHeader() { return outputs_.Write(site_ ? std::string("time,line,") + kColumns : std::string("time,") + kColumns, {}); }
 
@@ -141,6 +153,8 @@ public:
         std::string rows;
         std::string influxLines;
         for (const DocumentReading& reading : readings) {
+            if (watcher_)
+                watcher_(line, reading, time);
             rows += ReadingLine(poll, reading, site_ ? &line.Name() : nullptr);
             if (outputs_.WantsInflux())
                 influxLines += InfluxLine(line.Name(), reading, time);
@@ -164,8 +178,60 @@ private:
     ReadingOutputs& outputs_;
     std::ostream& err_;
     bool site_;
+    ReadingWatcher watcher_;
     std::atomic<bool> failed_{false};
 };
+
+#ifdef VMR24_METRICS
+// /metrics for Prometheus while the lines run; nothing without --metrics.
+class MetricsEndpoint {
+public:
+    // False once err has been told why the address cannot be listened on.
+    bool Start(const std::string& address, const Lines& lines, std::ostream& err)
+    {
+        if (address.empty())
+            return true;
+        metrics_ = std::make_shared<SiteMetrics>();
+        for (const auto& line : lines)
+            metrics_->AddLine(line->Name(), line->Traffic());
+        server_ = std::make_unique<MetricsServer>(metrics_);
+        std::string error;
+        if (!server_->Listen(address, error)) {
+            err << "vmr24ctl: --metrics " << address << ": cannot listen: " << error << "\n";
+            return false;
+        }
+        const std::string host = address.substr(0, address.rfind(':'));
+        err << "vmr24ctl: metrics on http://" << host << ":" << server_->Port() << "/metrics\n" << std::flush;
+        return true;
+    }
+
+    ReadingWatcher Watcher() const
+    {
+        if (!metrics_)
+            return {};
+        return [metrics = metrics_](const LineMonitor& line, const DocumentReading& reading,
+                                    std::chrono::system_clock::time_point time) {
+            metrics->Record(line.Name(), reading, time);
+        };
+    }
+
+private:
+    std::shared_ptr<SiteMetrics> metrics_;
+    std::unique_ptr<MetricsServer> server_;
+};
+#else
+// This build has no HTTP server for /metrics.
+class MetricsEndpoint {
+public:
+    bool Start(const std::string& address, const Lines&, std::ostream& err)
+    {
+        if (!address.empty())
+            err << "vmr24ctl: --metrics is not in this build\n";
+        return address.empty();
+    }
+    ReadingWatcher Watcher() const { return {}; }
+};
+#endif
 
 // A meter that was asked and never answered fails the run.
 bool NeverAnswered(const LineMonitor::Tally& tally) { return tally.readings == 0 && tally.failures > 0; }
@@ -241,7 +307,10 @@ int Run(const MonitorArguments& arguments, std::vector<Documents> documents, Rea
         ReportPortFailure(lines.front()->Line(), err);
         return kFailure;
     }
-    SiteReadings readings(outputs, err, arguments.site);
+    MetricsEndpoint metrics;  // goes before the lines whose traffic it reads
+    if (!metrics.Start(arguments.metricsAddress, lines, err))
+        return kFailure;
+    SiteReadings readings(outputs, err, arguments.site, metrics.Watcher());
     if (readings.WriteHeader()) {
         for (const auto& line : lines)
             line->Launch(readings, arguments.cycles);

@@ -1,19 +1,27 @@
-// vmr24ctl monitor on several lines at once: a pseudo-terminal and a gateway.
+// vmr24ctl monitor on several lines at once: a pseudo-terminal and a gateway,
+// and Prometheus scraping it.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
+#include <regex>
 #include <sstream>
 #include <thread>
+#include <tuple>
 
 #include "PrivateWorkingDirectory.h"
 #include "SimulatorProcess.h"
@@ -65,6 +73,127 @@ std::vector<std::string> Lines(const std::string& text)
         lines.push_back(line);
     return lines;
 }
+
+// A GET on 127.0.0.1; the body, or empty when nothing answered.
+std::string HttpGet(int port, const std::string& target, const std::string& accept = {})
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return {};
+    }
+    const std::string request = "GET " + target + " HTTP/1.0\r\nHost: 127.0.0.1\r\n" +
+        (accept.empty() ? std::string() : "Accept: " + accept + "\r\n") + "\r\n";
+    if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request.size())) {
+        ::close(fd);
+        return {};
+    }
+    std::string response;
+    char buffer[65536];
+    for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;)
+        response.append(buffer, static_cast<std::size_t>(n));
+    ::close(fd);
+    const auto body = response.find("\r\n\r\n");
+    return body == std::string::npos ? std::string() : response.substr(body + 4);
+}
+
+// A port nobody listens on now.
+int FreePort()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    ::bind(fd, reinterpret_cast<const sockaddr*>(&address), size);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
+
+// Prometheus's own server on the side, scraping the monitor every second.
+class PrometheusServer {
+public:
+    PrometheusServer(const fs::path& folder, int target) : port_(FreePort())
+    {
+        std::ofstream(folder / "prometheus.yml") << "global:\n  scrape_interval: 1s\n"
+                                                    "scrape_configs:\n  - job_name: vmr24\n    static_configs:\n"
+                                                    "      - targets: ['127.0.0.1:"
+                                                 << target << "']\n";
+        const std::vector<std::string> words{kProgram,
+                                             "--config.file=" + (folder / "prometheus.yml").string(),
+                                             "--storage.tsdb.path=" + (folder / "data").string(),
+                                             "--web.listen-address=127.0.0.1:" + std::to_string(port_)};
+        pid_ = Spawn(words, folder / "prometheus.log");
+    }
+    ~PrometheusServer()
+    {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    PrometheusServer(const PrometheusServer&) = delete;
+    PrometheusServer& operator=(const PrometheusServer&) = delete;
+
+    static constexpr const char* kProgram = "/usr/bin/prometheus";
+
+    // Waits (at most 30 s) until it answers; false when it never does.
+    bool AwaitReady() const
+    {
+        const auto deadline = Clock::now() + std::chrono::seconds(30);
+        while (pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0 && Clock::now() < deadline) {
+            if (HttpGet(port_, "/-/ready").find("Ready") != std::string::npos)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+        return false;
+    }
+
+    // The result of an instant query, each series as "labels" -> value.
+    std::map<std::string, double> Query(const std::string& query) const
+    {
+        std::string encoded;
+        for (const char c : query) {
+            char escape[4];
+            std::snprintf(escape, sizeof escape, "%%%02X", static_cast<unsigned char>(c));
+            encoded += std::isalnum(static_cast<unsigned char>(c)) || c == '_' ? std::string(1, c) : escape;
+        }
+        const std::string body = HttpGet(port_, "/api/v1/query?query=" + encoded);
+        std::map<std::string, double> series;
+        static const std::regex kSeries(R"re(\{"metric":\{([^}]*)\},"value":\[[0-9.]+,"([^"]+)"\]\})re");
+        static const std::regex kNoise(R"re("(instance|job)":"[^"]*",?)re");
+        for (auto it = std::sregex_iterator(body.begin(), body.end(), kSeries); it != std::sregex_iterator(); ++it)
+            series[std::regex_replace((*it)[1].str(), kNoise, "")] = std::stod((*it)[2].str());
+        return series;
+    }
+
+private:
+    static pid_t Spawn(const std::vector<std::string>& words, const fs::path& log)
+    {
+        std::vector<std::string> arguments = words;
+        std::vector<char*> argv;
+        for (std::string& a : arguments)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+        pid_t pid = -1;
+        const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        return spawned == 0 ? pid : -1;
+    }
+
+    int port_;
+    pid_t pid_ = -1;
+};
+
 
 class SiteMonitor : public testing::Test {
 protected:
@@ -180,6 +309,74 @@ TEST_F(SiteMonitor, ReconnectsAGatewayThatDropped)
     EXPECT_TRUE(std::any_of(rows.begin() + static_cast<std::ptrdiff_t>(rowsBefore), rows.end(),
                             [](const std::string& row) { return row.find(",1,5000.0,kWh,") != std::string::npos; }))
         << Slurp("out.txt");
+}
+
+// The series key PrometheusServer::Query gives a meter's value.
+std::string Series(const std::string& metric, const std::string& line, int address, const std::string& phase = {})
+{
+    return "\"__name__\":\"" + metric + "\",\"address\":\"" + std::to_string(address) + "\",\"line\":\"" + line +
+        "\",\"name\":\"VMR24_" + std::to_string(address) + "\"" + (phase.empty() ? "" : ",\"phase\":\"" + phase + "\"");
+}
+
+// Prometheus scrapes the monitor of two lines and holds each meter's values
+// in base units, as the simulator has them; a meter that never answered has
+// vmr24_up 0 and no values.
+TEST_F(SiteMonitor, PrometheusScrapesEveryMetersValues)
+{
+    if (!fs::exists(PrometheusServer::kProgram))
+        GTEST_SKIP() << PrometheusServer::kProgram << " is not installed (scripts/bootstrap installs it)";
+    SimulatorProcess terminal(SteadyMeters({1, 2}));
+    SimulatorProcess gateway(SteadyMeters({3, 4}), SimulatorProcess::Transport::Tcp);
+    const pid_t monitor = Spawn({"monitor", "--line", terminal.Path() + ":1,2", "--line", gateway.Path() + ":3-5",
+                                 "--interval", "500", "--metrics", "127.0.0.1:0"});
+    ASSERT_GT(monitor, 0);
+    const std::string announced = "vmr24ctl: metrics on http://127.0.0.1:";
+    ASSERT_TRUE(AwaitText("err.txt", announced)) << Slurp("err.txt");
+    const std::string err = Slurp("err.txt");
+    const int metricsPort = std::stoi(err.substr(err.find(announced) + announced.size()));
+    ASSERT_TRUE(AwaitText("out.txt", ",5,ERROR,")) << "every meter asked once";
+
+    // The endpoint itself: the text format unless OpenMetrics is asked for.
+    const std::string text = HttpGet(metricsPort, "/metrics");
+    EXPECT_NE(text.find("# TYPE vmr24_energy_joules_total counter\n"), std::string::npos) << text;
+    const std::string openMetrics = HttpGet(metricsPort, "/metrics", "application/openmetrics-text;version=1.0.0");
+    EXPECT_NE(openMetrics.find("# TYPE vmr24_energy_joules counter\n"), std::string::npos) << openMetrics;
+    EXPECT_TRUE(openMetrics.ends_with("# EOF\n")) << openMetrics;
+
+    const PrometheusServer prometheus(folder_.Path(), metricsPort);
+    if (!prometheus.AwaitReady())
+        GTEST_SKIP() << "prometheus did not start: " << Slurp(folder_.Path() / "prometheus.log");
+    std::map<std::string, double> expected;
+    for (const auto& [line, addresses] : {std::pair{terminal.Path(), std::vector{1, 2}}, {gateway.Path(), {3, 4}}})
+        for (const int address : addresses) {
+            expected[Series("vmr24_energy_joules_total", line, address)] = address * 1000 * 3.6e6;
+            expected[Series("vmr24_active_power_watts", line, address)] = 12340;
+            expected[Series("vmr24_reactive_power_vars", line, address)] = -1200;
+            expected[Series("vmr24_power_factor", line, address)] = 0.98;
+            expected[Series("vmr24_frequency_hertz", line, address)] = 50.0;
+            expected[Series("vmr24_up", line, address)] = 1;
+            for (const auto& [phase, current, voltage] :
+                 {std::tuple{"R", 10.5, 200.1}, {"S", 10.4, 200.3}, {"T", 10.3, 200.2}}) {
+                expected[Series("vmr24_current_amperes", line, address, phase)] = current;
+                expected[Series("vmr24_voltage_volts", line, address, phase)] = voltage;
+            }
+        }
+    expected[Series("vmr24_up", gateway.Path(), 5)] = 0;
+    const std::string query = R"q({__name__=~"vmr24_(energy.*|.*power.*|current.*|voltage.*|frequency.*|up)"})q";
+    std::map<std::string, double> scraped;
+    const auto deadline = Clock::now() + std::chrono::seconds(30);
+    while (scraped.size() < expected.size() && Clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        scraped = prometheus.Query(query);
+    }
+    EXPECT_EQ(scraped, expected);
+    // The exchange counters of every meter asked, the silent one's time-outs among them.
+    const auto requests = prometheus.Query("vmr24_requests_total");
+    EXPECT_EQ(requests.size(), 5u);
+    EXPECT_GT(prometheus.Query("vmr24_timeouts_total").at(Series("vmr24_timeouts_total", gateway.Path(), 5)), 0);
+    EXPECT_GT(prometheus.Query("vmr24_retries_total").at(Series("vmr24_retries_total", gateway.Path(), 5)), 0);
+    kill(monitor, SIGTERM);
+    WaitForExit(monitor);
 }
 
 }  // namespace

@@ -126,7 +126,8 @@ const CommandHelp kCommands[] = {
     {"monitor",
      "  vmr24ctl monitor --port DEV [framing] --address LIST [--name NAME[,NAME...]]\n"
      "                 [--settings FILE.lod] [--interval MS] [--count CYCLES] [--csv FOLDER]\n"
-     "                 [--influx FILE|-]                poll live values, one line a reading\n"
+     "                 [--influx FILE|-] [--metrics [HOST:]PORT]\n"
+     "                                                  poll live values, one line a reading\n"
      "  vmr24ctl monitor --line DEV:LIST [--line DEV:LIST...] [framing] [--name ...]\n"
      "                 [--interval MS] [...]            several lines at once\n"
      "  vmr24ctl monitor --site FILE [...]              the lines of a site file\n",
@@ -166,6 +167,15 @@ const CommandHelp kCommands[] = {
      "meters answer again. A site's line that cannot be opened at the start is\n"
      "tried in the same way. A gateway's name is resolved within its connect\n"
      "time-out (3 s), and a stop signal ends a resolution or connection at once.\n"
+     "--metrics serves GET /metrics for Prometheus on HOST:PORT (default host\n"
+     "127.0.0.1; port 0 takes a free one, told on stderr): the text format, or\n"
+     "OpenMetrics when Accept asks for it. Per meter (labels line, address, name;\n"
+     "phase R, S, T): vmr24_energy_joules_total (kWh x 3.6e6, exact),\n"
+     "vmr24_active_power_watts, vmr24_reactive_power_vars, vmr24_current_amperes,\n"
+     "vmr24_voltage_volts, vmr24_power_factor, vmr24_frequency_hertz, vmr24_up,\n"
+     "vmr24_last_reading_timestamp_seconds and the exchange counters\n"
+     "vmr24_{requests,timeouts,damaged_replies,exceptions,retries}_total. A meter\n"
+     "has no values until it first answered; a failed reading sets vmr24_up to 0.\n"
      "monitor fails when the port cannot be opened, stdout or the --influx FILE\n"
      "cannot be written, a row could not be saved or a meter gave no reading in the\n"
      "whole run, or a site's line was never opened; it still polls on after a meter\n"
@@ -177,7 +187,7 @@ const CommandHelp kCommands[] = {
       "                 --interval 60000 --csv /var/log/vmr24 >readings.csv",
       "vmr24ctl monitor --port /dev/ttyUSB0 --address 1,2,3 --count 1 --influx -",
       "vmr24ctl monitor --line /dev/ttyUSB0:1-8 --line tcp:192.0.2.10:4001:1-30 --interval 60000",
-      "vmr24ctl monitor --site /etc/vmr24/site.ini --csv /var/log/vmr24"}},
+      "vmr24ctl monitor --site /etc/vmr24/site.ini --csv /var/log/vmr24 --metrics 9124"}},
 };
 
 // What read, write and logs do with a LIST; their own help and the whole usage show it.

@@ -69,6 +69,11 @@ TEST(MonitorArguments, RejectsBadArguments)
         {"--address", "1", "--csv", ""},
         {"--address", "1", "--influx", ""},
         {"--address", "1", "--parity", "mark"},
+        {"--address", "1", "--metrics", ""},
+        {"--address", "1", "--metrics", ":9124"},
+        {"--address", "1", "--metrics", "127.0.0.1:"},
+        {"--address", "1", "--metrics", "65536"},
+        {"--address", "1", "--metrics", "0x10"},
         {"--address", "1", "--trace"},
         {"--address", "1", "extra"},
     };
@@ -133,6 +138,23 @@ TEST(MonitorArguments, RejectsBadLines)
         std::string error;
         EXPECT_FALSE(MonitorArguments::From(words, error)) << testing::PrintToString(words);
         EXPECT_FALSE(error.empty()) << testing::PrintToString(words);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Only this machine may scrape unless another address is named.
+TEST(MonitorArguments, ServesMetricsOnTheLoopbackUnlessTold)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"9124", "127.0.0.1:9124"}, {"0.0.0.0:9124", "0.0.0.0:9124"}, {"[::1]:0", "[::1]:0"}};
+    for (const auto& [given, address] : cases) {
+        std::string error;
+        const auto arguments = MonitorArguments::From({"--port", "/dev/x", "--address", "1", "--metrics", given}, error);
+        ASSERT_TRUE(arguments) << error;
+        EXPECT_EQ(arguments->metricsAddress, address);
     }
 }
 

@@ -1,0 +1,185 @@
+#include "metrics/SiteMetrics.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <optional>
+
+#include "document/Cglt30_loaderDoc.h"
+#include "monitor/MonitorSession.h"
+#include "serial/LineTraffic.h"
+
+namespace {
+
+using prometheus::ClientMetric;
+using prometheus::MetricFamily;
+using prometheus::MetricType;
+
+struct Family {
+    const char* name;
+    const char* help;
+    MetricType type;
+};
+
+enum FamilyIndex : std::size_t { kEnergy, kActivePower, kReactivePower, kCurrent, kVoltage, kPowerFactor, kFrequency, kUp, kLastReading };
+
+// In FamilyIndex order.
+const Family kReadingFamilies[] = {
+    {"vmr24_energy_joules_total", "Active energy as the meter counts it, in joules (kWh x 3.6e6)", MetricType::Counter},
+    {"vmr24_active_power_watts", "Active power", MetricType::Gauge},
+    {"vmr24_reactive_power_vars", "Reactive power, in var", MetricType::Gauge},
+    {"vmr24_current_amperes", "Current of each phase", MetricType::Gauge},
+    {"vmr24_voltage_volts", "Voltage of each phase", MetricType::Gauge},
+    {"vmr24_power_factor", "Power factor", MetricType::Gauge},
+    {"vmr24_frequency_hertz", "Line frequency", MetricType::Gauge},
+    {"vmr24_up", "1 when the meter's last reading succeeded, else 0", MetricType::Gauge},
+    {"vmr24_last_reading_timestamp_seconds", "Time of the meter's last good reading", MetricType::Gauge},
+};
+
+// The exchange counters of each meter, as its line's traffic counts them.
+const struct {
+    Family family;
+    std::uint64_t ExchangeCounters::*count;
+} kExchangeFamilies[] = {
+    {{"vmr24_requests_total", "Requests sent to the meter", MetricType::Counter}, &ExchangeCounters::requests},
+    {{"vmr24_timeouts_total", "Requests the meter did not answer in time", MetricType::Counter},
+     &ExchangeCounters::timeouts},
+    {{"vmr24_damaged_replies_total", "Replies that came damaged", MetricType::Counter}, &ExchangeCounters::damaged},
+    {{"vmr24_exceptions_total", "Requests the meter refused with an exception", MetricType::Counter},
+     &ExchangeCounters::exceptions},
+    {{"vmr24_retries_total", "Requests made again after no usable reply", MetricType::Counter},
+     &ExchangeCounters::retries},
+};
+
+constexpr std::int64_t kJoulesPerKilowattHour = 3'600'000;
+constexpr std::int64_t kJoulesPerMegawattHour = 3'600'000'000;
+constexpr std::int64_t kThousand = 1000;  // kW to W, kvar to var
+const std::array<const char*, 3> kPhases{"R", "S", "T"};
+
+// A decimal text times a whole factor, computed on the digits so that a value
+// the meter gives in whole units of the factor stays exact: "1234.5" kWh is
+// 4444200000 J. Nothing for what stands in for a number (LLLL, HHHH, ERROR).
+std::optional<double> Scaled(const std::string& text, std::int64_t factor)
+{
+    std::string digits;
+    int decimals = -1;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '.' && decimals < 0) {
+            decimals = 0;
+            continue;
+        }
+        const bool digit = c >= '0' && c <= '9';
+        if (!digit && !(c == '-' && i == 0))
+            return std::nullopt;
+        digits += c;
+        if (digit && decimals >= 0)
+            ++decimals;
+    }
+    std::int64_t whole = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), whole);
+    if (error != std::errc{} || end != digits.data() + digits.size() || digits.empty() || digits == "-")
+        return std::nullopt;
+    return static_cast<double>(whole * factor) / std::pow(10.0, std::max(decimals, 0));
+}
+
+std::vector<ClientMetric::Label> Labels(const std::string& line, std::int32_t address, const std::string& name)
+{
+    return {{"address", std::to_string(address)}, {"line", line}, {"name", name}};
+}
+
+MetricFamily MakeFamily(const Family& family) { return {family.name, family.help, family.type, {}}; }
+
+void SetValue(ClientMetric& metric, MetricType type, double value)
+{
+    (type == MetricType::Counter ? metric.counter.value : metric.gauge.value) = value;
+}
+
+}  // namespace
+
+void SiteMetrics::AddLine(const std::string& line, LineTraffic& traffic)
+{
+    const std::lock_guard lock(mutex_);
+    lines_.emplace_back(line, &traffic);
+}
+
+void SiteMetrics::Record(const std::string& line, const DocumentReading& reading,
+                         std::chrono::system_clock::time_point time)
+{
+    const std::lock_guard lock(mutex_);
+    Meter& meter = meters_[{line, reading.document->commAddress}];
+    meter.name = reading.document->deviceName;
+    meter.up = reading.ok;
+    if (!reading.ok)
+        return;
+    meter.lastGood = std::chrono::duration<double>(time.time_since_epoch()).count();
+    meter.values.clear();
+    const MonitorTexts& texts = reading.texts;
+    const auto add = [&meter](std::size_t family, const std::string& text, std::int64_t factor, const char* phase) {
+        if (const auto value = Scaled(text, factor))
+            meter.values.push_back({family, phase, *value});
+    };
+    add(kEnergy, texts.energy, reading.unit == 0 ? kJoulesPerKilowattHour : kJoulesPerMegawattHour, "");
+    add(kActivePower, texts.activePower, kThousand, "");
+    add(kReactivePower, texts.reactivePower, kThousand, "");
+    for (std::size_t phase = 0; phase < kPhases.size(); ++phase) {
+        add(kCurrent, texts.current[phase], 1, kPhases[phase]);
+        add(kVoltage, texts.voltage[phase], 1, kPhases[phase]);
+    }
+    add(kPowerFactor, texts.powerFactor, 1, "");
+    add(kFrequency, texts.frequency, 1, "");
+}
+
+std::vector<MetricFamily> SiteMetrics::Collect() const
+{
+    std::vector<MetricFamily> families;
+    const std::lock_guard lock(mutex_);
+    CollectReadings(families);
+    CollectExchanges(families);
+    return families;
+}
+
+void SiteMetrics::CollectReadings(std::vector<MetricFamily>& families) const
+{
+    for (const Family& family : kReadingFamilies)
+        families.push_back(MakeFamily(family));
+    for (const auto& [key, meter] : meters_) {
+        const auto labels = Labels(key.first, key.second, meter.name);
+        const auto add = [&families, &labels](std::size_t family, const std::string& phase, double value) {
+            ClientMetric metric;
+            metric.label = labels;
+            if (!phase.empty())
+                metric.label.push_back({"phase", phase});
+            SetValue(metric, families[family].type, value);
+            families[family].metric.push_back(std::move(metric));
+        };
+        add(kUp, {}, meter.up ? 1 : 0);
+        if (meter.lastGood == 0)
+            continue;  // never answered: no values, not zeros
+        add(kLastReading, {}, meter.lastGood);
+        for (const Sample& sample : meter.values)
+            add(sample.family, sample.phase, sample.value);
+    }
+}
+
+void SiteMetrics::CollectExchanges(std::vector<MetricFamily>& families) const
+{
+    std::vector<std::pair<std::string, LineTraffic::Statistics>> snapshots;
+    for (const auto& [line, traffic] : lines_)
+        snapshots.emplace_back(line, traffic->Snapshot());
+    for (const auto& exchange : kExchangeFamilies) {
+        MetricFamily family = MakeFamily(exchange.family);
+        for (const auto& [line, statistics] : snapshots) {
+            for (const auto& [address, counters] : statistics.meters) {
+                const auto meter = meters_.find({line, address});
+                if (meter == meters_.end())
+                    continue;  // a broadcast, or a meter of no reading
+                ClientMetric metric;
+                metric.label = Labels(line, address, meter->second.name);
+                metric.counter.value = static_cast<double>(counters.*exchange.count);
+                family.metric.push_back(std::move(metric));
+            }
+        }
+        families.push_back(std::move(family));
+    }
+}

@@ -3,9 +3,8 @@
 #include <CivetServer.h>
 
 #include <prometheus/collectable.h>
-#include <prometheus/text_serializer.h>
 
-#include "metrics/OpenMetricsText.h"
+#include "metrics/MetricsText.h"
 
 namespace {
 
@@ -25,8 +24,7 @@ public:
         const char* accept = mg_get_header(connection, "Accept");
         const bool openMetrics = accept && std::string(accept).find("application/openmetrics-text") != std::string::npos;
         const auto families = source_->Collect();
-        const std::string body =
-            openMetrics ? OpenMetricsText(families) : prometheus::TextSerializer().Serialize(families);
+        const std::string body = MetricsText(families, openMetrics);
         mg_printf(connection,
                   "HTTP/1.1 200 OK\r\nContent-Type: %s\r\nContent-Length: %zu\r\nConnection: close\r\n\r\n",
                   openMetrics ? kOpenMetricsType : kTextType, body.size());

@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 #include "document/Cglt30_loaderDoc.h"
@@ -80,6 +81,9 @@ std::optional<double> Scaled(const std::string& text, std::int64_t factor)
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), whole);
     if (error != std::errc{} || end != digits.data() + digits.size() || digits.empty() || digits == "-")
         return std::nullopt;
+    constexpr std::int64_t kLargest = std::numeric_limits<std::int64_t>::max();
+    if (whole > kLargest / factor || whole < -kLargest / factor)
+        return std::nullopt;  // more digits than a meter's register holds
     return static_cast<double>(whole * factor) / std::pow(10.0, std::max(decimals, 0));
 }
 

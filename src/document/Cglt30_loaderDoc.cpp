@@ -53,34 +53,34 @@ int Cglt30_loaderDoc::Connect(bool close)
 {
     progressCount = 0;
     if (close) {
-        connection_.ClosePort();
+        connection_->ClosePort();
         return 0;
     }
     const PortSettingIndices& p = PortSettings;
-    return connection_.OpenPort(p.portIndex, p.speedIndex, p.parityIndex, p.stopBitsIndex, p.byteSizeIndex,
+    return connection_->OpenPort(p.portIndex, p.speedIndex, p.parityIndex, p.stopBitsIndex, p.byteSizeIndex,
                                 traceConnections, p.echoIndex)
         ? 0
         : 1;
 }
 
-bool Cglt30_loaderDoc::IsConnected() const { return connection_.IsPortOpen(); }
+bool Cglt30_loaderDoc::IsConnected() const { return connection_->IsPortOpen(); }
 
 TransferStatus Cglt30_loaderDoc::ReadWithRetry(std::uint16_t reg, std::int32_t* dest, std::uint16_t lastIndex)
 {
     progressCount += lastIndex + 1;
     const auto slave = static_cast<std::uint8_t>(commAddress & 0xFF);
-    return WithRetry(connection_, slave, [&] { return connection_.ReadRegisters(slave, reg, dest, lastIndex); });
+    return WithRetry(*connection_, slave, [&] { return connection_->ReadRegisters(slave, reg, dest, lastIndex); });
 }
 
 TransferStatus Cglt30_loaderDoc::ConfirmWithRetry()
 {
     const auto slave = static_cast<std::uint8_t>(commAddress & 0xFF);
-    return WithRetry(connection_, slave, [&] { return connection_.Confirm(slave); });
+    return WithRetry(*connection_, slave, [&] { return connection_->Confirm(slave); });
 }
 
 TransferStatus Cglt30_loaderDoc::WriteWithRetry(std::uint16_t reg, std::int32_t value)
 {
     progressCount += 1;
     const auto slave = static_cast<std::uint8_t>(commAddress & 0xFF);
-    return WithRetry(connection_, slave, [&] { return connection_.WriteRegister(slave, reg, value); });
+    return WithRetry(*connection_, slave, [&] { return connection_->WriteRegister(slave, reg, value); });
 }

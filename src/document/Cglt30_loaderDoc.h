@@ -18,6 +18,8 @@
 #include "serial/comm.h"
 
 class Archive;
+class WriteSequence;
+struct WriteStep;
 
 // Port values copied in from the communication settings before each
 // operation; the first five choose the port and its framing, bcc and str are
@@ -79,7 +81,10 @@ public:
     int Connect(bool close);
     bool IsConnected() const;
     // Why the last Connect could not open the port: the device and the reason.
-    const std::string& ConnectFailure() const { return connection_.OpenFailure(); }
+    const std::string& ConnectFailure() const { return connection_->OpenFailure(); }
+    // From now on this document's exchanges go over holder's connection, which
+    // must outlive it: the meters of one line at once, the holder opening the port.
+    void UseConnectionOf(Cglt30_loaderDoc& holder) { connection_ = holder.connection_; }
     TransferStatus ReadWithRetry(std::uint16_t reg, std::int32_t* dest, std::uint16_t lastIndex);
     TransferStatus WriteWithRetry(std::uint16_t reg, std::int32_t value);
     // A resynchronising read that proves the values read before it (see comm::Confirm).
@@ -98,11 +103,11 @@ public:
     TransferStatus ReadSettings();
     // Leaves the time-signal windows on their first signal.
     void ResetTimeSignalSelectors();
-    TransferStatus WriteDiModes();
     TransferStatus WriteProductGroup();
-    TransferStatus WriteDoDiGroup();
-    TransferStatus WriteLoggingGroup();
-    TransferStatus WriteTimeSignalGroup();
+    // One step of a settings write on this document's meter; a read leaves what it brought in value.
+    TransferStatus Transfer(const WriteStep& step, std::int32_t& value);
+    // Runs the sequence on this meter, waiting its pauses.
+    TransferStatus RunAlone(WriteSequence& sequence);
 
     // --- settings file ---
     // Stores into or loads from the archive; a loading archive reports its own failure.
@@ -197,9 +202,8 @@ public:
 private:
     // The digits after the point that ValueFormat prints for a decimal count.
     int ShownDecimals(std::int16_t decimals) const;
-    // Each entry is one single-register transfer; writes wait waitMs after each write made.
+    // Each entry is one single-register read.
     TransferStatus ReadTable(std::span<const RegisterBinding> table);
-    TransferStatus WriteTable(std::span<const RegisterBinding> table, int waitMs = 200);
     // A read reply does not name its register: a reply that comes late or twice
     // could be taken for the next one's. Steps are therefore run in order and a
     // step's values count only once a reply that names its request (a write
@@ -219,5 +223,6 @@ private:
 
     DocumentClock clock_;
     std::stop_token stop_;
-    comm connection_;
+    comm ownConnection_;
+    comm* connection_ = &ownConnection_;
 };

@@ -25,8 +25,8 @@ TransferStatus Cglt30_loaderDoc::RunCheckedReads(std::span<const ReadStep> steps
     std::vector<int> repeats(steps.size());
     // Takes the steps a checkpoint has closed since they ran; false when one must run again.
     const auto settle = [&]() -> TransferStatus {
-        while (proven < next && interval[proven] < connection_.Interval()) {
-            if (!connection_.IsClean(interval[proven])) {
+        while (proven < next && interval[proven] < connection_->Interval()) {
+            if (!connection_->IsClean(interval[proven])) {
                 if (++repeats[proven] > kMaxRepeats)
                     return transfer::NoUsableReply(resync::kRegister);
                 redoUntil = std::max(redoUntil, next);
@@ -48,9 +48,9 @@ TransferStatus Cglt30_loaderDoc::RunCheckedReads(std::span<const ReadStep> steps
         TransferStatus status = transfer::kSuccess;
         if (next == steps.size()) {
             // The last steps wait for a reply that names its request.
-            const std::uint64_t before = connection_.Interval();
+            const std::uint64_t before = connection_->Interval();
             status = closing ? closing() : transfer::kSuccess;
-            if (!status && connection_.Interval() == before)
+            if (!status && connection_->Interval() == before)
                 status = ConfirmWithRetry();
         } else {
             const ReadStep& step = steps[next];
@@ -64,7 +64,7 @@ TransferStatus Cglt30_loaderDoc::RunCheckedReads(std::span<const ReadStep> steps
             return status;
         if (running != next || next == steps.size())
             continue;  // going back, or closing
-        interval[next] = connection_.Interval();
+        interval[next] = connection_->Interval();
         if (const TransferStatus read = steps[next].reads())
             return read;
         ++next;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "document/Cglt30_loaderDoc.h"
+#include "document/WriteSequence.h"
 #include "serial/MeterRegisters.h"
 
 namespace {
@@ -10,6 +11,7 @@ namespace {
 // Pauses the meter needs to store a value before the next one.
 constexpr int kProductWriteWaitMs = 500;
 constexpr int kDiModeClearWaitMs = 200;
+constexpr int kValueWriteWaitMs = 200;  // DO/DI, logging and time-signal values
 
 // Base register of DO 1..3; each output uses base +0, +1, +3, +4, +5.
 constexpr std::array<std::uint16_t, 3> kDoBase{0x0500, 0x0508, 0x0510};
@@ -42,22 +44,6 @@ TransferStatus Cglt30_loaderDoc::ReadTable(std::span<const RegisterBinding> tabl
         if (const TransferStatus status = ReadWithRetry(entry.reg, &raw, 0))
             return status;
         entry.Store(raw);
-    }
-    return transfer::kSuccess;
-}
-
-TransferStatus Cglt30_loaderDoc::WriteTable(std::span<const RegisterBinding> table, int waitMs)
-{
-    for (const RegisterBinding& entry : table) {
-        if (StopRequested())
-            return kStopped;
-        if (entry.skip) {
-            progressCount += 1;
-            continue;
-        }
-        if (const TransferStatus status = WriteWithRetry(entry.reg, entry.Packed()))
-            return status;
-        Wait(waitMs);
     }
     return transfer::kSuccess;
 }
@@ -221,47 +207,98 @@ void Cglt30_loaderDoc::ResetTimeSignalSelectors()
     WriteWithRetry(meter::kSubSignalSelector, 1);
 }
 
-TransferStatus Cglt30_loaderDoc::WriteDiModes()
+namespace {
+
+using Role = WriteStep::Role;
+
+void AppendWrites(std::vector<WriteStep>& steps, std::span<const RegisterBinding> table, int pauseMs)
 {
-    // Clearing the DI functions first keeps inputs from acting on half-written settings.
-    // A meter that ignores this is no reason to stop; a stop request is.
-    for (int k = 0; k < kOutputs; ++k) {
-        if (StopRequested())
-            return kStopped;
-        WriteWithRetry(static_cast<std::uint16_t>(meter::kDiModeFirst + k), 0);
-        Wait(kDiModeClearWaitMs);
+    for (const RegisterBinding& entry : table) {
+        if (entry.skip)
+            steps.push_back({.role = Role::Setting, .reg = entry.reg, .skipped = true});
+        else
+            steps.push_back({.role = Role::Setting, .reg = entry.reg, .value = entry.Packed(), .pauseMs = pauseMs});
     }
-    return transfer::kSuccess;
+}
+
+std::vector<WriteStep> ProductWrites(Cglt30_loaderDoc& doc)
+{
+    std::vector<WriteStep> steps;
+    AppendWrites(steps, ProductWriteTable(doc), kProductWriteWaitMs);
+    return steps;
+}
+
+// Each time signal's enable register and sub-signal windows, behind the selector writes they depend on.
+void AppendTimeSignalWrites(std::vector<WriteStep>& steps, Cglt30_loaderDoc& doc)
+{
+    for (std::size_t t = 0; t < Cglt30_loaderDoc::kTimeSignals; ++t) {
+        steps.push_back({.role = Role::SelectTimeSignal, .reg = meter::kTimeSignalSelector, .value = SelectorValue(t)});
+        steps.push_back({.role = Role::Setting,
+                         .reg = meter::kTimeSignalEnable,
+                         .value = doc.tsEnable[t],
+                         .pauseMs = kValueWriteWaitMs});
+        for (std::size_t s = 0; s < Cglt30_loaderDoc::kSubSignals; ++s) {
+            steps.push_back(
+                {.role = Role::SelectTimeSignal, .reg = meter::kSubSignalSelector, .value = SelectorValue(s)});
+            AppendWrites(steps, SubSignalTable(doc, t, s), kValueWriteWaitMs);
+        }
+    }
+    steps.back().completesProgress = true;
+}
+
+}  // namespace
+
+WriteSequence WriteSequence::Settings(Cglt30_loaderDoc& doc)
+{
+    std::vector<WriteStep> steps{{.role = Role::StatusRead, .reg = meter::kStatus},
+                                 {.role = Role::EnterSettingMode, .reg = meter::kSettingMode, .value = 1}};
+    // Clearing the DI functions first keeps inputs from acting on half-written
+    // settings. A meter that ignores this is no reason to stop.
+    for (std::uint16_t k = 0; k < Cglt30_loaderDoc::kOutputs; ++k)
+        steps.push_back({.role = Role::Setting,
+                         .reg = static_cast<std::uint16_t>(meter::kDiModeFirst + k),
+                         .pauseMs = kDiModeClearWaitMs,
+                         .resultIgnored = true});
+    for (const WriteStep& step : ProductWrites(doc))
+        steps.push_back(step);
+    AppendWrites(steps, DoDiTable(doc), kValueWriteWaitMs);
+    AppendWrites(steps, LoggingTable(doc, false), kValueWriteWaitMs);
+    AppendTimeSignalWrites(steps, doc);
+    // The time-signal windows are left on their first signal, whatever happened before.
+    for (std::uint16_t selector : {meter::kTimeSignalSelector, meter::kSubSignalSelector})
+        steps.push_back({.role = Role::ResetSelectors, .reg = selector, .value = 1, .resultIgnored = true});
+    steps.push_back({.role = Role::LeaveSettingMode, .reg = meter::kSettingMode, .value = 0});
+    // Logging is switched on only after the meter has left the setting mode.
+    steps.push_back({.role = Role::SwitchLogging, .reg = meter::kLoggingEnd, .value = doc.loggingEnd});
+    return WriteSequence(std::move(steps));
 }
 
 TransferStatus Cglt30_loaderDoc::WriteProductGroup()
 {
-    return WriteTable(ProductWriteTable(*this), kProductWriteWaitMs);
+    WriteSequence group(ProductWrites(*this));
+    return RunAlone(group);
 }
 
-TransferStatus Cglt30_loaderDoc::WriteDoDiGroup() { return WriteTable(DoDiTable(*this)); }
-
-TransferStatus Cglt30_loaderDoc::WriteLoggingGroup() { return WriteTable(LoggingTable(*this, false)); }
-
-TransferStatus Cglt30_loaderDoc::WriteTimeSignalGroup()
+TransferStatus Cglt30_loaderDoc::Transfer(const WriteStep& step, std::int32_t& value)
 {
-    for (std::size_t t = 0; t < kTimeSignals; ++t) {
-        if (StopRequested())
-            return kStopped;
-        if (const TransferStatus status = WriteWithRetry(meter::kTimeSignalSelector, SelectorValue(t)))
-            return status;
-        const std::array<RegisterBinding, 1> enable{{{meter::kTimeSignalEnable, &tsEnable[t]}}};
-        if (const TransferStatus status = WriteTable(enable))
-            return status;
-        for (std::size_t s = 0; s < kSubSignals; ++s) {
-            if (StopRequested())
-                return kStopped;
-            if (const TransferStatus status = WriteWithRetry(meter::kSubSignalSelector, SelectorValue(s)))
-                return status;
-            if (const TransferStatus status = WriteTable(SubSignalTable(*this, t, s)))
-                return status;
-        }
+    if (step.skipped) {
+        progressCount += 1;
+        return transfer::kSuccess;
     }
-    progressCount = progressTotal.load();
-    return transfer::kSuccess;
+    const TransferStatus status = step.role == Role::StatusRead ? ReadWithRetry(step.reg, &value, 0)
+                                                                : WriteWithRetry(step.reg, step.value);
+    if (status == transfer::kSuccess && step.completesProgress)
+        progressCount = progressTotal.load();
+    return status;
+}
+
+TransferStatus Cglt30_loaderDoc::RunAlone(WriteSequence& sequence)
+{
+    while (const WriteStep* step = sequence.Next(StopRequested())) {
+        std::int32_t value = 0;
+        const TransferStatus status = Transfer(*step, value);
+        if (const int pauseMs = sequence.Take(status, value))
+            Wait(pauseMs);
+    }
+    return sequence.Result();
 }

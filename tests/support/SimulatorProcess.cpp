@@ -40,18 +40,37 @@ RecordedRequest ParseRecordLine(const std::string& line)
     return r;
 }
 
+// A request record line followed by the two times.
+TimedRequest ParseTimedLine(const std::string& line)
+{
+    std::istringstream in(line);
+    std::string record, word;
+    while (in >> word) {
+        record += word + " ";
+        if (word == "answered" || word == "unanswered")
+            break;
+    }
+    TimedRequest timed{ParseRecordLine(record), 0, 0};
+    if (!(in >> timed.arrivedUs >> timed.repliedUs))
+        throw std::runtime_error("unreadable times line: " + line);
+    return timed;
+}
+
 }  // namespace
 
 SimulatorProcess::SimulatorProcess(const std::vector<std::string>& extraArguments, Transport transport)
     : folder_("vmr24-sim"), devicePath_((folder_.Path() / "ttyVMR24").string()),
-      recordPath_((folder_.Path() / "requests.txt").string())
+      recordPath_((folder_.Path() / "requests.txt").string()),
+      timesPath_((folder_.Path() / "times.txt").string())
 {
 #ifdef _WIN32
     transport = Transport::Tcp;
 #endif
     const bool tcp = transport == Transport::Tcp;
     // On TCP the simulator picks a free port and names it in its ready line.
-    std::vector<std::string> arguments{tcp ? "--tcp" : "--link", tcp ? "0" : devicePath_, "--record", BuildMachinePath(recordPath_)};
+    std::vector<std::string> arguments{tcp ? "--tcp" : "--link", tcp ? "0" : devicePath_,
+                                       "--record",         BuildMachinePath(recordPath_),
+                                       "--record-times",   BuildMachinePath(timesPath_)};
     arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
     try {
         const std::string ready = Launch(arguments);
@@ -100,4 +119,17 @@ std::vector<RecordedRequest> SimulatorProcess::OperationRequests() const
     return requests;
 }
 
-void SimulatorProcess::ClearRequests() { std::ofstream(recordPath_, std::ios::trunc); }
+std::vector<TimedRequest> SimulatorProcess::TimedRequests() const
+{
+    std::vector<TimedRequest> requests;
+    std::ifstream in(timesPath_);
+    for (std::string line; std::getline(in, line);)
+        requests.push_back(ParseTimedLine(line));
+    return requests;
+}
+
+void SimulatorProcess::ClearRequests()
+{
+    std::ofstream(recordPath_, std::ios::trunc);
+    std::ofstream(timesPath_, std::ios::trunc);
+}

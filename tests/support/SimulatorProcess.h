@@ -18,6 +18,14 @@ struct RecordedRequest {
     bool operator==(const RecordedRequest&) const = default;
 };
 
+// A request with the simulator's times: when it arrived and when its reply had
+// left (the arrival again when nobody answered), in microseconds.
+struct TimedRequest {
+    RecordedRequest request;
+    long long arrivedUs = 0;
+    long long repliedUs = 0;
+};
+
 // A running vmr24-sim on a private pseudo-terminal link, or behind a TCP
 // gateway on a free loopback port. While it lives, port index 0 (COM1)
 // resolves to its device, so a comm opened on port 0 talks to it.
@@ -43,6 +51,8 @@ public:
     // The same without the reads that bring a meter back in step after a
     // failed attempt: the requests an operation itself made.
     std::vector<RecordedRequest> OperationRequests() const;
+    // Every request dealt with so far, with its times.
+    std::vector<TimedRequest> TimedRequests() const;
     void ClearRequests();
 
     // Ends the simulator and waits for it; the link goes with it.
@@ -55,5 +65,6 @@ private:
     TemporaryFolder folder_;
     std::string devicePath_;
     std::string recordPath_;
+    std::string timesPath_;
     ChildProcess process_;
 };

@@ -210,6 +210,7 @@ const std::map<std::string, ValueHandler>& ValueOptions()
         {"--log-start", [](SimulatorOptions& o, const std::string& v) { o.log.start = ParseLogStart(v); }},
         {"--log-restoration", [](SimulatorOptions& o, const std::string& v) { AddRestorations(o.log, v); }},
         {"--record", [](SimulatorOptions& o, const std::string& v) { o.recordPath = v; }},
+        {"--record-times", [](SimulatorOptions& o, const std::string& v) { o.timesPath = v; }},
         {"--fault", [](SimulatorOptions& o, const std::string& v) { AddRegisterFault(o.faults, v); }},
         {"--fault-rate", [](SimulatorOptions& o, const std::string& v) { AddRandomFault(o.faults, v); }},
         {"--seed",
@@ -317,6 +318,9 @@ Log
 Record and faults
   --record FILE            append every request with a good CRC: hex bytes, then
                            "answered" or "unanswered"; flushed per line
+  --record-times FILE      the same lines once each reply has left, each followed
+                           by when the request arrived and when its reply had left
+                           (microseconds of a steady clock)
   --fault [N@]REG:KIND[:COUNT]  requests touching REG are faulty (only the first
                            COUNT of them when given); N@ limits it to meter N.
                            KIND: silent, exception=CODE, short, crc, slave,

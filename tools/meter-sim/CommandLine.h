@@ -28,6 +28,7 @@ struct SimulatorOptions {
     bool echo = false;  // the line hands back every request byte, as some RS-485 adapters do
     LogShape log;
     std::string recordPath;
+    std::string timesPath;
     FaultPlan faults;
     WirePacer::Settings wire;
 };

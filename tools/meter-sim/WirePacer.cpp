@@ -12,14 +12,18 @@ WirePacer::Clock::duration WirePacer::CharacterTime(const LineEndpoint& line) co
     return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(double(bits) / speed));
 }
 
-void WirePacer::Send(LineEndpoint& line, Clock::time_point requestEnd, std::size_t requestSize,
-                     const std::vector<std::uint8_t>& reply, std::chrono::milliseconds extraDelay) const
+WirePacer::Clock::time_point WirePacer::Send(LineEndpoint& line, Clock::time_point requestEnd, std::size_t requestSize,
+                                             const std::vector<std::uint8_t>& reply,
+                                             std::chrono::milliseconds extraDelay) const
 {
     Clock::time_point start = requestEnd + settings_.turnaround + extraDelay;
+    Clock::time_point lastWrite = Clock::now();
     if (!settings_.emulateWireTime) {
-        if (sleepUntil_(start))
+        if (sleepUntil_(start)) {
+            lastWrite = Clock::now();
             line.Write(reply.data(), reply.size());
-        return;
+        }
+        return lastWrite;
     }
     const Clock::duration character = CharacterTime(line);
     start += character * static_cast<long>(requestSize);
@@ -27,10 +31,12 @@ void WirePacer::Send(LineEndpoint& line, Clock::time_point requestEnd, std::size
     std::size_t sent = 0;
     while (sent < reply.size()) {
         if (!sleepUntil_(start + character * static_cast<long>(sent + 1)))
-            return;
-        const auto due = static_cast<std::size_t>((Clock::now() - start) / character);
+            return lastWrite;
+        lastWrite = Clock::now();
+        const auto due = static_cast<std::size_t>((lastWrite - start) / character);
         const std::size_t count = std::min(reply.size(), std::max(due, sent + 1)) - sent;
         line.Write(reply.data() + sent, count);
         sent += count;
     }
+    return lastWrite;
 }

@@ -27,8 +27,9 @@ public:
     WirePacer(Settings settings, Sleeper sleepUntil) : settings_(settings), sleepUntil_(std::move(sleepUntil)) {}
 
     // requestEnd: when the last byte of the request was received. A stop request
-    // drops the rest of the reply.
-    void Send(LineEndpoint& line, Clock::time_point requestEnd, std::size_t requestSize,
+    // drops the rest of the reply. Returns when the reply's last bytes were
+    // handed to the line: the loader cannot have had the whole reply before.
+    Clock::time_point Send(LineEndpoint& line, Clock::time_point requestEnd, std::size_t requestSize,
               const std::vector<std::uint8_t>& reply, std::chrono::milliseconds extraDelay) const;
 
 private:

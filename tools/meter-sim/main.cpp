@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "CommandLine.h"
+#include "ExchangeTimes.h"
 #include "MeterLine.h"
 #include "PtyEndpoint.h"
 #include "RequestDelimiter.h"
@@ -114,7 +115,7 @@ std::unique_ptr<LineEndpoint> OpenEndpoint(const SimulatorOptions& options)
     return std::make_unique<PtyEndpoint>(options.linkPath);
 }
 
-void Serve(LineInput& input, MeterLine& line, const WirePacer& pacer, const sigset_t& waitMask)
+void Serve(LineInput& input, MeterLine& line, const WirePacer& pacer, ExchangeTimes& times, const sigset_t& waitMask)
 {
     LineEndpoint& endpoint = input.endpoint;
     RequestDelimiter delimiter;
@@ -147,11 +148,12 @@ void Serve(LineInput& input, MeterLine& line, const WirePacer& pacer, const sigs
             input.held.clear();
             while (const auto request = delimiter.NextRequest()) {
                 // One reply after another, as a single device answers: later requests wait meanwhile.
-                if (const auto reply = line.Handle(*request)) {
-                    pacer.Send(endpoint, received, request->size(), reply->bytes, reply->delay);
-                    if (reply->repeatAfter)
-                        pacer.Send(endpoint, WirePacer::Clock::now(), 0, reply->bytes, *reply->repeatAfter);
-                }
+                const auto reply = line.Handle(*request);
+                const auto replied =
+                    reply ? pacer.Send(endpoint, received, request->size(), reply->bytes, reply->delay) : received;
+                times.Record(*request, reply.has_value(), received, replied);
+                if (reply && reply->repeatAfter)
+                    pacer.Send(endpoint, WirePacer::Clock::now(), 0, reply->bytes, *reply->repeatAfter);
             }
         }
     }
@@ -179,6 +181,9 @@ int main(int argc, char** argv)
         RequestRecorder recorder(options.recordPath);
         if (recorder.Failed())
             throw std::runtime_error("cannot open the record file " + options.recordPath);
+        ExchangeTimes times(options.timesPath);
+        if (times.Failed())
+            throw std::runtime_error("cannot open the record file " + options.timesPath);
         MeterLine line(meters, options.faults, recorder);
         const std::unique_ptr<LineEndpoint> endpoint = OpenEndpoint(options);
         LineInput input{*endpoint, options.echo, {}};
@@ -186,7 +191,7 @@ int main(int argc, char** argv)
             return SleepUntil(wakeUp, input, waitMask);
         });
         std::cout << "ready " << endpoint->DeviceText() << std::endl;
-        Serve(input, line, pacer, waitMask);
+        Serve(input, line, pacer, times, waitMask);
     } catch (const std::exception& e) {
         std::cerr << "vmr24-sim: " << e.what() << '\n';
         return 1;

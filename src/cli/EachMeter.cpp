@@ -61,19 +61,20 @@ MeterResult MeterResult::From(TransferStatus status, const Cglt30_loaderDoc& doc
             std::move(file)};
 }
 
-int RunOnEachMeter(const std::vector<std::int32_t>& addresses,
-                   const std::function<MeterResult(std::int32_t address)>& operation, std::ostream& out,
-                   std::ostream& err)
+int RunOnLine(const std::vector<std::int32_t>& addresses, const std::function<void(const MeterReport&)>& line,
+              std::ostream& out, std::ostream& err)
 {
-    std::vector<MeterResult> results;
-    LineProgress line(addresses.size());
+    std::vector<MeterResult> results(addresses.size());
+    std::size_t reported = 0;
     int failure = 0;
-    for (std::size_t i = 0; i < addresses.size() && failure == 0; ++i) {
-        results.push_back(operation(addresses[i]));
-        line.MeterDone();
-        failure = Print(ResultLine(addresses[i], results.back()), out);
-    }
-    if (failure == 0)
+    line([&](std::size_t meter, MeterResult result) {
+        results[meter] = std::move(result);
+        ++reported;
+        if (failure == 0)
+            failure = Print(ResultLine(addresses[meter], results[meter]), out);
+        return failure == 0;
+    });
+    if (failure == 0 && reported == results.size())
         failure = Print(Summary(addresses, results), out);
     if (failure != 0) {
         err << "vmr24ctl: cannot write the results: " << std::strerror(failure) << "\n";
@@ -84,6 +85,24 @@ int RunOnEachMeter(const std::vector<std::int32_t>& addresses,
         return kFailure;
     }
     return kSuccess;
+}
+
+int RunOnEachMeter(const std::vector<std::int32_t>& addresses,
+                   const std::function<MeterResult(std::int32_t address)>& operation, std::ostream& out,
+                   std::ostream& err)
+{
+    return RunOnLine(
+        addresses,
+        [&](const MeterReport& report) {
+            LineProgress line(addresses.size());
+            for (std::size_t i = 0; i < addresses.size(); ++i) {
+                MeterResult result = operation(addresses[i]);
+                line.MeterDone();
+                if (!report(i, std::move(result)))
+                    return;
+            }
+        },
+        out, err);
 }
 
 }  // namespace cli

@@ -21,6 +21,17 @@ struct MeterResult {
     static MeterResult From(TransferStatus status, const Cglt30_loaderDoc& doc, std::string file = {});
 };
 
+// Takes the result of the meter at the given index of the list as it ends:
+// prints it at once; false when that failed, as nobody would see the rest.
+using MeterReport = std::function<bool(std::size_t meter, MeterResult result)>;
+
+// Runs `line`, which works on the meters of the list and reports each one's
+// result as it ends (from one thread at a time), in any order; then the
+// summary table follows, in the order of the list. kSuccess only when every
+// meter succeeded.
+int RunOnLine(const std::vector<std::int32_t>& addresses, const std::function<void(const MeterReport&)>& line,
+              std::ostream& out, std::ostream& err);
+
 // Runs the operation on each meter in turn. Each meter's result is printed on
 // out as it ends and a failed meter does not stop the others; a summary table
 // follows. kSuccess only when every meter succeeded; a failed write to out

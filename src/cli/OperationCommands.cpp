@@ -13,6 +13,7 @@
 #include "document/DocumentFile.h"
 #include "document/ParameterList.h"
 #include "document/SafeFileName.h"
+#include "operations/LineWrite.h"
 #include "operations/Workers.h"
 #include "resources/StringTable.h"
 
@@ -135,16 +136,48 @@ int ReadMany(const Operation& operation, std::ostream& out, std::ostream& err)
         err);
 }
 
-// The file's own address names no meter here: every meter of the list gets the same settings.
+// The whole line's progress: every meter's transfers over all of them.
+ProgressDisplay::Permille LinePermille(const std::vector<Cglt30_loaderDoc*>& meters)
+{
+    return [&meters] {
+        double count = 0, total = 0;
+        for (const Cglt30_loaderDoc* meter : meters) {
+            count += meter->progressCount;
+            total += meter->progressTotal;
+        }
+        return total > 0 ? static_cast<int>(count * 1000.0 / total) : 0;
+    };
+}
+
+// The file's own address names no meter here: every meter of the list gets the
+// same settings, all at once on the one line.
 int WriteMany(Cglt30_loaderDoc& doc, const Operation& operation, std::ostream& out, std::ostream& err)
 {
-    return RunOnEachMeter(
-        operation.addresses,
-        [&](std::int32_t address) {
-            doc.commAddress = address;
-            return MeterResult::From(RunWithProgress(doc, WriteWorker, Title(strings::WriteTitle, address)), doc);
-        },
-        out, err);
+    std::vector<std::unique_ptr<Cglt30_loaderDoc>> documents;
+    std::vector<Cglt30_loaderDoc*> meters;
+    for (const std::int32_t address : operation.addresses) {
+        documents.push_back(ListDocument(operation, doc.deviceName, address));
+        meters.push_back(documents.back().get());
+    }
+    const auto line = [&](const MeterReport& report) {
+        const auto job = [&](std::stop_token stop, ProgressDisplay& progress) {
+            // A result nobody can see ends the others' Writes too.
+            std::stop_source lineStop;
+            const std::stop_callback passOn(stop, [&lineStop] { lineStop.request_stop(); });
+            bool succeeded = true;
+            WriteToLine(doc, meters, lineStop.get_token(), [&](std::size_t meter) {
+                const MeterResult result = MeterResult::From(meters[meter]->transferStatus, *meters[meter]);
+                succeeded = succeeded && result.succeeded;
+                progress.Interrupt([&] {
+                    if (!report(meter, result))
+                        lineStop.request_stop();
+                });
+            });
+            return succeeded;
+        };
+        RunWithProgress(job, LinePermille(meters), strings::LoadString(strings::WriteTitle));
+    };
+    return RunOnLine(operation.addresses, line, out, err);
 }
 
 // A value outside its list or range must not reach a meter: each one is named

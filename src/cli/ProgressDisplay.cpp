@@ -16,9 +16,25 @@ std::stop_source& CommandStop()
     return stop;
 }
 
+// Blocked on first use, which comes before the first painter or worker thread starts.
+StopSignals& Signals()
+{
+    static StopSignals signals;
+    return signals;
+}
+
+ProgressDisplay::Permille PermilleOf(const Cglt30_loaderDoc& doc)
+{
+    return [&doc] {
+        const int total = doc.progressTotal;
+        return total > 0 ? static_cast<int>(doc.progressCount * 1000.0 / total) : 0;
+    };
+}
+
 }  // namespace
 
-ProgressDisplay::ProgressDisplay(const Cglt30_loaderDoc& doc, std::string title) : doc_(doc), bar_(std::move(title))
+ProgressDisplay::ProgressDisplay(Permille permille, std::string title)
+    : permille_(std::move(permille)), bar_(std::move(title))
 {
     if (bar_.Shown())
         painter_.Start([this](std::stop_token stop) { Paint(stop); });
@@ -31,7 +47,14 @@ void ProgressDisplay::End(bool succeeded)
     painter_.Join();
 }
 
-void ProgressDisplay::Paint(const std::stop_token& stop) const
+void ProgressDisplay::Interrupt(const std::function<void()>& output)
+{
+    const std::lock_guard lock(terminal_);
+    bar_.Clear();
+    output();
+}
+
+void ProgressDisplay::Paint(const std::stop_token& stop)
 {
     const DocumentClock clock = DocumentClock::Real();
     while (!stop.stop_requested()) {
@@ -42,31 +65,42 @@ void ProgressDisplay::Paint(const std::stop_token& stop) const
     bar_.Finish();
 }
 
-void ProgressDisplay::Draw() const
+void ProgressDisplay::Draw()
 {
-    const int total = doc_.progressTotal;
-    const int permille = total > 0 ? static_cast<int>(doc_.progressCount * 1000.0 / total) : 0;
-    bar_.Draw(succeeded_ ? 1000 : permille);
+    const std::lock_guard lock(terminal_);
+    bar_.Draw(succeeded_ ? 1000 : permille_());
 }
 
-TransferStatus RunWithProgress(Cglt30_loaderDoc& doc, TransferStatus (*worker)(Cglt30_loaderDoc&),
-                               const std::string& title)
+void RunWithProgress(const std::function<bool(std::stop_token stop, ProgressDisplay& progress)>& job,
+                     ProgressDisplay::Permille permille, const std::string& title)
 {
-    static StopSignals signals;  // blocked before the first painter or worker thread starts
-    ProgressDisplay progress(doc, title);
-    TransferStatus status = transfer::kSuccess;
+    StopSignals& signals = Signals();
+    ProgressDisplay progress(std::move(permille), title);
+    bool succeeded = false;
     BackgroundRunner work;
     work.Start([&](std::stop_token stop) {
-        doc.SetStopToken(std::move(stop));
         // Registered before the first transfer: a signal that came earlier stops it at once.
         const std::stop_callback passOn(CommandStop().get_token(), [&work] { work.RequestStop(); });
-        status = worker(doc);
+        succeeded = job(std::move(stop), progress);
     });
     while (work.IsRunning()) {
         if (signals.Wait(kSignalCheckMs))
             CommandStop().request_stop();
     }
     work.Join();
-    progress.End(status == transfer::kSuccess);
+    progress.End(succeeded);
+}
+
+TransferStatus RunWithProgress(Cglt30_loaderDoc& doc, TransferStatus (*worker)(Cglt30_loaderDoc&),
+                               const std::string& title)
+{
+    TransferStatus status = transfer::kSuccess;
+    RunWithProgress(
+        [&](std::stop_token stop, ProgressDisplay&) {
+            doc.SetStopToken(std::move(stop));
+            status = worker(doc);
+            return status == transfer::kSuccess;
+        },
+        PermilleOf(doc), title);
     return status;
 }

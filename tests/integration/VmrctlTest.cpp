@@ -630,6 +630,44 @@ TEST_F(Vmrctl, AStopSignalInAListStopsTheMetersAfterIt)
     EXPECT_FALSE(fs::exists("meters/VMR24_2.lod"));
 }
 
+// The requests of one meter, in order.
+std::vector<RecordedRequest> MeterRequests(const std::vector<RecordedRequest>& requests, std::uint8_t slave)
+{
+    std::vector<RecordedRequest> mine;
+    std::ranges::copy_if(requests, std::back_inserter(mine), [slave](const RecordedRequest& r) { return r.slave == slave; });
+    return mine;
+}
+
+// A stop while the meters of a list are being written ends every meter's Write
+// as a stopped Write ends: each leaves the setting mode.
+TEST_F(Vmrctl, AStopSignalEndsEveryMetersWriteOfAList)
+{
+    SKIP_UNDER_WINE("a POSIX signal to wine is no console control event of the Windows program");
+    Start({"--address", "1", "--address", "2"});
+    ASSERT_EQ(Ctl("read --port " + Port() + " --address 1 -o meter.lod").exitCode, 0);
+    sim_->ClearRequests();
+    const pid_t pid = SpawnCtl({"write", "--port", Port(), "--address", "1-2", "meter.lod"});
+    ASSERT_GT(pid, 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto inSettingMode = [&](std::uint8_t meter) { return MeterRequests(sim_->Requests(), meter).size() >= 3; };
+    while (!(inSettingMode(1) && inSettingMode(2)) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    kill(pid, SIGINT);
+    EXPECT_EQ(WaitForExit(pid, std::chrono::seconds(20)), 1);
+    const std::string stopped = ": 異常終了しました\n   stopped on request before the end\n";
+    const std::string out = Console("out.txt");
+    for (const char* meter : {"1", "2"})
+        EXPECT_NE(out.find(meter + stopped), std::string::npos) << out;
+    for (const std::uint8_t meter : {std::uint8_t{1}, std::uint8_t{2}}) {
+        const std::vector<RecordedRequest> requests = MeterRequests(sim_->Requests(), meter);
+        ASSERT_GE(requests.size(), 3u) << int{meter};
+        EXPECT_EQ(requests[1], (RecordedRequest{meter, 6, 0x0999, 1, true}));
+        EXPECT_EQ(requests.back(), (RecordedRequest{meter, 6, 0x0999, 0, true})) << int{meter};
+        EXPECT_EQ(std::ranges::count(requests, RecordedRequest{meter, 6, 0x0999, 0, true}), 1) << int{meter};
+        EXPECT_LT(requests.size(), 60u) << "the Write ended early; meter " << int{meter};
+    }
+}
+
 // With an hour between cycles, only a wait that wakes on the signal ends in time.
 TEST_F(Vmrctl, MonitorEndsOnAStopSignalWithItsFilesWhole)
 {
@@ -1228,10 +1266,25 @@ std::vector<RecordedRequest> AsSentTo(std::vector<RecordedRequest> requests, std
     return requests;
 }
 
-// A whole Write waits about a minute for each meter: this test takes two.
-TEST_F(Vmrctl, ListWriteGivesEachMeterTheFramesOfASingleWriteAndGoesOnAfterASilentOne)
+// How long a meter must be left alone after it has taken a write: 500 ms after
+// a product setting, 200 ms after any other setting, nothing after the status
+// read, the selectors, the setting mode and the logging switch.
+int MeterPauseMs(const RecordedRequest& r)
 {
-    Start({"--address", "1", "--address", "2"});  // meter 3 is on no line
+    static const std::set<std::uint16_t> product{0x0701, 0x0705, 0x0706, 0x0707, 0x0708, 0x0709,
+                                                 0x0611, 0x0700, 0x0702, 0x070A, 0x070B, 0x070C};
+    static const std::set<std::uint16_t> noPause{0x0110, 0x0800, 0x0801, 0x0999, 0x0640};
+    if (r.function != 6 || noPause.contains(r.reg))
+        return 0;
+    return product.contains(r.reg) ? 500 : 200;
+}
+
+// A whole Write waits about a minute for its meter: the meters of a list share
+// that minute, the line carrying one meter's exchanges while the others wait.
+TEST_F(Vmrctl, ListWriteInterleavesTheMetersEachGettingASingleWriteWithItsPauses)
+{
+    // Meter 2 refuses an output setting; meter 3 is on no line.
+    Start({"--address", "1", "--address", "2", "--address", "4", "--fault", "2@0x050D:exception=3"});
     Cglt30_loaderDoc settings("template", "9");
     settings.wiringSystem = 3;
     settings.doMode[1] = 4;
@@ -1241,33 +1294,56 @@ TEST_F(Vmrctl, ListWriteGivesEachMeterTheFramesOfASingleWriteAndGoesOnAfterASile
     std::string error;
     ASSERT_TRUE(SaveDocumentFile(settings, "template.lod", error)) << error;
 
-    // The reference: the same file written to meter 1 by one Write, its waits skipped.
+    // The references: the same file written to meters 1 and 2 by one Write each, its waits skipped.
     ASSERT_TRUE(LoadDocumentFile(*doc_, "template.lod", error)) << error;
-    doc_->commAddress = 1;
-    ASSERT_EQ(WriteWorker(*doc_), transfer::kSuccess);
-    const std::vector<RecordedRequest> single = Requests();
+    std::map<std::uint8_t, std::vector<RecordedRequest>> single;
+    for (const std::uint8_t meter : {std::uint8_t{1}, std::uint8_t{2}}) {
+        sim_->ClearRequests();
+        doc_->commAddress = meter;
+        EXPECT_EQ(WriteWorker(*doc_), meter == 1 ? transfer::kSuccess : 0x0003050Du);
+        single[meter] = sim_->OperationRequests();
+    }
     sim_->ClearRequests();
 
-    const CtlResult write = Ctl("write --port " + Port() + " --address 1-3 template.lod");
+    const CtlResult write = Ctl("write --port " + Port() + " --address 1-4 template.lod");
     EXPECT_EQ(write.exitCode, 1);
     EXPECT_EQ(write.out,
-              "1: 正常終了しました\n"
-              "2: 正常終了しました\n"
               "3: 異常終了しました\n"
               "   meter 3 did not answer\n"
+              "2: 異常応答 (3) : アドレス = 0x50d\n"
+              "   meter 2 refused register 0x050D: exception 3 (value not allowed)\n"
+              "1: 正常終了しました\n"
+              "4: 正常終了しました\n"
               "\n"
               "address  result\n"
               "      1  ok\n"
-              "      2  ok\n"
+              "      2  failed  異常応答 (3) : アドレス = 0x50d\n"
               "      3  failed  異常終了しました\n"
-              "3 meters: 2 succeeded, 1 failed\n");
-    EXPECT_EQ(write.err, "vmr24ctl: 1 of 3 meters failed\n");
+              "      4  ok\n"
+              "4 meters: 2 succeeded, 2 failed\n");
+    EXPECT_EQ(write.err, "vmr24ctl: 2 of 4 meters failed\n");
 
-    std::vector<RecordedRequest> expected = single;
-    const auto toTwo = AsSentTo(single, 2);
-    expected.insert(expected.end(), toTwo.begin(), toTwo.end());
-    expected.push_back(RecordedRequest{3, 3, 0x0110, 1, false});  // then only reads to bring it back in step
-    EXPECT_EQ(sim_->OperationRequests(), expected);
+    const std::vector<RecordedRequest> sent = sim_->OperationRequests();
+    EXPECT_EQ(MeterRequests(sent, 1), single[1]);
+    EXPECT_EQ(MeterRequests(sent, 2), single[2]) << "the failed Write left the setting mode and ended";
+    EXPECT_EQ(MeterRequests(sent, 3), (std::vector<RecordedRequest>{{3, 3, 0x0110, 1, false}}));
+    EXPECT_EQ(MeterRequests(sent, 4), AsSentTo(single[1], 4));
+    const auto firstOf4 = std::ranges::find(sent, std::uint8_t{4}, &RecordedRequest::slave);
+    const auto lastOf1 = std::ranges::find(sent.rbegin(), sent.rend(), std::uint8_t{1}, &RecordedRequest::slave);
+    EXPECT_LT(firstOf4 - sent.begin(), sent.rend() - lastOf1) << "meter 4's Write began only after meter 1's";
+
+    // Each meter was left alone for its pause after every reply, whatever the others got meanwhile.
+    std::map<std::uint8_t, TimedRequest> previous;
+    for (const TimedRequest& timed : sim_->TimedRequests()) {
+        const RecordedRequest& r = timed.request;
+        if (const auto before = previous.find(r.slave); before != previous.end()) {
+            const RecordedRequest& last = before->second.request;
+            const bool refused = last.slave == 2 && last.reg == 0x050D;
+            EXPECT_GE(timed.arrivedUs - before->second.repliedUs, (refused ? 0 : MeterPauseMs(last)) * 1000LL)
+                << "meter " << int{r.slave} << ": " << r << " after " << last;
+        }
+        previous[r.slave] = timed;
+    }
 }
 
 TEST_F(Vmrctl, ListReadSavesEachMeterInsideTheFolder)

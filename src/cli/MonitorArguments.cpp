@@ -7,10 +7,14 @@
 #include "cli/AddressList.h"
 #include "cli/SiteFile.h"
 
-const std::set<std::string> MonitorArguments::kValueOptions{
-    "--port",  "--address",  "--speed", "--parity", "--stop",   "--bits", "--echo", "--settings",
-    "--name",  "--interval", "--count", "--csv",    "--influx", "--site", "--metrics",
-};
+const std::set<std::string> MonitorArguments::kValueOptions = [] {
+    std::set<std::string> options{
+        "--port",  "--address",  "--speed", "--parity", "--stop",   "--bits", "--echo", "--settings",
+        "--name",  "--interval", "--count", "--csv",    "--influx", "--site", "--metrics",
+    };
+    options.insert(MqttOptions::ValueOptions().begin(), MqttOptions::ValueOptions().end());
+    return options;
+}();
 
 namespace {
 
@@ -231,7 +235,9 @@ std::string Check(const CommandLine& line, MonitorArguments& arguments)
         return "--csv needs a folder";
     if (line.Has("--influx") && arguments.influxPath.empty())
         return "--influx needs a FILE or -";
-    return ReadMetrics(line, arguments);
+    if (std::string error = ReadMetrics(line, arguments); !error.empty())
+        return error;
+    return arguments.mqtt.Take(line);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/CommandLine.h"
+#include "cli/mqtt/MqttOptions.h"
 #include "monitor/MonitorSession.h"
 
 // One line of the monitor and its meters.
@@ -28,6 +29,7 @@ struct MonitorArguments {
     std::string settingsPath;  // empty: a new document's defaults
     std::string influxPath;    // line-protocol lines: empty none, "-" stdout
     std::string metricsAddress;  // HOST:PORT to serve /metrics on; empty none
+    MqttOptions mqtt;            // the broker the readings go to, if any
     MonitorOptions options;    // the interval is each line's
     std::int32_t cycles = 0;   // polling cycles to run; 0 until a stop signal
 

@@ -11,6 +11,7 @@
 #include <iostream>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 
 #include "cli/CommandOutput.h"
@@ -20,6 +21,7 @@
 #include "cli/MonitorArguments.h"
 #include "cli/ReadingOutputs.h"
 #include "cli/StopSignals.h"
+#include "cli/mqtt/MqttPublisher.h"
 #include "document/DocumentFile.h"
 #include "document/SafeFileName.h"
 #include "resources/StringTable.h"
@@ -140,8 +142,8 @@ using ReadingWatcher = std::function<void(const LineMonitor& line, const Documen
 // The readings of every line into the outputs, one tick at a time.
 class SiteReadings : public ReadingSink {
 public:
-    SiteReadings(ReadingOutputs& outputs, std::ostream& err, bool site, ReadingWatcher watcher)
-        : outputs_(outputs), err_(err), site_(site), watcher_(std::move(watcher))
+    SiteReadings(ReadingOutputs& outputs, MqttPublisher* mqtt, std::ostream& err, bool site, ReadingWatcher watcher)
+        : outputs_(outputs), mqtt_(mqtt), err_(err), site_(site), watcher_(std::move(watcher))
     {
     }
 
@@ -160,6 +162,8 @@ public:
                 influxLines += InfluxLine(line.Name(), reading, time);
         }
         const std::lock_guard lock(mutex_);
+        if (mqtt_)
+            mqtt_->Publish(readings, time, err_);
         if (!outputs_.Write(rows, influxLines))
             failed_ = true;
         return !failed_;
@@ -176,6 +180,7 @@ public:
 private:
     std::mutex mutex_;
     ReadingOutputs& outputs_;
+    MqttPublisher* mqtt_;
     std::ostream& err_;
     bool site_;
     ReadingWatcher watcher_;
@@ -287,13 +292,16 @@ void AwaitLines(const Lines& lines, const SiteReadings& readings, StopSignals& s
 #endif
 }
 
-int Run(const MonitorArguments& arguments, std::vector<Documents> documents, ReadingOutputs& outputs, std::ostream& err)
+int Run(const MonitorArguments& arguments, std::vector<Documents> documents, ReadingOutputs& outputs,
+        MqttPublisher* mqtt, std::ostream& err)
 {
     StopSignals signals;  // before the lines' threads, so that every one inherits the mask
 #ifdef SIGPIPE
     // A reader that goes away fails the next write instead of killing the process with its files open.
     std::signal(SIGPIPE, SIG_IGN);
 #endif
+    if (mqtt && !mqtt->Start(err))
+        return kFailure;
     // One line keeps the process's shared line, which --traffic and --stats watch.
     std::deque<SerialLine> ownLines;
     Lines lines;
@@ -310,7 +318,7 @@ int Run(const MonitorArguments& arguments, std::vector<Documents> documents, Rea
     MetricsEndpoint metrics;  // goes before the lines whose traffic it reads
     if (!metrics.Start(arguments.metricsAddress, lines, err))
         return kFailure;
-    SiteReadings readings(outputs, err, arguments.site, metrics.Watcher());
+    SiteReadings readings(outputs, mqtt, err, arguments.site, metrics.Watcher());
     if (readings.WriteHeader()) {
         for (const auto& line : lines)
             line->Launch(readings, arguments.cycles);
@@ -318,6 +326,8 @@ int Run(const MonitorArguments& arguments, std::vector<Documents> documents, Rea
     }
     for (const auto& line : lines)
         line->Stop();
+    if (mqtt)
+        mqtt->Stop();
     outputs.Close();
     // A reader that has read enough (`| head`) ends the run as a stop signal does.
     const bool readerGone = outputs.ReaderGone();
@@ -330,6 +340,19 @@ int Run(const MonitorArguments& arguments, std::vector<Documents> documents, Rea
     const bool saved = std::ranges::all_of(lines, [](const auto& line) { return line->Unsaved().empty(); });
     const bool written = !outputs.Failed() && saved && filesComplete;
     return written && everyLineOpened && everyMeterAnswered ? kSuccess : kFailure;
+}
+
+// Each meter's MQTT names: its own name where one was given, else its line and address.
+MqttMeters MqttMetersOf(const MonitorArguments& arguments, const std::vector<Documents>& documents)
+{
+    MqttMeters meters;
+    for (std::size_t k = 0; k < documents.size(); ++k) {
+        const MonitorLine& line = arguments.lines[k];
+        const bool named = !line.names.empty() || !arguments.settingsPath.empty();
+        for (const auto& doc : documents[k])
+            meters.emplace_back(doc.get(), MqttMeter::Of(line.port.device, doc->commAddress, doc->deviceName, named));
+    }
+    return meters;
 }
 
 }  // namespace
@@ -351,10 +374,17 @@ int Monitor(const std::vector<std::string>& words, std::ostream& out, std::ostre
     // every row of the run; it is checked before the line is opened.
     if (arguments->options.save && !CheckFolder("--csv", arguments->options.folder, err))
         return kFailure;
+    std::optional<MqttPublisher> mqtt;
+    if (arguments->mqtt.Wanted()) {
+        MqttMeters meters = MqttMetersOf(*arguments, documents);
+        if (MqttIdsRepeat(meters))
+            return UsageError("monitor", "meters published over MQTT need names of their own; give --name", err);
+        mqtt.emplace(arguments->mqtt, std::move(meters), arguments->lines.front().port.device);
+    }
     ReadingOutputs outputs(out, arguments->influxPath);
     if (!outputs.Open(err))
         return kFailure;
-    return Run(*arguments, std::move(documents), outputs, err);
+    return Run(*arguments, std::move(documents), outputs, mqtt ? &*mqtt : nullptr, err);
 }
 
 }  // namespace cli

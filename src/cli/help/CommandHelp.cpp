@@ -126,8 +126,9 @@ const CommandHelp kCommands[] = {
     {"monitor",
      "  vmr24ctl monitor --port DEV [framing] --address LIST [--name NAME[,NAME...]]\n"
      "                 [--settings FILE.lod] [--interval MS] [--count CYCLES] [--csv FOLDER]\n"
-     "                 [--influx FILE|-] [--metrics [HOST:]PORT]\n"
-     "                                                  poll live values, one line a reading\n"
+     "                 [--influx FILE|-] [--metrics [HOST:]PORT] [--mqtt HOST[:PORT]\n"
+     "                 [--mqtt-user NAME] [--mqtt-password-file FILE] [--mqtt-cafile FILE]\n"
+     "                 [--mqtt-client-id ID]]           poll live values, one line a reading\n"
      "  vmr24ctl monitor --line DEV:LIST [--line DEV:LIST...] [framing] [--name ...]\n"
      "                 [--interval MS] [...]            several lines at once\n"
      "  vmr24ctl monitor --site FILE [...]              the lines of a site file\n",
@@ -176,6 +177,22 @@ const CommandHelp kCommands[] = {
      "vmr24_last_reading_timestamp_seconds and the exchange counters\n"
      "vmr24_{requests,timeouts,damaged_replies,exceptions,retries}_total. A meter\n"
      "has no values until it first answered; a failed reading sets vmr24_up to 0.\n"
+     "--mqtt publishes each reading to an MQTT broker (port 1883, 8883 with TLS) as\n"
+     "JSON with the same numbers, QoS 1, on vmr24/METER/state:\n"
+     "  {\"time\":\"2024-03-05T05:08:01Z\",\"address\":1,\"energy_kwh\":1234.5,...}\n"
+     "METER is the meter's name (--name or the settings file), else the port's last\n"
+     "path element and the address (ttyUSB0-1); +, #, / and control characters in it\n"
+     "become _. vmr24/METER/availability says online or offline (a failed reading:\n"
+     "{\"address\":1,\"up\":false}); vmr24/CLIENT-ID/status is online while monitor is\n"
+     "connected and offline after it, also as its last will when it dies. Retained\n"
+     "Home Assistant discovery configs, one device per meter, go to\n"
+     "homeassistant/sensor/vmr24_METER/VALUE/config. The client id is\n"
+     "vmr24ctl-HOSTNAME-PORTNAME unless --mqtt-client-id names one. The password\n"
+     "comes from --mqtt-password-file (its text, a final line end left off) or the\n"
+     "environment variable VMR24_MQTT_PASSWORD, never from the command line.\n"
+     "--mqtt-cafile turns on TLS and checks the broker's certificate and name. A\n"
+     "broker that goes away is reconnected (after 1 s, then up to 10 s apart); the\n"
+     "readings meanwhile are dropped and counted, and stderr says so once per outage.\n"
      "monitor fails when the port cannot be opened, stdout or the --influx FILE\n"
      "cannot be written, a row could not be saved or a meter gave no reading in the\n"
      "whole run, or a site's line was never opened; it still polls on after a meter\n"
@@ -187,7 +204,8 @@ const CommandHelp kCommands[] = {
       "                 --interval 60000 --csv /var/log/vmr24 >readings.csv",
       "vmr24ctl monitor --port /dev/ttyUSB0 --address 1,2,3 --count 1 --influx -",
       "vmr24ctl monitor --line /dev/ttyUSB0:1-8 --line tcp:192.0.2.10:4001:1-30 --interval 60000",
-      "vmr24ctl monitor --site /etc/vmr24/site.ini --csv /var/log/vmr24 --metrics 9124"}},
+      "vmr24ctl monitor --site /etc/vmr24/site.ini --csv /var/log/vmr24 --metrics 9124",
+      "vmr24ctl monitor --port /dev/ttyUSB0 --address 1,2 --mqtt broker.local"}},
 };
 
 // What read, write and logs do with a LIST; their own help and the whole usage show it.

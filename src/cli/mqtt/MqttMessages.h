@@ -1,0 +1,58 @@
+#pragma once
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+class Cglt30_loaderDoc;
+struct DocumentReading;
+
+// One message to publish, retained or not.
+struct MqttMessage {
+    std::string topic;
+    std::string payload;
+    bool retain = false;
+
+    bool operator==(const MqttMessage&) const = default;
+};
+
+// A meter as its topics name it: vmr24/<id>/state and vmr24/<id>/availability.
+struct MqttMeter {
+    std::string id;    // its name, or line-address for a meter that has none of its own
+    std::string name;  // what Home Assistant shows
+    std::int32_t address = 0;
+
+    // named: the meter's name was given (--name, a settings file), not made up from its address.
+    static MqttMeter Of(const std::string& line, std::int32_t address, const std::string& name, bool named);
+
+    std::string StateTopic() const;
+    std::string AvailabilityTopic() const;
+    // The Home Assistant ids: [A-Za-z0-9_-] only, stable while the meter's id is.
+    std::string DiscoveryId() const;
+};
+
+// Each meter's document with its MQTT names.
+using MqttMeters = std::vector<std::pair<const Cglt30_loaderDoc*, MqttMeter>>;
+
+// True when two meters would share a topic or a Home Assistant id.
+bool MqttIdsRepeat(const MqttMeters& meters);
+
+// The line as its last path element: ttyUSB0 for /dev/ttyUSB0; a gateway's tcp:HOST:PORT stays whole.
+std::string MqttLineName(const std::string& line);
+
+// A topic level made of any text: MQTT's wildcards '+' and '#', the level
+// separator '/' and control characters become '_'.
+std::string TopicLevel(const std::string& text);
+
+// The publisher's own availability, "online" or "offline" (its last will).
+std::string BridgeStatusTopic(const std::string& clientId);
+
+// A reading as JSON, its values the very texts the CSV shows, as numbers:
+//   {"time":"2023-11-14T22:13:20Z","address":7,"energy_kwh":1234.5,...,"co2_kg":466.641,"up":true}
+// A value out of the meter's range is left out; a failed reading has only time, address and "up":false.
+std::string StateJson(const DocumentReading& reading, std::chrono::system_clock::time_point time);
+
+// The retained Home Assistant discovery configs of the meter's sensors, one
+// device per meter, for a meter counting energy in kWh (unit 0) or MWh.
+std::vector<MqttMessage> DiscoveryMessages(const MqttMeter& meter, std::uint32_t unit, const std::string& clientId);

@@ -1,0 +1,210 @@
+// vmr24ctl monitor --mqtt against Debian's Mosquitto broker and the simulator.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <thread>
+
+#include "DocumentOnSimulator.h"
+#include "MosquittoBroker.h"
+#include "MqttSubscriber.h"
+
+extern char** environ;
+
+namespace {
+
+// Live values held still: numbers of every decimal count, a negative one, an under- and an overrange marker.
+const std::vector<std::string> kSteadyMeters{
+    "--address", "1",           "--address", "2",          "--set", "0x0100=1234", "--set", "0x0101=-120",
+    "--set",     "0x0102=10500", "--set",    "0x0103=10400", "--set", "0x0104=0x80000000", "--set", "0x0105=2001",
+    "--set",     "0x0106=2003",  "--set",    "0x0107=0x7FFFFFFF", "--set", "0x0108=98", "--set", "0x0109=500",
+    "--set",     "0x010A=12345", "--set",    "0x010B=1",     "--set", "2@0x010A=20000",
+};
+
+constexpr const char* kBridge = "vmr24/test-bridge/status";
+
+std::string Slurp(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A state's JSON without its time, which differs from run to run.
+std::string WithoutTime(const std::string& json)
+{
+    return std::regex_replace(json, std::regex(R"("time":"\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ",)"), "");
+}
+
+class MqttMonitor : public DocumentOnSimulator {
+protected:
+    void SetUp() override
+    {
+        std::string reason;
+        if (!broker_.Start(reason))
+            GTEST_SKIP() << reason;
+    }
+
+    // The monitor in the background, its output in out.txt and err.txt.
+    pid_t Spawn(const std::vector<std::string>& words)
+    {
+        std::vector<std::string> arguments{VMR24CTL_EXECUTABLE, "monitor", "--port", sim_->Path(), "--mqtt",
+                                           broker_.Address(), "--mqtt-client-id", "test-bridge"};
+        arguments.insert(arguments.end(), words.begin(), words.end());
+        std::vector<char*> argv;
+        for (std::string& a : arguments)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "err.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        pid_t pid = -1;
+        const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        return spawned == 0 ? pid : -1;
+    }
+
+    // The exit status, once the monitor has ended (at most 30 s; -1 when it did not).
+    static int WaitForExit(pid_t pid)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        int status = 0;
+        while (waitpid(pid, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                kill(pid, SIGKILL);
+                waitpid(pid, &status, 0);
+                return -1;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    // Waits until stdout has the header and `rows` readings.
+    static bool WaitForRows(std::size_t rows)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (static_cast<std::size_t>(std::ranges::count(Slurp("out.txt"), '\n')) < rows + 1)
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return true;
+    }
+
+    MosquittoBroker broker_;
+};
+
+// The states carry the very numbers the CSV shows; Home Assistant finds every
+// value of every meter in the retained configs; a clean end says offline.
+TEST_F(MqttMonitor, PublishesDiscoveryConfigsAndTheMetersExactValues)
+{
+    Start(kSteadyMeters);
+    const MqttSubscriber live(broker_.Port());
+    const pid_t pid = Spawn({"--address", "1,2,3", "--name", "main feeder,pump/2,spare", "--count", "1"});
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(WaitForExit(pid), 1) << "meter 3 never answered; " << Slurp("err.txt");
+    EXPECT_EQ(Slurp("err.txt").find("MQTT"), std::string::npos) << Slurp("err.txt");
+
+    const auto state = [](const std::string& address, const std::string& energy, const std::string& co2) {
+        return "{\"address\":" + address + ",\"energy_kwh\":" + energy +
+            ",\"active_power_kw\":12.34,\"reactive_power_kvar\":-1.20,\"current_r_a\":10.500,\"current_s_a\":10.400,"
+            "\"voltage_r_v\":200.1,\"voltage_s_v\":200.3,\"power_factor\":0.98,\"frequency_hz\":50.0,\"co2_kg\":" +
+            co2 + ",\"up\":true}";
+    };
+    const std::vector<std::pair<std::string, std::string>> expected{
+        {"vmr24/main feeder/state", state("1", "1234.5", "466.641")},
+        {"vmr24/pump_2/state", state("2", "2000.0", "756.000")},
+        {"vmr24/spare/state", "{\"address\":3,\"up\":false}"},
+    };
+    ASSERT_TRUE(live.WaitFor(kBridge, "offline"));
+    for (const auto& [topic, json] : expected) {
+        const std::vector<std::string> states = live.Payloads(topic);
+        ASSERT_EQ(states.size(), 1u) << topic;
+        EXPECT_EQ(WithoutTime(states[0]), json);
+    }
+    EXPECT_EQ(live.Payloads("vmr24/main feeder/availability"), std::vector<std::string>{"online"});
+    EXPECT_EQ(live.Payloads("vmr24/spare/availability"), std::vector<std::string>{"offline"});
+    EXPECT_EQ(live.Payloads(kBridge), (std::vector<std::string>{"online", "offline"}));
+
+    // What a Home Assistant that connects later finds.
+    const MqttSubscriber later(broker_.Port());
+    ASSERT_TRUE(later.WaitFor([](const std::vector<ReceivedMessage>& messages) { return messages.size() >= 40; }));
+    std::map<std::string, std::string> retained;
+    for (const ReceivedMessage& message : later.Messages()) {
+        EXPECT_TRUE(message.retained) << message.topic;
+        retained[message.topic] = message.payload;
+    }
+    EXPECT_EQ(retained.size(), 40u) << "12 configs and an availability per meter, and the bridge's";
+    for (const std::string meter : {"main_feeder", "pump_2", "spare"})
+        for (const std::string value : {"energy", "active_power", "reactive_power", "current_r", "current_s", "current_t",
+                                        "voltage_r", "voltage_s", "voltage_t", "power_factor", "frequency", "co2"})
+            EXPECT_EQ(retained.count("homeassistant/sensor/vmr24_" + meter + "/" + value + "/config"), 1u)
+                << meter << " " << value;
+    const std::string energy = retained["homeassistant/sensor/vmr24_main_feeder/energy/config"];
+    for (const std::string member :
+         {R"("unique_id":"vmr24_main_feeder_energy")", R"("state_topic":"vmr24/main feeder/state")",
+          R"("device_class":"energy","state_class":"total_increasing","unit_of_measurement":"kWh")",
+          R"("device":{"identifiers":["vmr24_main_feeder"],"name":"main feeder","model":"VMR24"})"})
+        EXPECT_NE(energy.find(member), std::string::npos) << member << "\n" << energy;
+    EXPECT_EQ(retained[kBridge], "offline");
+}
+
+// A monitor killed outright is declared offline by the broker: its last will.
+TEST_F(MqttMonitor, BrokerSaysOfflineForAMonitorKilledOutright)
+{
+    Start(kSteadyMeters);
+    const MqttSubscriber live(broker_.Port());
+    const pid_t pid = Spawn({"--address", "1", "--interval", "3600000"});
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(live.WaitFor("vmr24/ttyVMR24-1/state")) << Slurp("err.txt");
+    EXPECT_EQ(live.Payloads(kBridge), std::vector<std::string>{"online"});
+    kill(pid, SIGKILL);
+    WaitForExit(pid);
+    EXPECT_TRUE(live.WaitFor(kBridge, "offline"));
+}
+
+// The broker restarts, losing its retained messages: the monitor reads on,
+// counts what it could not publish meanwhile, reconnects and publishes anew.
+TEST_F(MqttMonitor, ReconnectsToARestartedBrokerAndCountsTheDroppedReadings)
+{
+    Start(kSteadyMeters);
+    const pid_t pid = Spawn({"--address", "1", "--interval", "500"});
+    ASSERT_GT(pid, 0);
+    {
+        const MqttSubscriber before(broker_.Port());
+        ASSERT_TRUE(before.WaitFor("vmr24/ttyVMR24-1/state")) << Slurp("err.txt");
+    }
+    broker_.Stop();
+    const std::size_t rows = static_cast<std::size_t>(std::ranges::count(Slurp("out.txt"), '\n')) - 1;
+    ASSERT_TRUE(WaitForRows(rows + 2)) << "the monitor reads on while the broker is away";
+    std::string reason;
+    ASSERT_TRUE(broker_.Start(reason)) << reason;
+    const MqttSubscriber after(broker_.Port());
+    EXPECT_TRUE(after.WaitFor("homeassistant/sensor/vmr24_ttyVMR24-1/energy/config")) << "configs published anew";
+    EXPECT_TRUE(after.WaitFor("vmr24/ttyVMR24-1/state")) << Slurp("err.txt");
+    EXPECT_TRUE(after.WaitFor(kBridge, "online"));
+    kill(pid, SIGTERM);
+    EXPECT_EQ(WaitForExit(pid), 0) << Slurp("err.txt");
+    EXPECT_TRUE(after.WaitFor(kBridge, "offline"));
+
+    const std::string err = Slurp("err.txt");
+    const std::string broker = "vmr24ctl: MQTT broker " + broker_.Address() + ": ";
+    std::smatch dropped;
+    ASSERT_TRUE(std::regex_search(err, dropped, std::regex(broker + "connected again; (\\d+) readings dropped meanwhile\n")))
+        << err;
+    EXPECT_GE(std::stoi(dropped[1]), 2) << err;
+    EXPECT_EQ(err.find(broker + "The connection was lost; readings are dropped until it is back\n"), 0u) << err;
+    EXPECT_EQ(std::ranges::count(err, '\n'), 2) << "said once per outage: " << err;
+}
+
+}  // namespace

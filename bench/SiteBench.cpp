@@ -13,10 +13,8 @@
 //
 //   vmr24-site-bench
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -34,6 +32,7 @@
 
 #include "PrivateWorkingDirectory.h"
 #include "SimulatorProcess.h"
+#include "SpawnWithOutput.h"
 
 extern char** environ;
 
@@ -73,22 +72,6 @@ void Fail(const std::string& why)
 {
     std::fprintf(stderr, "vmr24-site-bench: %s\n", why.c_str());
     std::exit(1);
-}
-
-pid_t Spawn(std::vector<std::string> words)
-{
-    std::vector<char*> argv;
-    for (std::string& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "err.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    return spawned == 0 ? pid : -1;
 }
 
 // The time of one GET /metrics on 127.0.0.1, and whether a body came.
@@ -148,7 +131,7 @@ int main()
 
     const auto start = Clock::now();
     const pid_t monitor =
-        Spawn({VMR24CTL_EXECUTABLE, "monitor", "--site", "site.ini", "--metrics", "127.0.0.1:0"});
+        SpawnWithOutput({VMR24CTL_EXECUTABLE, "monitor", "--site", "site.ini", "--metrics", "127.0.0.1:0"});
     if (monitor < 0)
         Fail("cannot start vmr24ctl");
     const std::size_t firstCycle = 1 + kLines * kMetersPerLine;  // the header, then a row a meter

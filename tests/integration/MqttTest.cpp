@@ -1,7 +1,5 @@
 // vmr24ctl monitor --mqtt against Debian's Mosquitto broker and the simulator.
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +13,7 @@
 #include "DocumentOnSimulator.h"
 #include "MosquittoBroker.h"
 #include "MqttSubscriber.h"
+#include "SpawnWithOutput.h"
 
 extern char** environ;
 
@@ -59,18 +58,7 @@ protected:
         std::vector<std::string> arguments{VMR24CTL_EXECUTABLE, "monitor", "--port", sim_->Path(), "--mqtt",
                                            broker_.Address(), "--mqtt-client-id", "test-bridge"};
         arguments.insert(arguments.end(), words.begin(), words.end());
-        std::vector<char*> argv;
-        for (std::string& a : arguments)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "err.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        pid_t pid = -1;
-        const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        return spawned == 0 ? pid : -1;
+        return SpawnWithOutput(arguments);
     }
 
     // The exit status, once the monitor has ended (at most 30 s; -1 when it did not).

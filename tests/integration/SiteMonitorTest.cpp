@@ -25,6 +25,7 @@
 
 #include "PrivateWorkingDirectory.h"
 #include "SimulatorProcess.h"
+#include "SpawnWithOutput.h"
 
 extern char** environ;
 
@@ -214,18 +215,7 @@ protected:
     {
         std::vector<std::string> arguments{VMR24CTL_EXECUTABLE};
         arguments.insert(arguments.end(), words.begin(), words.end());
-        std::vector<char*> argv;
-        for (std::string& a : arguments)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "err.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        pid_t pid = -1;
-        const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        return spawned == 0 ? pid : -1;
+        return SpawnWithOutput(arguments);
     }
 
     static int WaitForExit(pid_t pid)

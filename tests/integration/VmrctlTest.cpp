@@ -25,6 +25,7 @@
 
 #include "DocumentOnSimulator.h"
 #include "FakeSysfs.h"
+#include "SpawnWithOutput.h"
 #include "TemporaryFolder.h"
 #include "document/DocumentFile.h"
 #include "document/ParameterList.h"
@@ -551,20 +552,7 @@ pid_t SpawnCtl(const std::vector<std::string>& words, const std::string& prefix 
     if (kLauncher)
         arguments.insert(arguments.begin(), kLauncher);
     arguments.insert(arguments.end(), words.begin(), words.end());
-    std::vector<char*> argv;
-    for (std::string& a : arguments)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    const std::string out = prefix + "out.txt";
-    const std::string err = prefix + "err.txt";
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    return spawned == 0 ? pid : -1;
+    return SpawnWithOutput(arguments, prefix + "out.txt", prefix + "err.txt");
 }
 
 // Waits for the process to end, at most the given time; -1 when it did not.

@@ -1,0 +1,10 @@
+#pragma once
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+// Starts `command` (program first) in the background, its standard output
+// and error going to files made anew; the process id, or -1 when it did not start.
+pid_t SpawnWithOutput(std::vector<std::string> command, const std::string& outPath = "out.txt",
+                      const std::string& errPath = "err.txt");

@@ -90,19 +90,19 @@ std::vector<std::string> TakeLines(std::vector<std::string>& words, std::string&
 }
 
 // --line PORT:LIST, split at the last colon: a gateway's tcp:HOST:PORT holds colons, a list never.
-std::string AddLines(const std::vector<std::string>& specs, const CommandLine& words, MonitorArguments& arguments)
+std::string AddLines(const std::vector<std::string>& lineTexts, const CommandLine& words, MonitorArguments& arguments)
 {
-    for (const std::string& spec : specs) {
-        const auto colon = spec.rfind(':');
-        if (colon == std::string::npos || colon == 0 || colon + 1 == spec.size())
+    for (const std::string& lineText : lineTexts) {
+        const auto colon = lineText.rfind(':');
+        if (colon == std::string::npos || colon == 0 || colon + 1 == lineText.size())
             return "--line needs PORT:LIST, such as /dev/ttyUSB0:1-8 or tcp:gw1:502:1,2";
         CommandLine lineWords = words;
         lineWords.options.erase("--name");  // the names run over the meters of every line
-        lineWords.options["--port"] = spec.substr(0, colon);
-        lineWords.options["--address"] = spec.substr(colon + 1);
+        lineWords.options["--port"] = lineText.substr(0, colon);
+        lineWords.options["--address"] = lineText.substr(colon + 1);
         MonitorLine line;
         if (std::string error = ReadLine(lineWords, line); !error.empty())
-            return "--line " + spec + ": " + error;
+            return "--line " + lineText + ": " + error;
         arguments.lines.push_back(std::move(line));
     }
     return {};
@@ -183,21 +183,21 @@ std::string CheckSiteForm(const CommandLine& words, bool withLines)
     return {};
 }
 
-std::string ReadLines(std::vector<std::string> specs, const CommandLine& words, MonitorArguments& arguments)
+std::string ReadLines(std::vector<std::string> lineTexts, const CommandLine& words, MonitorArguments& arguments)
 {
-    arguments.site = !specs.empty() || words.Has("--site");
+    arguments.site = !lineTexts.empty() || words.Has("--site");
     if (!arguments.site) {
         MonitorLine line;
         std::string error = ReadLine(words, line);
         arguments.lines.push_back(std::move(line));
         return error;
     }
-    if (std::string error = CheckSiteForm(words, !specs.empty()); !error.empty())
+    if (std::string error = CheckSiteForm(words, !lineTexts.empty()); !error.empty())
         return error;
     // A service polls each line as fast as it carries the frames.
     arguments.options.betweenMeters = 0;
     std::string error =
-        words.Has("--site") ? AddSite(words.options.at("--site"), arguments) : AddLines(specs, words, arguments);
+        words.Has("--site") ? AddSite(words.options.at("--site"), arguments) : AddLines(lineTexts, words, arguments);
     if (error.empty())
         error = SpreadNames(words, arguments);
     return error.empty() ? CheckLinesDiffer(arguments.lines) : error;
@@ -251,7 +251,7 @@ std::size_t MonitorArguments::MeterCount() const
 std::optional<MonitorArguments> MonitorArguments::From(std::vector<std::string> words, std::string& error)
 {
     error.clear();
-    const std::vector<std::string> specs = TakeLines(words, error);
+    const std::vector<std::string> lineTexts = TakeLines(words, error);
     const auto line = error.empty() ? CommandLine::Parse(words, kValueOptions, {}, error) : std::nullopt;
     if (!line)
         return std::nullopt;
@@ -264,7 +264,7 @@ std::optional<MonitorArguments> MonitorArguments::From(std::vector<std::string> 
         arguments.options.save = true;
         arguments.options.folder = line->options.at("--csv");
     }
-    error = ReadLines(specs, *line, arguments);
+    error = ReadLines(lineTexts, *line, arguments);
     if (error.empty())
         error = Check(*line, arguments);
     if (!error.empty())

@@ -30,6 +30,7 @@
 #include <thread>
 #include <vector>
 
+#include "ReadWholeFile.h"
 #include "PrivateWorkingDirectory.h"
 #include "SimulatorProcess.h"
 #include "SpawnWithOutput.h"
@@ -58,14 +59,6 @@ double LineLimitSeconds()
     for (const int registers : kRegistersPerExchange)
         meter += WireSeconds(kRequestBytes + 5 + 4 * registers) + kTurnaroundSeconds;
     return kMetersPerLine * meter;
-}
-
-std::string Slurp(const char* path)
-{
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 void Fail(const std::string& why)
@@ -137,7 +130,7 @@ int main()
     const std::size_t firstCycle = 1 + kLines * kMetersPerLine;  // the header, then a row a meter
     while (Rows() < firstCycle) {
         if (Clock::now() - start > std::chrono::minutes(2))
-            Fail("no full cycle within 2 minutes: " + Slurp("err.txt"));
+            Fail("no full cycle within 2 minutes: " + ReadWholeFile("err.txt"));
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     const double cycle = std::chrono::duration<double>(Clock::now() - start).count();
@@ -145,10 +138,10 @@ int main()
     std::printf("site cycle, %d lines x %d meters at %d bit/s  %6.2f s  slowest line's limit %6.2f s  ratio %5.2f "
                 "(goal <= 1.1)\n",
                 kLines, kMetersPerLine, kBitsPerSecond, cycle, limit, cycle / limit);
-    if (Slurp("out.txt").find("ERROR") != std::string::npos)
-        Fail("a reading failed: " + Slurp("err.txt"));
+    if (ReadWholeFile("out.txt").find("ERROR") != std::string::npos)
+        Fail("a reading failed: " + ReadWholeFile("err.txt"));
 
-    const std::string err = Slurp("err.txt");
+    const std::string err = ReadWholeFile("err.txt");
     const std::string announced = "metrics on http://127.0.0.1:";
     const auto at = err.find(announced);
     if (at == std::string::npos)

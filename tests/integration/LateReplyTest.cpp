@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "ReadWholeFile.h"
 #include "DocumentOnSimulator.h"
 #include "document/ParameterList.h"
 #include "operations/Workers.h"
@@ -40,14 +41,6 @@ std::string LinesNotIn(const std::string& text, const std::string& reference)
             differing += lineA + "\n";
     }
     return differing;
-}
-
-std::string Slurp(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 // Gives every written parameter a value of its own, so that a shifted one shows.
@@ -86,7 +79,7 @@ protected:
         case Operation::Logs: {
             doc_->m_logFolder = logFolder;
             const TransferStatus status = LogWorker(*doc_);
-            return {status, status ? "" : Slurp(doc_->m_logFilePath)};
+            return {status, status ? "" : ReadWholeFile(doc_->m_logFilePath)};
         }
         }
         return {};

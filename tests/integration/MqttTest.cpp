@@ -10,6 +10,7 @@
 #include <sstream>
 #include <thread>
 
+#include "ReadWholeFile.h"
 #include "DocumentOnSimulator.h"
 #include "MosquittoBroker.h"
 #include "MqttSubscriber.h"
@@ -28,14 +29,6 @@ const std::vector<std::string> kSteadyMeters{
 };
 
 constexpr const char* kBridge = "vmr24/test-bridge/status";
-
-std::string Slurp(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // A state's JSON without its time, which differs from run to run.
 std::string WithoutTime(const std::string& json)
@@ -81,7 +74,7 @@ protected:
     static bool WaitForRows(std::size_t rows)
     {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (static_cast<std::size_t>(std::ranges::count(Slurp("out.txt"), '\n')) < rows + 1)
+        while (static_cast<std::size_t>(std::ranges::count(ReadWholeFile("out.txt"), '\n')) < rows + 1)
             if (std::chrono::steady_clock::now() > deadline)
                 return false;
             else
@@ -100,8 +93,8 @@ TEST_F(MqttMonitor, PublishesDiscoveryConfigsAndTheMetersExactValues)
     const MqttSubscriber live(broker_.Port());
     const pid_t pid = Spawn({"--address", "1,2,3", "--name", "main feeder,pump/2,spare", "--count", "1"});
     ASSERT_GT(pid, 0);
-    EXPECT_EQ(WaitForExit(pid), 1) << "meter 3 never answered; " << Slurp("err.txt");
-    EXPECT_EQ(Slurp("err.txt").find("MQTT"), std::string::npos) << Slurp("err.txt");
+    EXPECT_EQ(WaitForExit(pid), 1) << "meter 3 never answered; " << ReadWholeFile("err.txt");
+    EXPECT_EQ(ReadWholeFile("err.txt").find("MQTT"), std::string::npos) << ReadWholeFile("err.txt");
 
     const auto state = [](const std::string& address, const std::string& energy, const std::string& co2) {
         return "{\"address\":" + address + ",\"energy_kwh\":" + energy +
@@ -154,7 +147,7 @@ TEST_F(MqttMonitor, BrokerSaysOfflineForAMonitorKilledOutright)
     const MqttSubscriber live(broker_.Port());
     const pid_t pid = Spawn({"--address", "1", "--interval", "3600000"});
     ASSERT_GT(pid, 0);
-    ASSERT_TRUE(live.WaitFor("vmr24/ttyVMR24-1/state")) << Slurp("err.txt");
+    ASSERT_TRUE(live.WaitFor("vmr24/ttyVMR24-1/state")) << ReadWholeFile("err.txt");
     EXPECT_EQ(live.Payloads(kBridge), std::vector<std::string>{"online"});
     kill(pid, SIGKILL);
     WaitForExit(pid);
@@ -170,22 +163,22 @@ TEST_F(MqttMonitor, ReconnectsToARestartedBrokerAndCountsTheDroppedReadings)
     ASSERT_GT(pid, 0);
     {
         const MqttSubscriber before(broker_.Port());
-        ASSERT_TRUE(before.WaitFor("vmr24/ttyVMR24-1/state")) << Slurp("err.txt");
+        ASSERT_TRUE(before.WaitFor("vmr24/ttyVMR24-1/state")) << ReadWholeFile("err.txt");
     }
     broker_.Stop();
-    const std::size_t rows = static_cast<std::size_t>(std::ranges::count(Slurp("out.txt"), '\n')) - 1;
+    const std::size_t rows = static_cast<std::size_t>(std::ranges::count(ReadWholeFile("out.txt"), '\n')) - 1;
     ASSERT_TRUE(WaitForRows(rows + 2)) << "the monitor reads on while the broker is away";
     std::string reason;
     ASSERT_TRUE(broker_.Start(reason)) << reason;
     const MqttSubscriber after(broker_.Port());
     EXPECT_TRUE(after.WaitFor("homeassistant/sensor/vmr24_ttyVMR24-1/energy/config")) << "configs published anew";
-    EXPECT_TRUE(after.WaitFor("vmr24/ttyVMR24-1/state")) << Slurp("err.txt");
+    EXPECT_TRUE(after.WaitFor("vmr24/ttyVMR24-1/state")) << ReadWholeFile("err.txt");
     EXPECT_TRUE(after.WaitFor(kBridge, "online"));
     kill(pid, SIGTERM);
-    EXPECT_EQ(WaitForExit(pid), 0) << Slurp("err.txt");
+    EXPECT_EQ(WaitForExit(pid), 0) << ReadWholeFile("err.txt");
     EXPECT_TRUE(after.WaitFor(kBridge, "offline"));
 
-    const std::string err = Slurp("err.txt");
+    const std::string err = ReadWholeFile("err.txt");
     const std::string broker = "vmr24ctl: MQTT broker " + broker_.Address() + ": ";
     std::smatch dropped;
     ASSERT_TRUE(std::regex_search(err, dropped, std::regex(broker + "connected again; (\\d+) readings dropped meanwhile\n")))

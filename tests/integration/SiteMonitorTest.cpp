@@ -23,6 +23,7 @@
 #include <thread>
 #include <tuple>
 
+#include "ReadWholeFile.h"
 #include "PrivateWorkingDirectory.h"
 #include "SimulatorProcess.h"
 #include "SpawnWithOutput.h"
@@ -56,14 +57,6 @@ std::string Row(const std::string& line, int address)
     std::snprintf(text, sizeof text, "%s,%d,%.1f,kWh,12.34,-1.20,10.500,10.400,10.300,200.1,200.3,200.2,0.98,50.0,%.3f",
                   line.c_str(), address, energy, energy * 0.378);
     return text;
-}
-
-std::string Slurp(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 std::vector<std::string> Lines(const std::string& text)
@@ -208,7 +201,7 @@ protected:
     {
         const std::string command = std::string(VMR24CTL_EXECUTABLE) + " " + arguments + " >out.txt 2>err.txt";
         const int status = std::system(command.c_str());
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp("out.txt"), Slurp("err.txt")};
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadWholeFile("out.txt"), ReadWholeFile("err.txt")};
     }
 
     pid_t Spawn(const std::vector<std::string>& words)
@@ -229,9 +222,9 @@ protected:
     static bool AwaitText(const fs::path& path, const std::string& text)
     {
         const auto deadline = Clock::now() + std::chrono::seconds(30);
-        while (Slurp(path).find(text) == std::string::npos && Clock::now() < deadline)
+        while (ReadWholeFile(path).find(text) == std::string::npos && Clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        return Slurp(path).find(text) != std::string::npos;
+        return ReadWholeFile(path).find(text) != std::string::npos;
     }
 
     PrivateWorkingDirectory folder_;
@@ -282,23 +275,23 @@ TEST_F(SiteMonitor, ReconnectsAGatewayThatDropped)
     const pid_t monitor = Spawn({"monitor", "--port", device, "--address", "1", "--interval", "500"});
     ASSERT_GT(monitor, 0);
     const std::string good = Row(device, 1).substr(device.size() + 1);
-    ASSERT_TRUE(AwaitText("out.txt", good)) << Slurp("err.txt");
+    ASSERT_TRUE(AwaitText("out.txt", good)) << ReadWholeFile("err.txt");
     gateway.reset();
-    EXPECT_TRUE(AwaitText("err.txt", "vmr24ctl: line " + device + ": ")) << Slurp("err.txt");
-    const std::size_t rowsBefore = Lines(Slurp("out.txt")).size();
+    EXPECT_TRUE(AwaitText("err.txt", "vmr24ctl: line " + device + ": ")) << ReadWholeFile("err.txt");
+    const std::size_t rowsBefore = Lines(ReadWholeFile("out.txt")).size();
     // Back on the same port, with another energy, so that its rows show.
     std::vector<std::string> again = SteadyMeters({1});
     again.insert(again.end(), {"--set", "1@0x010A=50000", "--tcp", port});
     gateway.emplace(again, SimulatorProcess::Transport::Tcp);
     ASSERT_EQ(gateway->Path(), device);
-    EXPECT_TRUE(AwaitText("err.txt", "vmr24ctl: line " + device + ": the meters answer again")) << Slurp("err.txt");
+    EXPECT_TRUE(AwaitText("err.txt", "vmr24ctl: line " + device + ": the meters answer again")) << ReadWholeFile("err.txt");
     kill(monitor, SIGTERM);
-    EXPECT_EQ(WaitForExit(monitor), 0) << Slurp("err.txt");
-    const std::vector<std::string> rows = Lines(Slurp("out.txt"));
+    EXPECT_EQ(WaitForExit(monitor), 0) << ReadWholeFile("err.txt");
+    const std::vector<std::string> rows = Lines(ReadWholeFile("out.txt"));
     ASSERT_GT(rows.size(), rowsBefore);
     EXPECT_TRUE(std::any_of(rows.begin() + static_cast<std::ptrdiff_t>(rowsBefore), rows.end(),
                             [](const std::string& row) { return row.find(",1,5000.0,kWh,") != std::string::npos; }))
-        << Slurp("out.txt");
+        << ReadWholeFile("out.txt");
 }
 
 // The series key PrometheusServer::Query gives a meter's value.
@@ -321,8 +314,8 @@ TEST_F(SiteMonitor, PrometheusScrapesEveryMetersValues)
                                  "--interval", "500", "--metrics", "127.0.0.1:0"});
     ASSERT_GT(monitor, 0);
     const std::string announced = "vmr24ctl: metrics on http://127.0.0.1:";
-    ASSERT_TRUE(AwaitText("err.txt", announced)) << Slurp("err.txt");
-    const std::string err = Slurp("err.txt");
+    ASSERT_TRUE(AwaitText("err.txt", announced)) << ReadWholeFile("err.txt");
+    const std::string err = ReadWholeFile("err.txt");
     const int metricsPort = std::stoi(err.substr(err.find(announced) + announced.size()));
     ASSERT_TRUE(AwaitText("out.txt", ",5,ERROR,")) << "every meter asked once";
 
@@ -335,7 +328,7 @@ TEST_F(SiteMonitor, PrometheusScrapesEveryMetersValues)
 
     const PrometheusServer prometheus(folder_.Path(), metricsPort);
     if (!prometheus.AwaitReady())
-        GTEST_SKIP() << "prometheus did not start: " << Slurp(folder_.Path() / "prometheus.log");
+        GTEST_SKIP() << "prometheus did not start: " << ReadWholeFile(folder_.Path() / "prometheus.log");
     std::map<std::string, double> expected;
     for (const auto& [line, addresses] : {std::pair{terminal.Path(), std::vector{1, 2}}, {gateway.Path(), {3, 4}}})
         for (const int address : addresses) {

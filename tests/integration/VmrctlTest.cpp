@@ -23,6 +23,7 @@
 #include <thread>
 #include <tuple>
 
+#include "ReadWholeFile.h"
 #include "DocumentOnSimulator.h"
 #include "FakeSysfs.h"
 #include "SpawnWithOutput.h"
@@ -63,20 +64,12 @@ std::string CtlCommand() { return kLauncher ? std::string(kLauncher) + " " + VMR
     if (kLauncher)                                                                                                     \
     GTEST_SKIP() << "under wine: " << reason
 
-std::string Slurp(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // What the command printed. A Windows console program ends its lines with
 // CR LF and joins paths with backslashes, as its platform does; the texts are
 // compared without.
 std::string Console(const fs::path& path)
 {
-    std::string text = Slurp(path);
+    std::string text = ReadWholeFile(path);
     if (kLauncher) {
         text = std::regex_replace(text, std::regex("\r\n"), "\n");
         std::ranges::replace(text, '\\', '/');
@@ -262,7 +255,7 @@ TEST_F(Vmrctl, ReadOnAnEchoingLineSavesTheSameFile)
     for (const std::string echo : {"", " --echo auto", " --echo on"}) {
         const CtlResult read = Ctl("read " + Line() + echo + " -o echoed.lod --name A");
         ASSERT_EQ(read.exitCode, 0) << echo << "\n" << read.err;
-        EXPECT_EQ(Slurp("echoed.lod"), Slurp("plain.lod")) << echo;
+        EXPECT_EQ(ReadWholeFile("echoed.lod"), ReadWholeFile("plain.lod")) << echo;
     }
 }
 
@@ -380,7 +373,7 @@ TEST_F(Vmrctl, ProgressBarEndsFullOnSuccess)
     SKIP_UNDER_WINE("a Windows program gets no terminal");
     const std::string command = CtlCommand() + " read " + Line() + " -o meter.lod";
     ASSERT_EQ(std::system(("script -qec '" + command + "' /dev/null >tty.txt").c_str()), 0);
-    const std::string screen = Slurp("tty.txt");
+    const std::string screen = ReadWholeFile("tty.txt");
     const std::size_t lastBar = screen.rfind("] ");
     ASSERT_NE(lastBar, std::string::npos) << screen;
     EXPECT_EQ(screen.substr(lastBar + 2, 4), "100%") << screen;
@@ -393,7 +386,7 @@ TEST_F(Vmrctl, AListOnATerminalShowsWhereTheLineStands)
     SKIP_UNDER_WINE("a Windows program gets no terminal");
     const std::string command = CtlCommand() + " read --port " + Port() + " --address 1-2 -o .";
     ASSERT_EQ(std::system(("script -qec '" + command + "' /dev/null >tty.txt").c_str()), 0);
-    const std::string screen = Slurp("tty.txt");
+    const std::string screen = ReadWholeFile("tty.txt");
     EXPECT_NE(screen.find("meter 1 of 2, 0 done"), std::string::npos) << screen;
     EXPECT_TRUE(std::regex_search(screen, std::regex("meter 2 of 2, 1 done, ends about [0-2][0-9]:[0-5][0-9]")))
         << screen;
@@ -456,7 +449,7 @@ std::map<std::string, std::string> MonitorFiles(const fs::path& folder)
         if (entry.is_regular_file() && std::regex_match(file, match, name)) {
             EXPECT_TRUE(
                 std::regex_match(entry.path().parent_path().filename().string(), std::regex(R"(20\d\d-\d\d-\d\d)")));
-            files[match[1]] = Slurp(entry.path());
+            files[match[1]] = ReadWholeFile(entry.path());
         }
     }
     return files;
@@ -690,7 +683,7 @@ TEST_F(Vmrctl, MonitorEndsQuietlyWhenItsReaderGoesAway)
     const std::string command = "(" + CtlCommand() + " monitor --port " + Port() +
         " --address 1 --count 20 --csv csv 2>err.txt; echo $? >status.txt) | head -2 >out.txt";
     ASSERT_EQ(std::system(command.c_str()), 0);
-    EXPECT_EQ(Slurp("status.txt"), "0\n");
+    EXPECT_EQ(ReadWholeFile("status.txt"), "0\n");
     EXPECT_EQ(Console("err.txt"), "");
     EXPECT_EQ(Readings(Console("out.txt")).size(), 1u);
     const auto files = MonitorFiles("csv");
@@ -744,7 +737,7 @@ TEST_F(Vmrctl, MonitorWritesInfluxLinesWithTheMetersValues)
     const CtlResult onStdout = Ctl(monitor + " --influx -");
     EXPECT_EQ(onStdout.exitCode, 1) << "meter 3 never answered";
     // Console() would turn the escapes' backslashes into slashes for the Windows build.
-    const std::string lines = std::regex_replace(Slurp("out.txt"), std::regex("\r\n"), "\n");
+    const std::string lines = std::regex_replace(ReadWholeFile("out.txt"), std::regex("\r\n"), "\n");
     EXPECT_EQ(InfluxPoints(lines, before, NanosecondsNow()), expected);
 
     // Into a file, appended to, while stdout keeps the CSV rows.
@@ -752,7 +745,7 @@ TEST_F(Vmrctl, MonitorWritesInfluxLinesWithTheMetersValues)
     const long long start = NanosecondsNow();
     const CtlResult intoFile = Ctl(monitor + " --influx readings.influx");
     EXPECT_EQ(Readings(intoFile.out).size(), 3u);
-    const std::string file = Slurp("readings.influx");
+    const std::string file = ReadWholeFile("readings.influx");
     const std::string earlier = "vmr24,address=9 up=0i 1\n";
     ASSERT_EQ(file.substr(0, earlier.size()), earlier);
     EXPECT_EQ(InfluxPoints(file.substr(earlier.size()), start, NanosecondsNow()), expected);
@@ -780,7 +773,7 @@ TEST_F(Vmrctl, MonitorInfluxFileFailsWithItsCauseAndStopsWhole)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     kill(pid, SIGTERM);
     EXPECT_EQ(WaitForExit(pid, std::chrono::seconds(20)), 0) << Console("err.txt");
-    const std::string lines = Slurp("readings.influx");
+    const std::string lines = ReadWholeFile("readings.influx");
     EXPECT_EQ(std::ranges::count(lines, '\n'), 2) << lines;
     EXPECT_TRUE(lines.ends_with("\n")) << lines;
 }
@@ -876,7 +869,7 @@ TEST_F(Vmrctl, ASecondReadOfAHeldLineIsRefusedAndTheFirstReadsAlone)
     EXPECT_EQ(second.err, "異常終了しました\n" + Port() + ": " + UsedBy(first, "vmr24ctl") + "\n");
     EXPECT_FALSE(fs::exists("second.lod"));
     ASSERT_EQ(Ctl("read " + Line() + " -o alone.lod").exitCode, 0);
-    EXPECT_EQ(Slurp("first.lod"), Slurp("alone.lod"));
+    EXPECT_EQ(ReadWholeFile("first.lod"), ReadWholeFile("alone.lod"));
     EXPECT_TRUE(fs::is_empty(locks.Path())) << "each lock file removed on close";
 }
 
@@ -917,7 +910,7 @@ TEST_F(Vmrctl, TheLoaderAndTheCommandLineKeepEachOtherOffALine)
     {
         comm window;
         ASSERT_TRUE(window.OpenPort(0, 4, 1, 0, 1, false)) << window.OpenFailure();
-        const std::string self = Slurp("/proc/self/comm");
+        const std::string self = ReadWholeFile("/proc/self/comm");
         const CtlResult run = Ctl("get " + Line() + " 0x0110");
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_EQ(run.err,
@@ -1122,7 +1115,7 @@ TEST_F(Vmrctl, ScanShowsItsProgressOnATerminal)
     SKIP_UNDER_WINE("a Windows program gets no terminal");
     const std::string command = CtlCommand() + " scan --port " + Port() + " --to 3 --probe-ms 30";
     ASSERT_EQ(std::system(("script -qec '" + command + "' /dev/null >tty.txt").c_str()), 0);
-    const std::string screen = Slurp("tty.txt");
+    const std::string screen = ReadWholeFile("tty.txt");
     EXPECT_NE(screen.find("scan [..."), std::string::npos) << screen;
     EXPECT_NE(screen.find("100%  address 3, 1 answered"), std::string::npos) << screen;
 }
@@ -1200,7 +1193,7 @@ TEST_P(LateReads, SaveTheFileOfAPromptMeter)
     Start(lateMeter);
     const CtlResult late = Ctl("read " + Line() + " -o late.lod");
     ASSERT_EQ(late.exitCode, 0) << late.err;
-    EXPECT_EQ(Slurp("late.lod"), Slurp("prompt.lod"));
+    EXPECT_EQ(ReadWholeFile("late.lod"), ReadWholeFile("prompt.lod"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -1574,7 +1567,7 @@ TEST_F(Vmrctl, ShowJsonAndImportRoundTripEverySetting)
     const CtlResult imported = Ctl("import all.json -o back.lod");
     ASSERT_EQ(imported.exitCode, 0) << imported.err;
     EXPECT_EQ(imported.out, "back.lod\n");
-    EXPECT_EQ(Slurp("back.lod"), Slurp("all.lod"));
+    EXPECT_EQ(ReadWholeFile("back.lod"), ReadWholeFile("all.lod"));
     Cglt30_loaderDoc back;
     ASSERT_TRUE(LoadDocumentFile(back, "back.lod", error)) << error;
     Cglt30_loaderDoc defaults("全設定", "1");
@@ -1627,7 +1620,7 @@ TEST_F(Vmrctl, EditChangesNamedSettingsAsTheWindowDoesOrRefusesAndLeavesTheFile)
     Cglt30_loaderDoc doc("A", "1");
     std::string error;
     ASSERT_TRUE(SaveDocumentFile(doc, "a.lod", error)) << error;
-    const std::string before = Slurp("a.lod");
+    const std::string before = ReadWholeFile("a.lod");
 
     const CtlResult refused = Ctl("edit a.lod doMode[0]=HA_A lightLoadLimiter=20.01 voltageRange=300V");
     EXPECT_EQ(refused.exitCode, 2);
@@ -1635,7 +1628,7 @@ TEST_F(Vmrctl, EditChangesNamedSettingsAsTheWindowDoesOrRefusesAndLeavesTheFile)
               "vmr24ctl: edit refused: voltageRange = 300V, allowed one of 100V, 200V, 400V\n"
               "vmr24ctl: edit refused: lightLoadLimiter = 20.01, allowed 0.01..20.00\n");
     EXPECT_EQ(refused.out, "");
-    EXPECT_EQ(Slurp("a.lod"), before);
+    EXPECT_EQ(ReadWholeFile("a.lod"), before);
 
     const CtlResult edited = Ctl("edit a.lod currentRange=100A doMode[0]=ha_a logStartTime=9:05");
     EXPECT_EQ(edited.exitCode, 0) << edited.err;

@@ -6,9 +6,9 @@
 #include "cli/CommandLine.h"
 #include "cli/CommandOutput.h"
 #include "cli/Commands.h"
-#include "cli/LineScan.h"
 #include "cli/ProgressBar.h"
 #include "cli/ScanTally.h"
+#include "operations/LineScan.h"
 
 namespace cli {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/LineScan.h"
+#include "operations/LineScan.h"
 
 namespace cli {
 

@@ -10,8 +10,6 @@
 
 #include "serial/comm.h"
 
-namespace cli {
-
 // Finds what answers on a line, one read of the status word per address, the
 // addresses probed in ascending order. Every probe reads the same register and
 // a CRC-checked reply names its slave, so a reply is credited to the address
@@ -23,11 +21,13 @@ class LineScan {
 public:
     // What answered at an address: its kind, and the text shown for it, such as
     // "status 0x00000000" or, for an answer that came after its probe, "exception 2 (late)".
+    // The status word comes with a status reply, the code with an exception.
     struct Answer {
         enum class Kind { Status, Logging, Exception, Unusable };
         Kind kind;
         bool late = false;
         std::string text;
+        std::int32_t code = 0;
     };
     using Report = std::function<void(std::uint8_t address, const Answer& answer)>;
 
@@ -56,5 +56,3 @@ private:
     Report report_;
     std::bitset<256> owed_;  // addresses probed whose answer has not come
 };
-
-}  // namespace cli

@@ -14,7 +14,7 @@
 #include <thread>
 #include <utility>
 
-#include "cli/LineScan.h"
+#include "operations/LineScan.h"
 #include "serial/Frames.h"
 #include "serial/PortNaming.h"
 
@@ -123,10 +123,10 @@ TEST_P(LineScanCredit, GoesOnlyToAnAddressThatOwesAnAnswer)
     comm line;
     ASSERT_TRUE(line.OpenPort(0, 4, 1, 1, 1, false));  // 9600 bit/s, 8N2
     std::vector<std::string> reports;
-    cli::LineScan scan(line, std::chrono::milliseconds(100),
-                       [&reports](std::uint8_t address, const cli::LineScan::Answer& answer) {
-                           reports.push_back(std::to_string(address) + " " + answer.text);
-                       });
+    LineScan scan(line, std::chrono::milliseconds(100),
+                  [&reports](std::uint8_t address, const LineScan::Answer& answer) {
+                      reports.push_back(std::to_string(address) + " " + answer.text);
+                  });
     for (std::uint8_t address = 5; address <= 7; ++address)
         scan.Probe(address);
     line.ClosePort();

@@ -1,11 +1,9 @@
-#include "cli/LineScan.h"
+#include "operations/LineScan.h"
 
 #include <cstdio>
 
 #include "serial/Frames.h"
 #include "serial/MeterRegisters.h"
-
-namespace cli {
 
 namespace {
 
@@ -21,10 +19,11 @@ using Answer = LineScan::Answer;
 Answer Describe(TransferStatus result, std::int32_t status)
 {
     if (result != transfer::kSuccess)
-        return {Answer::Kind::Exception, false, "exception " + std::to_string(result >> 16)};
+        return {Answer::Kind::Exception, false, "exception " + std::to_string(result >> 16),
+                static_cast<std::int32_t>(result >> 16)};
     if (status & meter::kStatusLoggingBit)
-        return {Answer::Kind::Logging, false, "status " + Hex8(status) + " logging"};
-    return {Answer::Kind::Status, false, "status " + Hex8(status)};
+        return {Answer::Kind::Logging, false, "status " + Hex8(status) + " logging", status};
+    return {Answer::Kind::Status, false, "status " + Hex8(status), status};
 }
 
 }  // namespace
@@ -45,8 +44,9 @@ void LineScan::Probe(std::uint8_t address)
         report_(address, *attempt.answer);
     } else if (attempt.unclaimed > 0) {
         owed_.reset(address);  // shown once: a clean answer after this is not trusted either
-        report_(address, {Answer::Kind::Unusable, false,
-                          "something answered (" + std::to_string(attempt.unclaimed) + " bytes, not a usable reply)"});
+        report_(address,
+                {Answer::Kind::Unusable, false,
+                 "something answered (" + std::to_string(attempt.unclaimed) + " bytes, not a usable reply)", 0});
         line_.DrainLine();
     }
 }
@@ -85,5 +85,3 @@ std::optional<LineScan::Credit> LineScan::Claim(const std::vector<std::uint8_t>&
     owed_.reset(slave);
     return Credit{slave, Describe(result, status)};
 }
-
-}  // namespace cli

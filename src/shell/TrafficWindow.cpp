@@ -8,7 +8,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStandardPaths>
@@ -19,7 +18,7 @@
 #include "serial/LineTraffic.h"
 #include "serial/TrafficBuffer.h"
 #include "serial/TrafficText.h"
-#include "shell/MessageBoxes.h"
+#include "shell/FileSaving.h"
 #include "shell/TrafficStatisticsTexts.h"
 #include "shell/TrafficTableModel.h"
 
@@ -35,7 +34,7 @@ QByteArray Contents(const std::deque<TrafficEvent>& events, TrafficWindow::Forma
 {
     QByteArray bytes;
     if (format == TrafficWindow::Format::Csv)
-        bytes += "\xEF\xBB\xBF" + QByteArray::fromStdString(traffic_text::CsvHeader()) + "\r\n";  // a BOM: Excel reads UTF-8
+        bytes += file_saving::kUtf8Bom + QByteArray::fromStdString(traffic_text::CsvHeader()) + "\r\n";
     for (const TrafficEvent& event : events) {
         const std::string line =
             format == TrafficWindow::Format::Csv ? traffic_text::CsvRecord(event) : traffic_text::Line(event);
@@ -213,13 +212,5 @@ void TrafficWindow::OnSave()
 bool TrafficWindow::SaveTo(const QString& path, Format format)
 {
     TakeNewFrames();
-    QSaveFile file(path);
-    const QByteArray bytes = Contents(m_frames->Events(), format);
-    const bool saved = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
-    if (!saved)
-        messagebox::Show(this,
-                         QString::fromUtf8("ファイルを保存できませんでした。\n%1: %2")
-                             .arg(QDir::toNativeSeparators(path), file.errorString()),
-                         Caption(), messagebox::Kind::Warning);
-    return saved;
+    return file_saving::SaveWhole(this, path, Contents(m_frames->Events(), format), Caption());
 }

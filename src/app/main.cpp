@@ -5,6 +5,7 @@
 #include <QTranslator>
 #include <clocale>
 
+#include "line/LineWindow.h"
 #include "shell/Cglt30_loaderApp.h"
 #include "shell/CommSettings.h"
 #include "shell/SingleInstance.h"
@@ -29,6 +30,7 @@ int main(int argc, char* argv[])
         QApplication::installTranslator(&qtTexts);
 
     RegisterSettingsViews();
+    InstallLineWindow();
     Cglt30_loaderApp app(SingleInstance::DefaultSocketPath());
     switch (app.InitInstance(QApplication::arguments())) {
     case Cglt30_loaderApp::StartResult::HandedOver: return 0;

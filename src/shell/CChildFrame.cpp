@@ -8,6 +8,7 @@
 #include <QStackedLayout>
 #include <algorithm>
 #include <system_error>
+#include <utility>
 
 #include "document/Cglt30_loaderDoc.h"
 #include "document/ParameterList.h"
@@ -181,10 +182,20 @@ void CChildFrame::PrepareDocumentForSaving()
 // A save reads the whole parameter set, which a running worker may be writing.
 bool CChildFrame::CanSave() const { return !m_bRunning && !RightViewHasInputError(); }
 
-void CChildFrame::OnRead()
+const CChildFrame::Operation& CChildFrame::ReadOperation()
 {
     static const Operation read{strings::ReadTitle, strings::ReadQuestion, &ReadWorker, false, false};
-    StartOperation(read);
+    return read;
+}
+
+void CChildFrame::OnRead() { StartOperation(ReadOperation()); }
+
+bool CChildFrame::ReadForLine(OperationEnded ended)
+{
+    if (!StartOperation(ReadOperation(), false))
+        return false;
+    m_operationEnded = std::move(ended);
+    return true;
 }
 
 void CChildFrame::OnWrite()
@@ -215,23 +226,24 @@ bool CChildFrame::RefuseFieldsOutOfRange()
     return true;
 }
 
-void CChildFrame::StartOperation(const Operation& operation)
+bool CChildFrame::StartOperation(const Operation& operation, bool ask)
 {
     if (m_bRunning || m_mainFrame->IsPortInUse())
-        return;
+        return false;
     if (m_formView) {
         if (m_formView->HasInputError()) {
             messagebox::Show(this, messagebox::Text(strings::InputValueError),
                              messagebox::Text(strings::InputRangeErrorCaption), messagebox::Kind::Warning);
-            return;
+            return false;
         }
         m_formView->StoreToDocument();
     }
     if (operation.sendsDocument && RefuseFieldsOutOfRange())
-        return;
+        return false;
     m_operationTitle = messagebox::Text(operation.titleId);
-    if (!messagebox::Show(this, messagebox::Text(operation.questionId), m_operationTitle, messagebox::Kind::Question))
-        return;
+    if (ask &&
+        !messagebox::Show(this, messagebox::Text(operation.questionId), m_operationTitle, messagebox::Kind::Question))
+        return false;
 
     Cglt30_loaderDoc& doc = *m_document;
     doc.progressTotal = kProgressTotal;
@@ -247,7 +259,7 @@ void CChildFrame::StartOperation(const Operation& operation)
             [this] { QMetaObject::invokeMethod(this, &CChildFrame::OnWorkerFinished, Qt::QueuedConnection); });
     } catch (const std::system_error&) {
         messagebox::Show(this, messagebox::Text(strings::EndedAbnormally), m_operationTitle, messagebox::Kind::Warning);
-        return;
+        return false;
     }
     m_bRunning = true;
     BlockClientArea();
@@ -255,6 +267,7 @@ void CChildFrame::StartOperation(const Operation& operation)
     m_mainFrame->SetProgress(ProgressPosition());
     m_progressTimer.start();
     emit OperationStateChanged();
+    return true;
 }
 
 void CChildFrame::OnProgressTimer() { m_mainFrame->SetProgress(ProgressPosition()); }
@@ -268,10 +281,14 @@ void CChildFrame::OnWorkerFinished()
     const TransferStatus status = m_document->transferStatus;
     const QString text = ResultText(status);
     EndOperation();
-    messagebox::Show(this, text, m_operationTitle,
-                     status == transfer::kSuccess ? messagebox::Kind::Information : messagebox::Kind::Warning);
+    const OperationEnded ended = std::exchange(m_operationEnded, {});
+    if (!ended)
+        messagebox::Show(this, text, m_operationTitle,
+                         status == transfer::kSuccess ? messagebox::Kind::Information : messagebox::Kind::Warning);
     if (m_formView)
         m_formView->ShowFromDocument();
+    if (ended)
+        ended(status, text);
 }
 
 // The loader's message, its cause, and which of the open documents it is about.

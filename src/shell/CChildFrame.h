@@ -3,6 +3,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QTimer>
+#include <functional>
 #include <memory>
 
 #include "operations/BackgroundRunner.h"
@@ -53,6 +54,11 @@ public:
     void OnRead();
     void OnWrite();
     void OnAcquireLogs();
+    // The Read of a meter the line window opened: no question before it, and
+    // `ended` gets the status and the text the result box would have shown.
+    // False when the Read could not start.
+    using OperationEnded = std::function<void(TransferStatus status, const QString& text)>;
+    bool ReadForLine(OperationEnded ended);
     // True from an operation's start until its result has been shown;
     // meanwhile the frame is busy: no closing, saving, New or Open through it.
     bool IsRunning() const { return m_bRunning; }
@@ -78,8 +84,9 @@ protected:
 
 private:
     struct Operation;
+    static const Operation& ReadOperation();
     void SetCloseKey();
-    void StartOperation(const Operation& operation);
+    bool StartOperation(const Operation& operation, bool ask = true);
     bool RefuseFieldsOutOfRange();
     void OnProgressTimer();
     void OnWorkerFinished();
@@ -108,6 +115,7 @@ private:
     bool m_bRunning = false;
     QTimer m_progressTimer;
     QString m_operationTitle;
+    OperationEnded m_operationEnded;  // set for a Read of the line window
     QWidget* m_busyLayer = nullptr;
     QPointer<QWidget> m_focusBeforeBusy;
 };

@@ -24,6 +24,7 @@
 #include "shell/CommandIds.h"
 #include "shell/CommandTable.h"
 #include "shell/EditCommands.h"
+#include "shell/LineWindowBase.h"
 #include "shell/MessageBoxes.h"
 #include "shell/MonitorController.h"
 #include "shell/TrafficStatisticsTexts.h"
@@ -108,7 +109,8 @@ void CMainFrame::CreateActions()
     for (int id : {Write,     Read,     CommSettingsDialog, Manual,        Monitor,      AcquireLogs,
                    FileNew,   FileOpen, FileClose,          FileSave,      FileSaveAs,   EditCopy,
                    EditPaste, EditUndo, WindowArrange,      WindowCascade, WindowTile,   AppAbout,
-                   AppExit,   NextPane, PreviousPane,       ViewToolBar,   ViewStatusBar, ViewTraffic})
+                   AppExit,   NextPane, PreviousPane,       ViewToolBar,   ViewStatusBar, ViewTraffic,
+                   LineWindow})
         MakeAction(id);
 
     QAction* placeholder = MakeAction(RecentFile1);
@@ -150,14 +152,15 @@ void CMainFrame::CreateMenus()
     QMenu* help = MakeMenu("ヘルプ(&H)", {AppAbout, Manual});
     m_noDocumentMenus = {
         MakeMenu("ファイル(&F)", {FileNew, FileOpen, kSeparator, kRecentFilesPlace, kSeparator, FileClose, AppExit}),
-        MakeMenu("通信(&C)", {CommSettingsDialog}),
+        MakeMenu("通信(&C)", {CommSettingsDialog, kSeparator, LineWindow}),
         view,
         help,
     };
     m_documentMenus = {
         MakeMenu("ファイル(&F)", {FileNew, FileOpen, FileClose, FileSave, FileSaveAs, kSeparator, AppExit}),
         MakeMenu("編集(&E)", {EditUndo, kSeparator, EditCopy, EditPaste}),
-        MakeMenu("通信(&C)", {CommSettingsDialog, kSeparator, Read, Write, AcquireLogs, kSeparator, Monitor}),
+        MakeMenu("通信(&C)", {CommSettingsDialog, kSeparator, Read, Write, AcquireLogs, kSeparator, Monitor, kSeparator,
+                               LineWindow}),
         view,
         MakeMenu("ウィンドウ(&W)", {WindowCascade, WindowTile, WindowArrange}),
         help,
@@ -232,6 +235,7 @@ void CMainFrame::ConnectFrameCommands()
     connect(Action(AppExit), &QAction::triggered, this, &QWidget::close);
     connect(Action(CommSettingsDialog), &QAction::triggered, this, &CMainFrame::OnCommSettings);
     connect(Action(ViewTraffic), &QAction::triggered, this, &CMainFrame::ShowTrafficWindow);
+    connect(Action(LineWindow), &QAction::triggered, this, &CMainFrame::ShowLineWindow);
     connect(Action(Monitor), &QAction::triggered, m_monitor, &MonitorController::OnMonitor);
     connect(m_monitor, &MonitorController::StateChanged, this, &CMainFrame::UpdateCommandStates);
     connect(Action(EditCopy), &QAction::triggered, this, &edit_commands::Copy);
@@ -294,7 +298,9 @@ void CMainFrame::SetProgress(int position) { m_statusBar->SetProgressPosition(po
 
 bool CMainFrame::IsMonitoring() const { return m_monitor->IsMonitoring(); }
 
-bool CMainFrame::IsPortInUse() const
+bool CMainFrame::IsPortInUse() const { return DocumentsUseLine() || (m_lineWindow && m_lineWindow->IsWorking()); }
+
+bool CMainFrame::DocumentsUseLine() const
 {
     if (IsMonitoring() || m_monitor->IsWindingDown())
         return true;
@@ -341,6 +347,8 @@ void CMainFrame::UpdateCommandStates()
     Action(EditUndo)->setEnabled(frame && edit_commands::CanUndo());
     for (int id : {WindowCascade, WindowTile, WindowArrange, NextPane, PreviousPane})
         Action(id)->setEnabled(frame != nullptr);
+    if (m_lineWindow)
+        m_lineWindow->FollowLineState(!DocumentsUseLine());
 }
 
 bool CMainFrame::event(QEvent* event)
@@ -388,6 +396,8 @@ void CMainFrame::closeEvent(QCloseEvent* event)
     }
     for (CChildFrame* frame : ChildFrames())
         frame->StopOperation();
+    if (m_lineWindow)
+        m_lineWindow->StopWork();
     m_monitor->StopAndWait();  // its files are closed while the documents are still there
     emit Ending();
     QMainWindow::closeEvent(event);
@@ -397,7 +407,8 @@ void CMainFrame::closeEvent(QCloseEvent* event)
 bool CMainFrame::AgreeToEndOperations()
 {
     const QList<CChildFrame*> frames = ChildFrames();
-    if (std::none_of(frames.begin(), frames.end(), [](const CChildFrame* f) { return f->IsRunning(); }))
+    const bool lineWorking = m_lineWindow && m_lineWindow->IsWorking();
+    if (!lineWorking && std::none_of(frames.begin(), frames.end(), [](const CChildFrame* f) { return f->IsRunning(); }))
         return true;
     return messagebox::Show(this, messagebox::Text(strings::ExitDuringOperation), messagebox::Text(strings::AppTitle),
                             messagebox::Kind::YesNoQuestion);
@@ -410,6 +421,27 @@ void CMainFrame::ShowTrafficWindow()
     m_trafficWindow->show();
     m_trafficWindow->raise();
     m_trafficWindow->activateWindow();
+}
+
+void CMainFrame::ShowLineWindow()
+{
+    if (!m_lineWindow) {
+        m_lineWindow = CreateLineWindow(this);
+        if (!m_lineWindow)
+            return;
+        connect(m_lineWindow, &LineWindowBase::WorkChanged, this, &CMainFrame::UpdateCommandStates);
+        UpdateCommandStates();
+    }
+    m_lineWindow->show();
+    m_lineWindow->raise();
+    m_lineWindow->activateWindow();
+}
+
+CChildFrame* CMainFrame::NewDocumentFor(int address)
+{
+    if (!m_makeDocument || IsMonitoring())
+        return nullptr;
+    return m_makeDocument(address);
 }
 
 void CMainFrame::OnCommSettings()

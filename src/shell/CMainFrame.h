@@ -3,12 +3,14 @@
 #include <QList>
 #include <QMainWindow>
 #include <QTimer>
+#include <functional>
 
 #include "serial/SlowAdapterNotice.h"
 #include "shell/CommSettings.h"
 
 class CChildFrame;
 class CProgressStatusBar;
+class LineWindowBase;
 class MonitorController;
 class QAction;
 class QMdiArea;
@@ -53,12 +55,22 @@ public:
     // True while monitor processing reads the meters.
     bool IsMonitoring() const;
     MonitorController* MonitorProcessing() const { return m_monitor; }
-    // An operation of some document or monitoring holds the serial port.
+    // An operation of some document, monitoring or the line window's work holds the serial port.
     bool IsPortInUse() const;
 
     // 表示 > 通信トラフィック: the one traffic window, made on first use.
     void ShowTrafficWindow();
     TrafficWindow* TrafficView() const { return m_trafficWindow; }
+
+    // 通信 > ライン: the one line window, made on first use.
+    void ShowLineWindow();
+    LineWindowBase* LineView() const { return m_lineWindow; }
+
+    // A new document for a meter of the line, as File > New makes it for that
+    // address; nullptr while no maker is set or the documents may not change.
+    using DocumentMaker = std::function<CChildFrame*(int address)>;
+    void SetDocumentMaker(DocumentMaker maker) { m_makeDocument = std::move(maker); }
+    CChildFrame* NewDocumentFor(int address);
 
     // The recent-file entries of the menu without a document, newest first.
     void ShowRecentFiles(const QStringList& paths);
@@ -84,6 +96,8 @@ private:
     void CentreOnScreen();
     void OnActiveFrameChanged();
     void UpdateTitle();
+    // An operation of some document or monitoring holds the serial port.
+    bool DocumentsUseLine() const;
     bool AgreeToEndOperations();
     void OnCommSettings();
     void OnNextPane();
@@ -106,4 +120,6 @@ private:
     int m_frameCounter = 0;
     MonitorController* m_monitor;
     TrafficWindow* m_trafficWindow = nullptr;
+    LineWindowBase* m_lineWindow = nullptr;
+    DocumentMaker m_makeDocument;
 };

@@ -144,6 +144,10 @@ void Cglt30_loaderApp::ConnectCommands()
     connect(frame->Action(Manual), &QAction::triggered, this, &Cglt30_loaderApp::OnHelpManual);
     connect(frame->Action(AppAbout), &QAction::triggered, this, &Cglt30_loaderApp::OnAppAbout);
     connect(frame, &CMainFrame::RecentFileChosen, this, &Cglt30_loaderApp::OpenDocumentFile);
+    // A meter of the line gets the document New would give it, named after its address.
+    frame->SetDocumentMaker([this](int address) {
+        return CreateDocument(Machine_Set::ProposedName(address), QString::number(address));
+    });
     // A start from now on becomes the new instance instead of handing its file to this ending one.
     connect(frame, &CMainFrame::Ending, this, [this] {
         if (m_instance)

@@ -11,6 +11,7 @@ enum Id : int {
     Monitor = 32791,
     AcquireLogs = 32796,
     ViewTraffic = 32800,
+    LineWindow = 32801,
 
     FileNew = 57600,
     FileOpen = 57601,

@@ -30,6 +30,8 @@ QHash<int, CommandText> BuildTable()
         FromPrompt(CommSettingsDialog, "設定", {}),
         FromPrompt(Monitor, "モニター開始\tCtrl+M(&M)", {K(Qt::CTRL | Qt::Key_M)}),
         FromPrompt(AcquireLogs, "ロギング取得\tCtrl+L(&L)", {K(Qt::CTRL | Qt::Key_L)}),
+        Standard(LineWindow, "ライン(&I)...", {},
+                 "ラインの計器を探し、選んだ計器をまとめて読み込み・書き込み・比較します", "ライン"),
         Standard(Manual, "取扱説明書(&M)", {}, "取扱説明書を表示します"),
         Standard(FileNew, "新規作成\tCtrl+N(&N)", {K(Qt::CTRL | Qt::Key_N)}, "新しい機器の設定を作成します",
                  "新規作成"),

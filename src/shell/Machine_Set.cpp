@@ -63,11 +63,13 @@ Machine_Set::Machine_Set(QWidget* parent) : QDialog(parent)
 void Machine_Set::ProposeFields()
 {
     // The line edits' length limits cut the proposals to 16 and 3 characters.
-    m_nameEdit->setText("VMR24_" + QString::number(m_number));
+    m_nameEdit->setText(ProposedName(m_number));
     m_addressEdit->setText(QString::number(m_number));
     CheckName();
     CheckAddress();
 }
+
+QString Machine_Set::ProposedName(int number) { return QStringLiteral("VMR24_") + QString::number(number); }
 
 int Machine_Set::exec()
 {

@@ -29,6 +29,8 @@ public:
 
     // Fills the fields with the proposal for the current number.
     void ProposeFields();
+    // The device name proposed for a number.
+    static QString ProposedName(int number);
 
     int exec() override;
     void open() override;

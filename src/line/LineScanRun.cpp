@@ -1,0 +1,44 @@
+#include "line/LineScanRun.h"
+
+#include <system_error>
+
+#include "resources/StringTable.h"
+#include "serial/comm.h"
+
+bool LineScanRun::Start(const PortSettingIndices& port, Range range)
+{
+    try {
+        // Ended comes after the runner has stopped running, so the window is free again when it hears it.
+        m_runner.Start([this, port, range](std::stop_token stop) { m_failure = Run(port, range, stop); },
+                       [this] {
+                           QMetaObject::invokeMethod(
+                               this, [this] { emit Ended(m_failure); }, Qt::QueuedConnection);
+                       });
+    } catch (const std::system_error&) {
+        return false;
+    }
+    return true;
+}
+
+// Runs on the runner's thread; every signal is emitted on the object's own.
+QString LineScanRun::Run(const PortSettingIndices& port, Range range, const std::stop_token& stop)
+{
+    const auto post = [this](auto call) { QMetaObject::invokeMethod(this, call, Qt::QueuedConnection); };
+    comm line;
+    if (!line.OpenPort(port.portIndex, port.speedIndex, port.parityIndex, port.stopBitsIndex, port.byteSizeIndex, false,
+                       port.echoIndex)) {
+        const QString failure = QString::fromUtf8(strings::LoadString(strings::PortCannotOpen)) + u'\n' +
+            QString::fromStdString(line.OpenFailure());
+        line.ClosePort();
+        return failure;
+    }
+    LineScan scan(line, range.probeTime, [&post, this](std::uint8_t address, const LineScan::Answer& answer) {
+        post([this, address, answer] { emit Found(address, answer); });
+    });
+    for (int address = range.first; address <= range.last && !stop.stop_requested(); ++address) {
+        post([this, address] { emit Probing(address); });
+        scan.Probe(static_cast<std::uint8_t>(address));
+    }
+    line.ClosePort();
+    return {};
+}

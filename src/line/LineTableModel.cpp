@@ -1,0 +1,161 @@
+#include "line/LineTableModel.h"
+
+#include <QRegularExpression>
+#include <QString>
+#include <algorithm>
+
+namespace {
+
+QString Title(int column)
+{
+    static const char* const titles[] = {"アドレス", "状態", "応答", "ドキュメント", "進行", "結果"};
+    return QString::fromUtf8(titles[column]);
+}
+
+// The status word as the meter holds it; other answers carry none.
+QString StatusText(const LineScan::Answer& answer)
+{
+    using Kind = LineScan::Answer::Kind;
+    if (answer.kind != Kind::Status && answer.kind != Kind::Logging)
+        return {};
+    return QString::asprintf("0x%08X", static_cast<unsigned>(answer.code));
+}
+
+QString AnswerText(const LineScan::Answer& answer)
+{
+    using Kind = LineScan::Answer::Kind;
+    QString text;
+    switch (answer.kind) {
+    case Kind::Status: text = QString::fromUtf8("状態語"); break;
+    case Kind::Logging: text = QString::fromUtf8("状態語 (ロギング中)"); break;
+    case Kind::Exception: text = QString::fromUtf8("異常応答 (%1)").arg(answer.code); break;
+    case Kind::Unusable: text = QString::fromUtf8("使えない応答"); break;
+    }
+    return answer.late ? text + QString::fromUtf8(" (遅れて応答)") : text;
+}
+
+// A field with a separator, a quote or a line break goes in quotes, its quotes doubled.
+QString CsvField(QString field)
+{
+    static const QRegularExpression special(QStringLiteral("[\",\r\n]"));
+    if (!field.contains(special))
+        return field;
+    return u'"' + field.replace(u'"', QStringLiteral("\"\"")) + u'"';
+}
+
+}  // namespace
+
+int LineTableModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(m_meters.size());
+}
+
+int LineTableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColumnCount; }
+
+QVariant LineTableModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
+    const LineMeter& meter = m_meters[static_cast<std::size_t>(index.row())];
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(index.column() == Address ? Qt::AlignRight | Qt::AlignVCenter
+                                                             : Qt::AlignLeft | Qt::AlignVCenter);
+    if (role != Qt::DisplayRole && role != kExportRole && role != Qt::ToolTipRole)
+        return {};
+    switch (index.column()) {
+    case Address: return QString::number(meter.address);
+    case Status: return StatusText(meter.answer);
+    case Answer: return AnswerText(meter.answer);
+    case Document: return meter.document;
+    case Progress: return meter.progress;
+    case Result: return meter.result;
+    default: return {};
+    }
+}
+
+QVariant LineTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= ColumnCount)
+        return {};
+    return Title(section);
+}
+
+void LineTableModel::Clear()
+{
+    beginResetModel();
+    m_meters.clear();
+    endResetModel();
+}
+
+void LineTableModel::Put(int address, const LineScan::Answer& answer)
+{
+    const auto place = std::lower_bound(m_meters.begin(), m_meters.end(), address,
+                                        [](const LineMeter& meter, int a) { return meter.address < a; });
+    const int row = static_cast<int>(place - m_meters.begin());
+    if (place != m_meters.end() && place->address == address) {
+        place->answer = answer;
+        emit dataChanged(index(row, Status), index(row, Answer));
+        return;
+    }
+    beginInsertRows({}, row, row);
+    LineMeter meter;
+    meter.address = address;
+    meter.answer = answer;
+    m_meters.insert(place, std::move(meter));
+    endInsertRows();
+}
+
+int LineTableModel::RowOf(int address) const
+{
+    const auto found = std::find_if(m_meters.begin(), m_meters.end(),
+                                    [address](const LineMeter& meter) { return meter.address == address; });
+    return found == m_meters.end() ? -1 : static_cast<int>(found - m_meters.begin());
+}
+
+void LineTableModel::FollowDocuments(const std::function<QString(int address)>& titleOf)
+{
+    for (const LineMeter& meter : m_meters)
+        SetText(meter.address, &LineMeter::document, Document, titleOf(meter.address));
+}
+
+void LineTableModel::SetProgress(int address, const QString& text)
+{
+    SetText(address, &LineMeter::progress, Progress, text);
+}
+
+void LineTableModel::SetResult(int address, const QString& text) { SetText(address, &LineMeter::result, Result, text); }
+
+void LineTableModel::ClearJobColumns()
+{
+    for (LineMeter& meter : m_meters) {
+        meter.progress.clear();
+        meter.result.clear();
+    }
+    if (!m_meters.empty())
+        emit dataChanged(index(0, Progress), index(rowCount() - 1, Result));
+}
+
+void LineTableModel::SetText(int address, QString LineMeter::*field, int column, const QString& text)
+{
+    const int row = RowOf(address);
+    if (row < 0 || m_meters[static_cast<std::size_t>(row)].*field == text)
+        return;
+    m_meters[static_cast<std::size_t>(row)].*field = text;
+    emit dataChanged(index(row, column), index(row, column));
+}
+
+QStringList LineTableModel::CsvRecords() const
+{
+    QStringList records;
+    QStringList fields;
+    for (int column = 0; column < ColumnCount; ++column)
+        fields.append(CsvField(Title(column)));
+    records.append(fields.join(u','));
+    for (int row = 0; row < rowCount(); ++row) {
+        fields.clear();
+        for (int column = 0; column < ColumnCount; ++column)
+            fields.append(CsvField(data(index(row, column), kExportRole).toString()));
+        records.append(fields.join(u','));
+    }
+    return records;
+}

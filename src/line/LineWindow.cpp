@@ -1,0 +1,287 @@
+#include "line/LineWindow.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStandardPaths>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "document/Cglt30_loaderDoc.h"
+#include "line/LineScanRun.h"
+#include "line/LineTableModel.h"
+#include "resources/StringTable.h"
+#include "shell/CChildFrame.h"
+#include "shell/CMainFrame.h"
+#include "shell/FileSaving.h"
+#include "shell/MessageBoxes.h"
+
+namespace {
+
+// The addresses Modbus gives single devices; the meters take up to 255.
+constexpr int kDefaultFirst = 1;
+constexpr int kDefaultLast = 247;
+constexpr int kHighestAddress = 255;
+constexpr int kLongestProbeMs = 200;  // the time-out of every exchange
+const QSize kInitialSize(760, 520);
+
+QString Caption() { return QString::fromUtf8("ライン"); }
+
+QString FoundText(int count) { return QString::fromUtf8("%1 台見つかりました").arg(count); }
+
+// The first line of a result box's text: the message without the document's name.
+QString ResultLine(const QString& text) { return text.section(u'\n', 0, 0).trimmed(); }
+
+}  // namespace
+
+LineWindow::LineWindow(CMainFrame* mainFrame)
+    : LineWindowBase(mainFrame, Qt::Window), m_mainFrame(mainFrame), m_meters(new LineTableModel(this)),
+      m_scanRun(new LineScanRun(this))
+{
+    setWindowTitle(Caption());
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(BuildScanRow());
+    m_progressText = new QLabel;
+    m_progress = new QProgressBar;
+    m_progress->setTextVisible(false);
+    auto* progressRow = new QHBoxLayout;
+    progressRow->addWidget(m_progressText, 1);
+    progressRow->addWidget(m_progress);
+    layout->addLayout(progressRow);
+    BuildTable();
+    layout->addWidget(m_table, 1);
+    layout->addLayout(BuildJobRow());
+
+    connect(m_scanRun, &LineScanRun::Probing, this, &LineWindow::OnProbing);
+    connect(m_scanRun, &LineScanRun::Found, m_meters, &LineTableModel::Put);
+    connect(m_scanRun, &LineScanRun::Ended, this, &LineWindow::OnScanEnded);
+    connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this, &LineWindow::UpdateButtons);
+    connect(m_meters, &QAbstractItemModel::rowsInserted, this, &LineWindow::UpdateButtons);
+    connect(m_meters, &QAbstractItemModel::modelReset, this, &LineWindow::UpdateButtons);
+    resize(kInitialSize);
+    UpdateButtons();
+}
+
+LineWindow::~LineWindow() { StopWork(); }
+
+QLayout* LineWindow::BuildScanRow()
+{
+    const auto spinBox = [](int low, int high, int value) {
+        auto* box = new QSpinBox;
+        box->setRange(low, high);
+        box->setValue(value);
+        return box;
+    };
+    m_first = spinBox(1, kHighestAddress, kDefaultFirst);
+    m_last = spinBox(1, kHighestAddress, kDefaultLast);
+    m_probeTime = spinBox(1, kLongestProbeMs, kLongestProbeMs);
+    m_probeTime->setSuffix(QStringLiteral(" ms"));
+    m_scan = new QPushButton(QString::fromUtf8("スキャン"));
+    m_stop = new QPushButton(QString::fromUtf8("停止"));
+    connect(m_first, &QSpinBox::valueChanged, m_last, &QSpinBox::setMinimum);
+    connect(m_scan, &QPushButton::clicked, this, &LineWindow::StartScan);
+    connect(m_stop, &QPushButton::clicked, this, &LineWindow::StopWork);
+
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(QString::fromUtf8("通信アドレス")));
+    row->addWidget(m_first);
+    row->addWidget(new QLabel(QString::fromUtf8("～")));
+    row->addWidget(m_last);
+    row->addSpacing(12);
+    row->addWidget(new QLabel(QString::fromUtf8("応答待ち")));
+    row->addWidget(m_probeTime);
+    row->addSpacing(12);
+    row->addWidget(m_scan);
+    row->addWidget(m_stop);
+    row->addStretch(1);
+    return row;
+}
+
+QLayout* LineWindow::BuildJobRow()
+{
+    m_open = new QPushButton(QString::fromUtf8("開く"));
+    m_open->setToolTip(QString::fromUtf8("選択した計器ごとにドキュメントを開いて読み込みます"));
+    m_csv = new QPushButton(QString::fromUtf8("CSV に保存..."));
+    connect(m_open, &QPushButton::clicked, this, &LineWindow::OpenDocuments);
+    connect(m_csv, &QPushButton::clicked, this, &LineWindow::OnSaveCsv);
+    auto* row = new QHBoxLayout;
+    for (QPushButton* button : {m_open})
+        row->addWidget(button);
+    row->addStretch(1);
+    row->addWidget(m_csv);
+    return row;
+}
+
+void LineWindow::BuildTable()
+{
+    m_table = new QTableView;
+    m_table->setModel(m_meters);
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_table->setWordWrap(false);
+    m_table->setTextElideMode(Qt::ElideNone);
+    m_table->verticalHeader()->hide();
+    m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 4);
+    // Every value shows whole: the columns grow with what they hold.
+    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_table->horizontalHeader()->setStretchLastSection(true);
+}
+
+bool LineWindow::IsWorking() const { return m_scanning; }
+
+void LineWindow::FollowLineState(bool lineFree)
+{
+    m_lineFree = lineFree;
+    m_meters->FollowDocuments([this](int address) { return DocumentTitle(address); });
+    UpdateButtons();
+}
+
+void LineWindow::StopWork()
+{
+    m_documentsToOpen.clear();
+    if (m_scanning) {
+        m_scanStopped = true;
+        m_scanRun->Stop();
+    }
+    UpdateButtons();
+}
+
+void LineWindow::StartScan()
+{
+    if (IsWorking() || !m_lineFree || !m_documentsToOpen.isEmpty())
+        return;
+    const LineScanRun::Range range{m_first->value(), m_last->value(), std::chrono::milliseconds(m_probeTime->value())};
+    m_meters->Clear();
+    m_scanStopped = false;
+    m_progress->setRange(range.first, range.last + 1);
+    m_progress->setValue(range.first);
+    if (!m_scanRun->Start(m_mainFrame->Settings().PortSettings(), range)) {
+        ShowFailure(messagebox::Text(strings::EndedAbnormally));
+        return;
+    }
+    m_scanning = true;
+    emit WorkChanged();
+    UpdateButtons();
+}
+
+void LineWindow::OnProbing(int address)
+{
+    m_progress->setValue(address);
+    m_progressText->setText(QString::fromUtf8("アドレス %1 を調べています  %2")
+                                .arg(address)
+                                .arg(FoundText(static_cast<int>(m_meters->Meters().size()))));
+}
+
+void LineWindow::OnScanEnded(const QString& failure)
+{
+    m_scanning = false;
+    m_progress->setValue(m_progress->maximum());
+    const QString found = FoundText(static_cast<int>(m_meters->Meters().size()));
+    m_progressText->setText(failure.isEmpty() ? (m_scanStopped ? QString::fromUtf8("スキャンを停止しました  ")
+                                                               : QString::fromUtf8("スキャン終了  ")) +
+                                    found
+                                              : QString());
+    emit WorkChanged();
+    UpdateButtons();
+    if (!failure.isEmpty())
+        ShowFailure(failure);
+}
+
+void LineWindow::OpenDocuments()
+{
+    if (IsWorking() || !m_lineFree || !m_documentsToOpen.isEmpty())
+        return;
+    m_documentsToOpen = SelectedAddresses();
+    m_meters->ClearJobColumns();
+    OpenNextDocument();
+}
+
+// The line is one: each document is read once the one before has ended.
+void LineWindow::OpenNextDocument()
+{
+    UpdateButtons();
+    if (m_documentsToOpen.isEmpty())
+        return;
+    const int address = m_documentsToOpen.takeFirst();
+    CChildFrame* frame = m_mainFrame->NewDocumentFor(address);
+    m_meters->FollowDocuments([this](int a) { return DocumentTitle(a); });
+    if (!frame)
+        return StopWork();
+    m_meters->SetProgress(address, QString::fromUtf8("読み込み中"));
+    const bool started = frame->ReadForLine([this, address](TransferStatus status, const QString& text) {
+        m_meters->SetProgress(address, {});
+        m_meters->SetResult(address, status == transfer::kSuccess ? QString::fromUtf8("成功") : ResultLine(text));
+        OpenNextDocument();
+    });
+    if (!started) {
+        m_meters->SetProgress(address, {});
+        StopWork();
+    }
+}
+
+QList<int> LineWindow::SelectedAddresses() const
+{
+    QList<int> addresses;
+    for (const QModelIndex& row : m_table->selectionModel()->selectedRows())
+        addresses.append(m_meters->Meters()[static_cast<std::size_t>(row.row())].address);
+    std::sort(addresses.begin(), addresses.end());
+    return addresses;
+}
+
+QString LineWindow::DocumentTitle(int address) const
+{
+    for (const CChildFrame* frame : m_mainFrame->ChildFrames())
+        if (frame->GetDocument()->commAddress == address)
+            return frame->Title();
+    return {};
+}
+
+void LineWindow::UpdateButtons()
+{
+    const bool free = m_lineFree && !IsWorking() && m_documentsToOpen.isEmpty();
+    const bool selected = m_table->selectionModel()->hasSelection();
+    for (QWidget* box : {m_first, m_last, m_probeTime})
+        box->setEnabled(!IsWorking());
+    m_scan->setEnabled(free);
+    m_stop->setEnabled(IsWorking() || !m_documentsToOpen.isEmpty());
+    // The job buttons: each needs the line and a selection.
+    for (QPushButton* job : {m_open})
+        job->setEnabled(free && selected);
+    m_csv->setEnabled(!m_meters->Meters().empty());
+}
+
+void LineWindow::OnSaveCsv()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString name = QStringLiteral("line_%1.csv").arg(QDateTime::currentDateTime().toString("yyyyMMdd_HHmmss"));
+    const QString path = QFileDialog::getSaveFileName(
+        this, QString::fromUtf8("CSV に保存"), QDir(folder).filePath(name), QString::fromUtf8("CSV ファイル (*.csv)"));
+    if (!path.isEmpty())
+        SaveCsvTo(path);
+}
+
+bool LineWindow::SaveCsvTo(const QString& path)
+{
+    QByteArray bytes = file_saving::kUtf8Bom;
+    for (const QString& record : m_meters->CsvRecords())
+        bytes += record.toUtf8() + "\r\n";
+    return file_saving::SaveWhole(this, path, bytes, Caption());
+}
+
+void LineWindow::ShowFailure(const QString& text)
+{
+    messagebox::Show(this, text, Caption(), messagebox::Kind::Warning);
+}
+
+void InstallLineWindow()
+{
+    RegisterLineWindow([](CMainFrame* mainFrame) { return new LineWindow(mainFrame); });
+}

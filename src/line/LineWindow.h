@@ -1,0 +1,83 @@
+#pragma once
+#include <QList>
+#include <QString>
+
+#include "shell/LineWindowBase.h"
+
+class CMainFrame;
+class LineScanRun;
+class LineTableModel;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QSpinBox;
+class QTableView;
+
+// 通信 > ライン: the meters of the whole line in one table. A scan finds them;
+// the selected ones get a document each (read one after the other), and the
+// table goes to a CSV file. The window's work and the documents' operations
+// share the one line: each is refused while the other uses it.
+class LineWindow : public LineWindowBase {
+    Q_OBJECT
+public:
+    explicit LineWindow(CMainFrame* mainFrame);
+    ~LineWindow() override;
+
+    bool IsWorking() const override;
+    void FollowLineState(bool lineFree) override;
+    void StopWork() override;
+
+    // Scans the range in the address boxes with the probe time in its box.
+    void StartScan();
+    // A document for each selected meter, read one after the other.
+    void OpenDocuments();
+    // Saves the table; false, and the user told why, when the file could not be written whole.
+    bool SaveCsvTo(const QString& path);
+
+    LineTableModel* Meters() const { return m_meters; }
+    QTableView* Table() const { return m_table; }
+    QSpinBox* FirstAddressBox() const { return m_first; }
+    QSpinBox* LastAddressBox() const { return m_last; }
+    QSpinBox* ProbeTimeBox() const { return m_probeTime; }
+    QPushButton* ScanButton() const { return m_scan; }
+    QPushButton* StopButton() const { return m_stop; }
+    QPushButton* OpenButton() const { return m_open; }
+    QPushButton* CsvButton() const { return m_csv; }
+    QLabel* ProgressText() const { return m_progressText; }
+
+private:
+    QLayout* BuildScanRow();
+    QLayout* BuildJobRow();
+    void BuildTable();
+    void OnProbing(int address);
+    void OnScanEnded(const QString& failure);
+    void OpenNextDocument();
+    void OnSaveCsv();
+    QList<int> SelectedAddresses() const;
+    QString DocumentTitle(int address) const;
+    // Enables every command by its rule; runs whenever the state may have changed.
+    void UpdateButtons();
+    void ShowFailure(const QString& text);
+
+    CMainFrame* m_mainFrame;
+    LineTableModel* m_meters;
+    LineScanRun* m_scanRun;
+    bool m_lineFree = true;
+    bool m_scanning = false;  // from the scan's start until the window has heard its end
+    bool m_scanStopped = false;
+    QList<int> m_documentsToOpen;  // the meters whose documents are still to be opened and read
+
+    QSpinBox* m_first = nullptr;
+    QSpinBox* m_last = nullptr;
+    QSpinBox* m_probeTime = nullptr;
+    QPushButton* m_scan = nullptr;
+    QPushButton* m_stop = nullptr;
+    QLabel* m_progressText = nullptr;
+    QProgressBar* m_progress = nullptr;
+    QTableView* m_table = nullptr;
+    QPushButton* m_open = nullptr;
+    QPushButton* m_csv = nullptr;
+};
+
+// Makes the line window the main frame's 通信 > ライン.
+void InstallLineWindow();

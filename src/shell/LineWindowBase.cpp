@@ -1,0 +1,15 @@
+#include "shell/LineWindowBase.h"
+
+namespace {
+
+LineWindowCreator& Creator()
+{
+    static LineWindowCreator creator;
+    return creator;
+}
+
+}  // namespace
+
+void RegisterLineWindow(LineWindowCreator creator) { Creator() = std::move(creator); }
+
+LineWindowBase* CreateLineWindow(CMainFrame* mainFrame) { return Creator() ? Creator()(mainFrame) : nullptr; }

@@ -1,0 +1,183 @@
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "PrivateWorkingDirectory.h"
+#include "ShellFixture.h"
+#include "SimulatorProcess.h"
+#include "document/Cglt30_loaderDoc.h"
+#include "line/LineTableModel.h"
+#include "line/LineWindow.h"
+#include "shell/CChildFrame.h"
+#include "shell/CMainFrame.h"
+#include "shell/CommandIds.h"
+
+namespace {
+
+// Meters at 2 and 3, one logging at 5 and one that refuses the status read at 9.
+const std::vector<std::string> kLine{"--address", "2", "--address", "3",          "--address", "5",
+                                     "--address", "9", "--set",     "5@0x0110=8", "--fault",   "9@0x0110:exception=2"};
+
+}  // namespace
+
+// 通信 > ライン: the meters of the line in one window, against simulated meters on COM1.
+class LineWindowTest : public QObject {
+    Q_OBJECT
+
+    PrivateProfile m_profile;
+    PrivateWorkingDirectory m_workingDirectory;
+    std::unique_ptr<RunningApp> m_run;
+    std::unique_ptr<MessageRecorder> m_messages;
+
+    CMainFrame* Main() const { return m_run->app->MainFrame(); }
+    bool Enabled(int id) const
+    {
+        Main()->UpdateCommandStates();
+        return Main()->Action(id)->isEnabled();
+    }
+    LineWindow* Window() const { return static_cast<LineWindow*>(Main()->LineView()); }
+    LineTableModel* Meters() const { return Window()->Meters(); }
+    QString Cell(int row, int column) const { return Meters()->index(row, column).data().toString(); }
+
+    // Opens the window and scans first..last, waiting for the end.
+    void Scan(int first, int last)
+    {
+        Main()->Action(command::LineWindow)->trigger();
+        QVERIFY(Window() && Window()->isVisible());
+        Window()->FirstAddressBox()->setValue(first);
+        Window()->LastAddressBox()->setValue(last);
+        Window()->ProbeTimeBox()->setValue(50);
+        Window()->ScanButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!Window()->IsWorking(), 30000);
+    }
+    void Select(std::initializer_list<int> addresses)
+    {
+        QItemSelectionModel* selection = Window()->Table()->selectionModel();
+        selection->clear();
+        for (int address : addresses)
+            selection->select(Meters()->index(Meters()->RowOf(address), 0),
+                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QApplication::setQuitOnLastWindowClosed(false);
+        InstallLineWindow();
+    }
+    void init()
+    {
+        m_run = std::make_unique<RunningApp>();
+        m_messages = std::make_unique<MessageRecorder>();
+    }
+    void cleanup()
+    {
+        m_run.reset();
+        m_messages.reset();
+    }
+
+    // Exactly the simulated meters are listed, each with its status word and kind of answer.
+    void aScanListsTheMetersOfTheRange()
+    {
+        SimulatorProcess sim(kLine);
+        Scan(1, 12);
+        QCOMPARE(Window()->windowTitle(), QString::fromUtf8("ライン"));
+        QCOMPARE(Meters()->rowCount(), 4);
+        const QStringList expected[] = {
+            {"2", "0x00000000", "状態語"},
+            {"3", "0x00000000", "状態語"},
+            {"5", "0x00000008", "状態語 (ロギング中)"},
+            {"9", "", "異常応答 (2)"},
+        };
+        for (int row = 0; row < 4; ++row)
+            QCOMPARE((QStringList{Cell(row, LineTableModel::Address), Cell(row, LineTableModel::Status),
+                                  Cell(row, LineTableModel::Answer)}),
+                     expected[row]);
+        QCOMPARE(Window()->ProgressText()->text(), QString::fromUtf8("スキャン終了  4 台見つかりました"));
+        QVERIFY(m_messages->requests.isEmpty());
+    }
+
+    // Each selected meter gets the document New gives its address, read without
+    // a question; the table names the documents and how their Reads ended.
+    void theSelectedMetersGetADocumentEachReadInTurn()
+    {
+        SimulatorProcess sim(kLine);
+        Scan(1, 9);
+        Select({3, 5});
+        Window()->OpenButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!Cell(Meters()->RowOf(5), LineTableModel::Result).isEmpty(), 30000);
+        const QList<CChildFrame*> frames = Main()->ChildFrames();
+        QCOMPARE(frames.size(), 2);
+        QCOMPARE(frames[0]->Title(), QStringLiteral("VMR24_3"));
+        QCOMPARE(frames[0]->GetDocument()->commAddress, 3);
+        QCOMPARE(frames[1]->Title(), QStringLiteral("VMR24_5"));
+        QVERIFY(!frames[1]->IsRunning());
+        QCOMPARE(Cell(Meters()->RowOf(3), LineTableModel::Result), QString::fromUtf8("成功"));
+        QCOMPARE(Cell(Meters()->RowOf(5), LineTableModel::Result), QString::fromUtf8("ロギング処理中です"));
+        Main()->UpdateCommandStates();
+        QCOMPARE(Cell(Meters()->RowOf(3), LineTableModel::Document), QStringLiteral("VMR24_3"));
+        QCOMPARE(Cell(Meters()->RowOf(2), LineTableModel::Document), QString());
+        QVERIFY(m_messages->requests.isEmpty());
+    }
+
+    // The window's work and the documents' operations share the one line.
+    void theWindowAndTheDocumentsWaitForEachOther()
+    {
+        SimulatorProcess sim(kLine);
+        CChildFrame* frame = m_run->app->CreateDocument(QStringLiteral("A"), QStringLiteral("2"));
+        Main()->Action(command::LineWindow)->trigger();
+        Window()->ProbeTimeBox()->setValue(200);
+        Window()->ScanButton()->click();
+        QVERIFY(Window()->IsWorking());
+        for (int id : {command::Read, command::Write, command::AcquireLogs, command::CommSettingsDialog})
+            QVERIFY2(!Enabled(id), qPrintable(QString::number(id)));
+        QVERIFY(Window()->StopButton()->isEnabled());
+        Window()->StopButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!Window()->IsWorking(), 5000);
+        QCOMPARE(Window()->ProgressText()->text().left(9), QString::fromUtf8("スキャンを停止しま"));
+        QVERIFY(Enabled(command::Read));
+
+        Main()->Action(command::Read)->trigger();
+        QVERIFY(frame->IsRunning());
+        QVERIFY(!Window()->ScanButton()->isEnabled());
+        Select({2});
+        QVERIFY(!Window()->OpenButton()->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(!frame->IsRunning(), 30000);
+        QVERIFY(Window()->ScanButton()->isEnabled());
+    }
+
+    // UTF-8 with a byte order mark, a header, CR LF; a file that cannot be written says why.
+    void theTableGoesToACsvFile()
+    {
+        SimulatorProcess sim(kLine);
+        Scan(4, 9);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("line.csv"));
+        QVERIFY(Window()->SaveCsvTo(path));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(file.readAll()),
+                 QString::fromUtf8("\xEF\xBB\xBF"
+                                   "アドレス,状態,応答,ドキュメント,進行,結果\r\n"
+                                   "5,0x00000008,状態語 (ロギング中),,,\r\n"
+                                   "9,,異常応答 (2),,,\r\n"));
+        QVERIFY(m_messages->requests.isEmpty());
+
+        const QString nowhere = folder.filePath(QStringLiteral("missing/line.csv"));
+        QVERIFY(!Window()->SaveCsvTo(nowhere));
+        QCOMPARE(m_messages->requests.size(), 1);
+        QVERIFY(m_messages->requests[0].text.startsWith(QString::fromUtf8("ファイルを保存できませんでした。\n") +
+                                                        QDir::toNativeSeparators(nowhere) + ": "));
+    }
+};
+
+QTEST_MAIN(LineWindowTest)
+#include "LineWindowTest.moc"

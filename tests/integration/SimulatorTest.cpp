@@ -97,6 +97,20 @@ TEST_F(SimulatorTest, ReadBackAreaMirrorsTheSettingArea)
     EXPECT_EQ(ReadValue(0x011A), -7);
 }
 
+// A fixed range brings its own scaling; the 5 A range's may then be written.
+TEST_F(SimulatorTest, ACurrentRangeSetsItsScaling)
+{
+    Start();
+    ASSERT_EQ(Write(0x0706, 2), 0u);  // 100 A
+    EXPECT_EQ(ReadValue(0x0115), 1);
+    EXPECT_EQ(ReadValue(0x0117), 1000);
+    ASSERT_EQ(Write(0x0706, 0), 0u);  // 5 A
+    EXPECT_EQ(ReadValue(0x0117), 5000);
+    ASSERT_EQ(Write(0x0709, 4545), 0u);
+    EXPECT_EQ(ReadValue(0x0115), 3);
+    EXPECT_EQ(ReadValue(0x0117), 4545);
+}
+
 TEST_F(SimulatorTest, DoDiLoggingAndLiveAreasAnswer)
 {
     Start();

@@ -1,5 +1,7 @@
 #include "RegisterBank.h"
 
+#include <iterator>
+
 #include "serial/MeterRegisters.h"
 
 namespace {
@@ -16,6 +18,18 @@ constexpr ProductSetting kProductSettings[] = {
     {0x0701, 1}, {0x0702, 1},    {0x0705, 0},   {0x0706, 0},   {0x0707, 3},
     {0x0708, 0}, {0x0709, 5000}, {0x070A, -15}, {0x070B, -15}, {0x070C, -15},
 };
+
+// A current range fixes the meter's scaling: writing currentRange (0x0706) sets
+// decimalPoint, currentScaleLow and currentScaleHigh (0x0707 .. 0x0709) to its
+// row, which is why the loader sends those three only for the 5 A range.
+constexpr std::uint16_t kCurrentRange = 0x0706;
+struct RangeScaling {
+    std::int32_t decimals;
+    std::int32_t low;
+    std::int32_t high;
+};
+constexpr RangeScaling kRangeScalings[] = {{3, 0, 5000}, {2, 0, 5000}, {1, 0, 1000},
+                                           {1, 0, 2000}, {1, 0, 4000}, {1, 0, 6000}};
 
 constexpr std::uint16_t kDoBases[] = {0x0500, 0x0508, 0x0510};
 constexpr std::uint16_t kDoOffsets[] = {0, 1, 3, 4, 5};
@@ -127,7 +141,19 @@ std::uint8_t RegisterBank::Write(std::uint16_t reg, std::int32_t value)
         WindowSlot(tsWindows_, reg, Selected(meter::kTimeSignalSelector), Selected(meter::kSubSignalSelector)) = value;
     else
         cell.value = value;
+    if (reg == kCurrentRange)
+        ApplyCurrentRange(value);
     return kAccepted;
+}
+
+void RegisterBank::ApplyCurrentRange(std::int32_t range)
+{
+    if (range < 0 || range >= static_cast<std::int32_t>(std::size(kRangeScalings)))
+        return;
+    const RangeScaling& row = kRangeScalings[range];
+    cells_.at(kCurrentRange + 1).value = row.decimals;
+    cells_.at(kCurrentRange + 2).value = row.low;
+    cells_.at(kCurrentRange + 3).value = row.high;
 }
 
 bool RegisterBank::Preset(std::uint16_t reg, std::int32_t value)

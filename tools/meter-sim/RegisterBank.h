@@ -47,6 +47,7 @@ private:
     void Define(std::uint16_t reg, Access access, Role role, bool setting, std::int32_t value, std::int32_t lowest = 0,
                 std::int32_t highest = 0);
     void DefineAll(bool logging);
+    void ApplyCurrentRange(std::int32_t range);
     // The slot of a time-signal window; tsEnable has one per time signal.
     template <typename Windows>
     static auto& WindowSlot(Windows& windows, std::uint16_t reg, int timeSignal, int subSignal);

@@ -25,10 +25,8 @@
 #include "document/DocumentFile.h"
 #include "document/SafeFileName.h"
 #include "resources/StringTable.h"
+#include "serial/GatewayLookup.h"
 #include "serial/PortNaming.h"
-#ifndef _WIN32
-#include "serial/TcpConnect.h"
-#endif
 #ifdef VMR24_METRICS
 #include "metrics/MetricsServer.h"
 #include "metrics/SiteMetrics.h"
@@ -287,9 +285,7 @@ void AwaitLines(const Lines& lines, const SiteReadings& readings, StopSignals& s
         if (readings.Failed() || done())
             return;
     }
-#ifndef _WIN32
     AbandonTcpConnects();  // a gateway being resolved or connected to must not hold up the end
-#endif
 }
 
 int Run(const MonitorArguments& arguments, std::vector<Documents> documents, ReadingOutputs& outputs,

@@ -8,65 +8,14 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
-#include <condition_variable>
 #include <cstdint>
 #include <cstring>
-#include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-struct AddressListDeleter {
-    void operator()(addrinfo* list) const { ::freeaddrinfo(list); }
-};
-using AddressList = std::unique_ptr<addrinfo, AddressListDeleter>;
-
-// What a resolver thread hands back; shared, so that a thread given up on
-// still has somewhere to put its answer.
-struct Resolution {
-    std::mutex mutex;
-    std::condition_variable done;
-    bool finished = false;
-    int error = 0;
-    AddressList list;
-};
-
-// Set once the process is ending: waits on a resolver or a connection give up.
-std::atomic<bool> abandoned{false};
-constexpr std::chrono::milliseconds kStopCheck{50};
-
-// nullptr when the host cannot be resolved by the deadline; `error` is then
-// getaddrinfo's code, or EAI_AGAIN for a resolver that did not answer in time.
-// getaddrinfo cannot be interrupted, so it runs on a thread of its own that
-// is left to finish alone when the deadline or a stop comes first.
-AddressList Resolve(const TcpAddress& address, Clock::time_point deadline, int& error)
-{
-    auto resolution = std::make_shared<Resolution>();
-    std::thread([resolution, host = address.host, service = std::to_string(address.port)] {
-        addrinfo hints{};
-        hints.ai_family = AF_UNSPEC;
-        hints.ai_socktype = SOCK_STREAM;
-        hints.ai_flags = AI_NUMERICSERV;
-        addrinfo* list = nullptr;
-        const int result = ::getaddrinfo(host.c_str(), service.c_str(), &hints, &list);
-        const std::lock_guard lock(resolution->mutex);
-        resolution->error = result;
-        resolution->list.reset(result == 0 ? list : nullptr);
-        resolution->finished = true;
-        resolution->done.notify_one();
-    }).detach();
-    std::unique_lock lock(resolution->mutex);
-    while (!resolution->finished && !abandoned && Clock::now() < deadline)
-        resolution->done.wait_until(lock, std::min(deadline, Clock::now() + kStopCheck));
-    error = resolution->finished ? resolution->error : EAI_AGAIN;
-    return resolution->finished ? std::move(resolution->list) : nullptr;
-}
 
 // Waits for a non-blocking connect to finish; true when it succeeded in time,
 // else errno says why.
@@ -78,13 +27,13 @@ bool AwaitConnection(int fd, Clock::time_point deadline)
             errno = ETIMEDOUT;
             return false;
         }
-        if (abandoned) {
+        if (TcpConnectsAbandoned()) {
             errno = ECANCELED;
             return false;
         }
         pollfd p{fd, POLLOUT, 0};
-        const int ready = ::poll(&p, 1, static_cast<int>(std::min<std::int64_t>(left, kStopCheck.count())));
-        if (ready == 0 && left > kStopCheck.count())
+        const int ready = ::poll(&p, 1, static_cast<int>(std::min<std::int64_t>(left, kAbandonCheck.count())));
+        if (ready == 0 && left > kAbandonCheck.count())
             continue;
         if (ready < 0 && errno == EINTR)
             continue;
@@ -125,7 +74,7 @@ int ConnectTcp(const TcpAddress& address, std::chrono::milliseconds timeout, std
 {
     const auto deadline = Clock::now() + timeout;
     int resolveError = 0;
-    const AddressList list = Resolve(address, deadline, resolveError);
+    const AddressList list = LookUpGateway(address, deadline, resolveError);
     int connectError = 0;
     for (const addrinfo* candidate = list.get(); candidate; candidate = candidate->ai_next) {
         if (const int fd = ConnectOne(*candidate, deadline); fd >= 0)
@@ -139,5 +88,3 @@ int ConnectTcp(const TcpAddress& address, std::chrono::milliseconds timeout, std
             : "host not found (" + std::string(::gai_strerror(resolveError)) + ")";
     return -1;
 }
-
-void AbandonTcpConnects() { abandoned = true; }

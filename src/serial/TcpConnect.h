@@ -2,6 +2,7 @@
 #include <chrono>
 #include <string>
 
+#include "serial/GatewayLookup.h"
 #include "serial/TcpAddress.h"
 
 // Connects to a gateway within `timeout`, trying each address its host name
@@ -10,7 +11,3 @@
 // `failure`, if given, tells why (the host unknown, refused, timed out).
 // Resolving the host name counts against the time-out.
 int ConnectTcp(const TcpAddress& address, std::chrono::milliseconds timeout, std::string* failure = nullptr);
-
-// For a process that is ending: every connection being made, and every one
-// asked for later, fails at once instead of waiting out its time-out.
-void AbandonTcpConnects();

@@ -3,9 +3,8 @@
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
-#include <memory>
-
 #include "platform/Win32Error.h"
+#include "serial/GatewayLookup.h"
 #include "serial/TcpAddress.h"
 
 namespace {
@@ -27,11 +26,6 @@ bool AwaitReady(SOCKET socket, SHORT events, LineTransport::Clock::time_point de
     WSAPOLLFD p{socket, events, 0};
     return WSAPoll(&p, 1, RemainingMs(deadline)) > 0 && (p.revents & events) != 0;
 }
-
-struct AddressListDeleter {
-    void operator()(addrinfo* list) const { freeaddrinfo(list); }
-};
-using AddressList = std::unique_ptr<addrinfo, AddressListDeleter>;
 
 // A connected non-blocking socket with Nagle's delay off (a frame must leave
 // at once), or INVALID_SOCKET with WSAGetLastError saying why.
@@ -87,15 +81,11 @@ bool WinsockTcpTransport::Open(const std::string& deviceText)
         return false;
     }
     const auto deadline = Clock::now() + kConnectTimeout;
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    hints.ai_flags = AI_NUMERICSERV;
-    addrinfo* found = nullptr;
-    const int resolveError = getaddrinfo(address->host.c_str(), std::to_string(address->port).c_str(), &hints, &found);
-    const AddressList list(resolveError == 0 ? found : nullptr);
+    int resolveError = 0;
+    const AddressList list = LookUpGateway(*address, deadline, resolveError);
     if (!list) {
-        SetOpenFailure("host not found (" + Win32ErrorText(static_cast<unsigned long>(resolveError)) + ")");
+        SetOpenFailure((resolveError == EAI_AGAIN ? "host not found in time (" : "host not found (") +
+                       Win32ErrorText(static_cast<unsigned long>(resolveError)) + ")");
         return false;
     }
     int connectError = 0;

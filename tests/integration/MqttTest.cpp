@@ -188,4 +188,68 @@ TEST_F(MqttMonitor, ReconnectsToARestartedBrokerAndCountsTheDroppedReadings)
     EXPECT_EQ(std::ranges::count(err, '\n'), 2) << "said once per outage: " << err;
 }
 
+// A broker that takes only TLS clients with a login: the monitor's
+// publications arrive with the right CA and password, and a wrong one
+// is refused with the cause named.
+class MqttSecureMonitor : public MqttMonitor {
+protected:
+    void SetUp() override
+    {
+        std::string reason;
+        if (!secure_.Start(reason))
+            GTEST_SKIP() << reason;
+        std::ofstream("password.txt") << "s3cret\n";
+        std::ofstream("wrong-password.txt") << "guess\n";
+    }
+
+    pid_t SpawnSecure(const std::vector<std::string>& words)
+    {
+        std::vector<std::string> arguments{VMR24CTL_EXECUTABLE, "monitor", "--port", sim_->Path(), "--address", "1",
+                                           "--interval", "3600000", "--mqtt", secure_.TlsAddress(),
+                                           "--mqtt-client-id", "test-bridge", "--mqtt-user", "meter-reader"};
+        arguments.insert(arguments.end(), words.begin(), words.end());
+        return SpawnWithOutput(arguments);
+    }
+
+    MosquittoBroker secure_{MosquittoBroker::TlsLogin{"meter-reader", "s3cret"}};
+};
+
+TEST_F(MqttSecureMonitor, PublishesOverTlsWithItsLogin)
+{
+    Start(kSteadyMeters);
+    const MqttSubscriber live(secure_.Port());
+    const pid_t pid = SpawnSecure({"--mqtt-password-file", "password.txt", "--mqtt-cafile", secure_.CaFile()});
+    ASSERT_GT(pid, 0);
+    EXPECT_TRUE(live.WaitFor("vmr24/ttyVMR24-1/state")) << ReadWholeFile("err.txt");
+    EXPECT_TRUE(live.WaitFor(kBridge, "online"));
+    kill(pid, SIGTERM);
+    EXPECT_EQ(WaitForExit(pid), 0) << ReadWholeFile("err.txt");
+    EXPECT_EQ(ReadWholeFile("err.txt"), "");
+}
+
+TEST_F(MqttSecureMonitor, AWrongPasswordOrCaIsToldWithItsCause)
+{
+    Start(kSteadyMeters);
+    const std::string otherCa = "other-ca.crt";
+    const MosquittoBroker stranger{MosquittoBroker::TlsLogin{"x", "y"}};  // a CA the broker's certificate is not from
+    std::filesystem::copy_file(stranger.CaFile(), otherCa);
+    const struct {
+        std::vector<std::string> words;
+        std::string cause;
+    } cases[] = {
+        {{"--mqtt-password-file", "wrong-password.txt", "--mqtt-cafile", secure_.CaFile()}, "not authorised"},
+        {{"--mqtt-password-file", "password.txt", "--mqtt-cafile", otherCa}, "certificate verify failed"},
+    };
+    for (const auto& c : cases) {
+        const pid_t pid = SpawnSecure(c.words);
+        ASSERT_GT(pid, 0);
+        ASSERT_TRUE(WaitForRows(1)) << ReadWholeFile("err.txt");
+        kill(pid, SIGTERM);
+        WaitForExit(pid);
+        const std::string err = ReadWholeFile("err.txt");
+        EXPECT_EQ(err.find("vmr24ctl: MQTT broker " + secure_.TlsAddress() + ": "), 0u) << err;
+        EXPECT_NE(err.find(c.cause), std::string::npos) << err;
+    }
+}
+
 }  // namespace

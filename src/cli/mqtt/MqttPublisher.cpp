@@ -87,6 +87,7 @@ bool MqttPublisher::Configure(std::ostream& err)
     mosquitto_connect_callback_set(client_, OnConnect);
     mosquitto_disconnect_callback_set(client_, OnDisconnect);
     mosquitto_publish_callback_set(client_, OnPublish);
+    mosquitto_log_callback_set(client_, OnLog);
     if (fails(mosquitto_reconnect_delay_set(client_, kFirstReconnectDelay, kLongestReconnectDelay, true), "--mqtt"))
         return false;
     if (!options_.user.empty() &&
@@ -165,6 +166,16 @@ void MqttPublisher::OnDisconnect(mosquitto*, void* self, int result)
     if (publisher.connected_)
         publisher.cause_ = ResultText(result);
     publisher.connected_ = false;
+}
+
+// A connection that fails in its TLS handshake reaches no other callback:
+// the library's own error line is the only word of the cause.
+void MqttPublisher::OnLog(mosquitto*, void* self, int level, const char* text)
+{
+    auto& publisher = *static_cast<MqttPublisher*>(self);
+    std::lock_guard lock(publisher.mutex_);
+    if ((level & MOSQ_LOG_ERR) && !publisher.connected_)
+        publisher.cause_ = Cause(text);
 }
 
 void MqttPublisher::OnPublish(mosquitto*, void* self, int)

@@ -51,6 +51,7 @@ private:
     static void OnConnect(mosquitto* client, void* self, int result);
     static void OnDisconnect(mosquitto* client, void* self, int result);
     static void OnPublish(mosquitto* client, void* self, int messageId);
+    static void OnLog(mosquitto* client, void* self, int level, const char* text);
 
     bool Configure(std::ostream& err);
     // Online, then every meter's discovery configs and availability: what a broker

@@ -21,6 +21,7 @@
 #include "cli/MonitorArguments.h"
 #include "cli/ReadingOutputs.h"
 #include "cli/StopSignals.h"
+#include "cli/TrafficReport.h"
 #include "cli/mqtt/MqttPublisher.h"
 #include "document/DocumentFile.h"
 #include "document/SafeFileName.h"
@@ -298,13 +299,17 @@ int Run(const MonitorArguments& arguments, std::vector<Documents> documents, Rea
 #endif
     if (mqtt && !mqtt->Start(err))
         return kFailure;
-    // One line keeps the process's shared line, which --traffic and --stats watch.
+    // One line keeps the process's shared line; a site's lines are their own,
+    // each watched by --traffic and --stats under its name.
     std::deque<SerialLine> ownLines;
     Lines lines;
+    std::deque<TrafficReport::Watching> watching;
     for (std::size_t k = 0; k < arguments.lines.size(); ++k) {
         SerialLine& serialLine = arguments.site ? ownLines.emplace_back() : SerialLine::Shared();
         lines.push_back(std::make_unique<LineMonitor>(arguments.lines[k], std::move(documents[k]), arguments.options,
                                                       serialLine));
+        if (arguments.site)
+            watching.emplace_back(lines.back()->Name(), serialLine.Traffic());
     }
     // A line of its own fails the run when it cannot be opened; a site's lines are tried again.
     if (!arguments.site && !lines.front()->Open()) {

@@ -57,7 +57,8 @@ int Run(const std::vector<std::string>& arguments)
         return command->second.run(words, std::cout, std::cerr);
     cli::TrafficReport report(words, SerialLine::Shared().Traffic(), std::cerr);
     const int status = command->second.run(words, std::cout, std::cerr);
-    report.Finish();
+    if (status != cli::kUsage)  // a command refused for its arguments talked to no meter
+        report.Finish();
     return status;
 }
 

@@ -266,6 +266,36 @@ TEST_F(SiteMonitor, PollsEveryLineAndNamesItInTheRows)
     }
 }
 
+// --traffic and --stats watch every line of a site, each under its name: the
+// frames a line's statistics count are the frames shown for it.
+TEST_F(SiteMonitor, TrafficAndStatisticsNameEachLine)
+{
+    SimulatorProcess terminal(SteadyMeters({1, 2}));
+    SimulatorProcess gateway(SteadyMeters({3}), SimulatorProcess::Transport::Tcp);
+    const Result run = Ctl("monitor --line " + terminal.Path() + ":1,2 --line " + gateway.Path() +
+                           ":3 --count 1 --traffic --stats");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::regex statistics(R"((\d+) requests, (\d+) replies, 0 time-outs, 0 damaged, 0 exceptions, 0 retries, )"
+                                R"(0 late replies drained)");
+    for (const std::string& name : {terminal.Path(), gateway.Path()}) {
+        std::size_t sent = 0, received = 0;
+        for (const std::string& line : Lines(run.err)) {
+            sent += line.rfind(name + "  ", 0) == 0 && line.find(" -> ") != std::string::npos;
+            received += line.rfind(name + "  ", 0) == 0 && line.find(" <- ") != std::string::npos;
+        }
+        const std::string summary = name + " line: ";
+        const std::size_t at = run.err.find(summary);
+        ASSERT_NE(at, std::string::npos) << run.err;
+        std::smatch counted;
+        const std::string rest = run.err.substr(at + summary.size());
+        ASSERT_TRUE(std::regex_search(rest, counted, statistics)) << run.err;
+        EXPECT_EQ(std::stoul(counted[1]), sent) << name;
+        EXPECT_EQ(std::stoul(counted[2]), received) << name;
+        EXPECT_GT(received, 0u) << name;
+    }
+    EXPECT_EQ(run.err.find("\n0 requests"), std::string::npos) << "the unused shared line is left out\n" << run.err;
+}
+
 // A gateway that went away is connected to again once it is back, and the run says so.
 TEST_F(SiteMonitor, ReconnectsAGatewayThatDropped)
 {

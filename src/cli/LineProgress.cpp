@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "operations/EndEstimate.h"
 #include "platform/FileSystem.h"
 
 namespace {
@@ -64,9 +65,6 @@ std::string LineProgress::Describe(std::size_t done, std::size_t meters, int per
     std::string text = "meter " + std::to_string(current) + " of " + std::to_string(meters) + ", " +
         std::to_string(done) + " done";
     const double worked = static_cast<double>(done) + std::clamp(permille, 0, 1000) / 1000.0;
-    if (worked <= 0.0 || now <= start)
-        return text;
-    const auto perMeter = (now - start) / worked;
-    const auto end = start + std::chrono::duration_cast<Clock::duration>(perMeter * static_cast<double>(meters));
-    return text + ", ends about " + ClockTime(end);
+    const auto end = EstimatedEnd(worked / static_cast<double>(meters), start, now);
+    return end ? text + ", ends about " + ClockTime(*end) : text;
 }

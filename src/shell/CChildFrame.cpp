@@ -11,7 +11,6 @@
 #include <utility>
 
 #include "document/Cglt30_loaderDoc.h"
-#include "document/ParameterList.h"
 #include "operations/FailureCause.h"
 #include "operations/TransferStatusMessage.h"
 #include "operations/Workers.h"
@@ -23,6 +22,7 @@
 #include "shell/CMainFrame.h"
 #include "shell/CommSettings.h"
 #include "shell/MessageBoxes.h"
+#include "shell/RangeRefusal.h"
 #include "shell/TrendWindow.h"
 
 namespace {
@@ -210,22 +210,6 @@ void CChildFrame::OnAcquireLogs()
     StartOperation(logs);
 }
 
-// A damaged file can hold what no view lets the user type; none of it may reach the meter.
-bool CChildFrame::RefuseFieldsOutOfRange()
-{
-    const std::vector<FieldOutOfRange> fields = ParameterList::OutOfRange(*m_document);
-    if (fields.empty())
-        return false;
-    QString text = messagebox::Text(strings::InputValueError);
-    for (const FieldOutOfRange& field : fields)
-        text += QStringLiteral("\n%1 = %2 (%3)")
-                    .arg(QString::fromStdString(field.name))
-                    .arg(field.value)
-                    .arg(QString::fromStdString(field.allowed));
-    messagebox::Show(this, text, messagebox::Text(strings::InputRangeErrorCaption), messagebox::Kind::Warning);
-    return true;
-}
-
 bool CChildFrame::StartOperation(const Operation& operation, bool ask)
 {
     if (m_bRunning || m_mainFrame->IsPortInUse())
@@ -238,7 +222,7 @@ bool CChildFrame::StartOperation(const Operation& operation, bool ask)
         }
         m_formView->StoreToDocument();
     }
-    if (operation.sendsDocument && RefuseFieldsOutOfRange())
+    if (operation.sendsDocument && RefuseFieldsOutOfRange(this, *m_document))
         return false;
     m_operationTitle = messagebox::Text(operation.titleId);
     if (ask &&

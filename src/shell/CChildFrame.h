@@ -87,7 +87,6 @@ private:
     static const Operation& ReadOperation();
     void SetCloseKey();
     bool StartOperation(const Operation& operation, bool ask = true);
-    bool RefuseFieldsOutOfRange();
     void OnProgressTimer();
     void OnWorkerFinished();
     QString ResultText(TransferStatus status) const;

@@ -1,0 +1,20 @@
+#include "shell/RangeRefusal.h"
+
+#include "document/ParameterList.h"
+#include "resources/StringTable.h"
+#include "shell/MessageBoxes.h"
+
+bool RefuseFieldsOutOfRange(QWidget* parent, Cglt30_loaderDoc& document)
+{
+    const std::vector<FieldOutOfRange> fields = ParameterList::OutOfRange(document);
+    if (fields.empty())
+        return false;
+    QString text = messagebox::Text(strings::InputValueError);
+    for (const FieldOutOfRange& field : fields)
+        text += QStringLiteral("\n%1 = %2 (%3)")
+                    .arg(QString::fromStdString(field.name))
+                    .arg(field.value)
+                    .arg(QString::fromStdString(field.allowed));
+    messagebox::Show(parent, text, messagebox::Text(strings::InputRangeErrorCaption), messagebox::Kind::Warning);
+    return true;
+}

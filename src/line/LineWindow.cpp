@@ -16,13 +16,18 @@
 #include <algorithm>
 
 #include "document/Cglt30_loaderDoc.h"
+#include "document/DocumentFile.h"
 #include "line/LineScanRun.h"
 #include "line/LineTableModel.h"
+#include "line/LineWriteRun.h"
+#include "line/MeterResultText.h"
 #include "resources/StringTable.h"
 #include "shell/CChildFrame.h"
 #include "shell/CMainFrame.h"
+#include "shell/CorePaths.h"
 #include "shell/FileSaving.h"
 #include "shell/MessageBoxes.h"
+#include "shell/RangeRefusal.h"
 
 namespace {
 
@@ -31,20 +36,18 @@ constexpr int kDefaultFirst = 1;
 constexpr int kDefaultLast = 247;
 constexpr int kHighestAddress = 255;
 constexpr int kLongestProbeMs = 200;  // the time-out of every exchange
+constexpr int kProgressPeriodMs = 100;
 const QSize kInitialSize(760, 520);
 
 QString Caption() { return QString::fromUtf8("ライン"); }
 
 QString FoundText(int count) { return QString::fromUtf8("%1 台見つかりました").arg(count); }
 
-// The first line of a result box's text: the message without the document's name.
-QString ResultLine(const QString& text) { return text.section(u'\n', 0, 0).trimmed(); }
-
 }  // namespace
 
 LineWindow::LineWindow(CMainFrame* mainFrame)
     : LineWindowBase(mainFrame, Qt::Window), m_mainFrame(mainFrame), m_meters(new LineTableModel(this)),
-      m_scanRun(new LineScanRun(this))
+      m_scanRun(new LineScanRun(this)), m_writeRun(new LineWriteRun(this))
 {
     setWindowTitle(Caption());
     auto* layout = new QVBoxLayout(this);
@@ -63,6 +66,13 @@ LineWindow::LineWindow(CMainFrame* mainFrame)
     connect(m_scanRun, &LineScanRun::Probing, this, &LineWindow::OnProbing);
     connect(m_scanRun, &LineScanRun::Found, m_meters, &LineTableModel::Put);
     connect(m_scanRun, &LineScanRun::Ended, this, &LineWindow::OnScanEnded);
+    connect(m_writeRun, &LineWriteRun::MeterEnded, this, [this](int address, const QString& result) {
+        m_meters->SetProgress(address, {});
+        m_meters->SetResult(address, result);
+    });
+    connect(m_writeRun, &LineWriteRun::Ended, this, &LineWindow::OnWriteEnded);
+    m_progressTimer.setInterval(kProgressPeriodMs);
+    connect(&m_progressTimer, &QTimer::timeout, this, &LineWindow::FollowWriteProgress);
     connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this, &LineWindow::UpdateButtons);
     connect(m_meters, &QAbstractItemModel::rowsInserted, this, &LineWindow::UpdateButtons);
     connect(m_meters, &QAbstractItemModel::modelReset, this, &LineWindow::UpdateButtons);
@@ -109,11 +119,14 @@ QLayout* LineWindow::BuildJobRow()
 {
     m_open = new QPushButton(QString::fromUtf8("開く"));
     m_open->setToolTip(QString::fromUtf8("選択した計器ごとにドキュメントを開いて読み込みます"));
+    m_write = new QPushButton(QString::fromUtf8("ファイルを書き込む..."));
+    m_write->setToolTip(QString::fromUtf8("設定ファイルを選択した計器すべてに同時に書き込みます"));
     m_csv = new QPushButton(QString::fromUtf8("CSV に保存..."));
     connect(m_open, &QPushButton::clicked, this, &LineWindow::OpenDocuments);
+    connect(m_write, &QPushButton::clicked, this, &LineWindow::OnWriteChosen);
     connect(m_csv, &QPushButton::clicked, this, &LineWindow::OnSaveCsv);
     auto* row = new QHBoxLayout;
-    for (QPushButton* button : {m_open})
+    for (QPushButton* button : {m_open, m_write})
         row->addWidget(button);
     row->addStretch(1);
     row->addWidget(m_csv);
@@ -135,7 +148,7 @@ void LineWindow::BuildTable()
     m_table->horizontalHeader()->setStretchLastSection(true);
 }
 
-bool LineWindow::IsWorking() const { return m_scanning; }
+bool LineWindow::IsWorking() const { return m_scanning || m_writing; }
 
 void LineWindow::FollowLineState(bool lineFree)
 {
@@ -151,6 +164,8 @@ void LineWindow::StopWork()
         m_scanStopped = true;
         m_scanRun->Stop();
     }
+    if (m_writing)
+        m_writeRun->Stop();
     UpdateButtons();
 }
 
@@ -216,15 +231,97 @@ void LineWindow::OpenNextDocument()
     if (!frame)
         return StopWork();
     m_meters->SetProgress(address, QString::fromUtf8("読み込み中"));
-    const bool started = frame->ReadForLine([this, address](TransferStatus status, const QString& text) {
+    const bool started = frame->ReadForLine([this, address, frame](TransferStatus status, const QString&) {
         m_meters->SetProgress(address, {});
-        m_meters->SetResult(address, status == transfer::kSuccess ? QString::fromUtf8("成功") : ResultLine(text));
+        m_meters->SetResult(address, MeterResultText(status, *frame->GetDocument()));
         OpenNextDocument();
     });
     if (!started) {
         m_meters->SetProgress(address, {});
         StopWork();
     }
+}
+
+void LineWindow::OnWriteChosen()
+{
+    const QString path = QFileDialog::getOpenFileName(this, QString::fromUtf8("ファイルを書き込む"), QString(),
+                                                      QString::fromUtf8("設定ファイル (*.lod);;すべてのファイル (*)"));
+    if (!path.isEmpty())
+        WriteFileToSelection(path);
+}
+
+// The file's own address names no meter here: every selected meter gets the
+// same settings, as vmr24ctl write does for a list.
+bool LineWindow::WriteFileToSelection(const QString& path)
+{
+    const QList<int> addresses = SelectedAddresses();
+    if (IsWorking() || !m_lineFree || !m_documentsToOpen.isEmpty() || addresses.isEmpty())
+        return false;
+    auto settings = std::make_unique<Cglt30_loaderDoc>();
+    std::string error;
+    if (!LoadDocumentFile(*settings, CorePath(path), error)) {
+        ShowFailure(messagebox::Text(strings::OpenFileFailed) + u'\n' + QString::fromStdString(error));
+        return false;
+    }
+    if (RefuseFieldsOutOfRange(this, *settings))
+        return false;
+    const QString question = QString::fromUtf8("選択した %1 台の計器に設定ファイルを書き込みますか？\n%2")
+                                 .arg(addresses.size())
+                                 .arg(QDir::toNativeSeparators(path));
+    if (!messagebox::Show(this, question, messagebox::Text(strings::WriteTitle), messagebox::Kind::Question))
+        return false;
+    settings->PortSettings = m_mainFrame->Settings().PortSettings();
+    settings->commAddress = addresses.front();
+    m_meters->ClearJobColumns();
+    if (!m_writeRun->Start(std::move(settings), addresses)) {
+        ShowFailure(messagebox::Text(strings::EndedAbnormally));
+        return false;
+    }
+    m_writing = true;
+    m_progress->setRange(0, 100);
+    m_progress->setValue(0);
+    FollowWriteProgress();
+    m_progressTimer.start();
+    emit WorkChanged();
+    UpdateButtons();
+    return true;
+}
+
+// Each meter's step in its row; the whole list's share done and its end below the buttons.
+void LineWindow::FollowWriteProgress()
+{
+    const QList<int>& addresses = m_writeRun->Addresses();
+    int ended = 0;
+    int percents = 0;
+    for (int index = 0; index < addresses.size(); ++index) {
+        const int percent = m_writeRun->MeterPercent(index);
+        percents += percent;
+        const int row = m_meters->RowOf(addresses[index]);
+        if (row >= 0 && !m_meters->Meters()[static_cast<std::size_t>(row)].result.isEmpty())
+            ++ended;
+        else
+            m_meters->SetProgress(addresses[index], QStringLiteral("%1 %").arg(percent));
+    }
+    m_progress->setValue(addresses.isEmpty() ? 0 : percents / static_cast<int>(addresses.size()));
+    QString text = QString::fromUtf8("書き込み中  %1 台中 %2 台終了").arg(addresses.size()).arg(ended);
+    if (const auto end = m_writeRun->EstimatedEnd())
+        text += QString::fromUtf8("  終了予定 %1")
+                    .arg(QDateTime::fromSecsSinceEpoch(std::chrono::system_clock::to_time_t(*end)).toString("HH:mm"));
+    m_progressText->setText(text);
+}
+
+void LineWindow::OnWriteEnded()
+{
+    m_progressTimer.stop();
+    m_writing = false;
+    const auto& meters = m_meters->Meters();
+    const auto succeeded = std::count_if(
+        meters.begin(), meters.end(), [](const LineMeter& meter) { return meter.result == QString::fromUtf8("成功"); });
+    m_progress->setValue(m_progress->maximum());
+    m_progressText->setText(
+        QString::fromUtf8("書き込み終了  %1 台中 %2 台成功").arg(m_writeRun->Addresses().size()).arg(succeeded));
+    emit WorkChanged();
+    UpdateButtons();
 }
 
 QList<int> LineWindow::SelectedAddresses() const
@@ -253,7 +350,7 @@ void LineWindow::UpdateButtons()
     m_scan->setEnabled(free);
     m_stop->setEnabled(IsWorking() || !m_documentsToOpen.isEmpty());
     // The job buttons: each needs the line and a selection.
-    for (QPushButton* job : {m_open})
+    for (QPushButton* job : {m_open, m_write})
         job->setEnabled(free && selected);
     m_csv->setEnabled(!m_meters->Meters().empty());
 }

@@ -1,12 +1,14 @@
 #pragma once
 #include <QList>
 #include <QString>
+#include <QTimer>
 
 #include "shell/LineWindowBase.h"
 
 class CMainFrame;
 class LineScanRun;
 class LineTableModel;
+class LineWriteRun;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -14,9 +16,9 @@ class QSpinBox;
 class QTableView;
 
 // 通信 > ライン: the meters of the whole line in one table. A scan finds them;
-// the selected ones get a document each (read one after the other), and the
-// table goes to a CSV file. The window's work and the documents' operations
-// share the one line: each is refused while the other uses it.
+// the selected ones get a document each (read one after the other) or one
+// settings file written to all of them at once, and the table goes to a CSV file. The window's work and the documents'
+// operations share the one line: each is refused while the other uses it.
 class LineWindow : public LineWindowBase {
     Q_OBJECT
 public:
@@ -31,6 +33,9 @@ public:
     void StartScan();
     // A document for each selected meter, read one after the other.
     void OpenDocuments();
+    // Writes the settings file to the selected meters, interleaved on the line,
+    // once the user has confirmed; false when it did not start.
+    bool WriteFileToSelection(const QString& path);
     // Saves the table; false, and the user told why, when the file could not be written whole.
     bool SaveCsvTo(const QString& path);
 
@@ -42,6 +47,7 @@ public:
     QPushButton* ScanButton() const { return m_scan; }
     QPushButton* StopButton() const { return m_stop; }
     QPushButton* OpenButton() const { return m_open; }
+    QPushButton* WriteButton() const { return m_write; }
     QPushButton* CsvButton() const { return m_csv; }
     QLabel* ProgressText() const { return m_progressText; }
 
@@ -52,6 +58,9 @@ private:
     void OnProbing(int address);
     void OnScanEnded(const QString& failure);
     void OpenNextDocument();
+    void OnWriteChosen();
+    void FollowWriteProgress();
+    void OnWriteEnded();
     void OnSaveCsv();
     QList<int> SelectedAddresses() const;
     QString DocumentTitle(int address) const;
@@ -62,8 +71,11 @@ private:
     CMainFrame* m_mainFrame;
     LineTableModel* m_meters;
     LineScanRun* m_scanRun;
+    LineWriteRun* m_writeRun;
+    QTimer m_progressTimer;  // follows the list write's progress
     bool m_lineFree = true;
     bool m_scanning = false;  // from the scan's start until the window has heard its end
+    bool m_writing = false;   // likewise for a list write
     bool m_scanStopped = false;
     QList<int> m_documentsToOpen;  // the meters whose documents are still to be opened and read
 
@@ -76,6 +88,7 @@ private:
     QProgressBar* m_progress = nullptr;
     QTableView* m_table = nullptr;
     QPushButton* m_open = nullptr;
+    QPushButton* m_write = nullptr;
     QPushButton* m_csv = nullptr;
 };
 

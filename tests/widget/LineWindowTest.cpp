@@ -14,6 +14,7 @@
 #include "ShellFixture.h"
 #include "SimulatorProcess.h"
 #include "document/Cglt30_loaderDoc.h"
+#include "document/DocumentFile.h"
 #include "line/LineTableModel.h"
 #include "line/LineWindow.h"
 #include "shell/CChildFrame.h"
@@ -152,6 +153,41 @@ private slots:
         QVERIFY(!Window()->OpenButton()->isEnabled());
         QTRY_VERIFY_WITH_TIMEOUT(!frame->IsRunning(), 30000);
         QVERIFY(Window()->ScanButton()->isEnabled());
+    }
+
+    // One file to several meters at once: each row follows its meter's Write and
+    // ends with its result; a meter that fails does not hold up the others.
+    void aFileIsWrittenToTheSelectedMetersAtOnce()
+    {
+        SimulatorProcess sim(kLine);
+        Scan(1, 9);
+        Select({2});
+        Window()->OpenButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!Cell(0, LineTableModel::Result).isEmpty(), 30000);
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("template.lod"));
+        std::string error;
+        QVERIFY(SaveDocumentFile(*Main()->ChildFrames()[0]->GetDocument(), file.toStdString(), error));
+
+        Select({2, 3, 5});
+        QVERIFY(Window()->WriteFileToSelection(file));
+        QCOMPARE(m_messages->requests.last().text,
+                 QString::fromUtf8("選択した 3 台の計器に設定ファイルを書き込みますか？\n") +
+                     QDir::toNativeSeparators(file));
+        QVERIFY(Window()->IsWorking());
+        QVERIFY(!Enabled(command::Read));
+        QVERIFY(!Window()->WriteButton()->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(Cell(Meters()->RowOf(3), LineTableModel::Progress).endsWith(u'%'), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!Window()->IsWorking(), 180000);
+        const QStringList results{Cell(Meters()->RowOf(2), LineTableModel::Result),
+                                  Cell(Meters()->RowOf(3), LineTableModel::Result),
+                                  Cell(Meters()->RowOf(5), LineTableModel::Result)};
+        QCOMPARE(results,
+                 (QStringList{QString::fromUtf8("成功"), QString::fromUtf8("成功"),
+                              QString::fromUtf8("ロギング処理中です")}));
+        QCOMPARE(Cell(Meters()->RowOf(3), LineTableModel::Progress), QString());
+        QCOMPARE(Window()->ProgressText()->text(), QString::fromUtf8("書き込み終了  3 台中 2 台成功"));
+        QVERIFY(Enabled(command::Read));
     }
 
     // UTF-8 with a byte order mark, a header, CR LF; a file that cannot be written says why.

@@ -1,7 +1,8 @@
 // vmr24-screenshots: the loader's window with each settings view, the
-// traffic window during a Read, and the monitor view, trend and traffic windows
-// after a while of monitoring a simulated meter, rendered into PNG files for
-// the README and the manual.
+// traffic window during a Read, the monitor view, trend and traffic windows
+// after a while of monitoring a simulated meter, and the line window scanning
+// and writing a line of simulated meters, rendered into PNG files for the
+// README and the manual.
 //
 //   vmr24-screenshots FOLDER [--monitor-seconds N]      (default 60; 0 skips monitoring)
 #include <QAction>
@@ -10,6 +11,9 @@
 #include <QFont>
 #include <QMdiArea>
 #include <QPushButton>
+#include <QSpinBox>
+#include <QTableView>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
 #include <cstdio>
@@ -19,6 +23,8 @@
 #include <vector>
 
 #include "SimulatorProcess.h"
+#include "document/DocumentFile.h"
+#include "line/LineWindow.h"
 #include "shell/CChildFrame.h"
 #include "shell/CLeftView.h"
 #include "shell/CMainFrame.h"
@@ -129,6 +135,52 @@ bool MonitorShots(Cglt30_loaderApp& app, CChildFrame* frame, const QDir& folder,
     return saved;
 }
 
+// Eight meters on a line of 24 addresses, one of them logging: the line window
+// scanning, with what it found, then writing the first meter's settings to four.
+bool LineShots(Cglt30_loaderApp& app, const QDir& folder)
+{
+    std::vector<std::string> options;
+    for (const char* address : {"1", "2", "3", "5", "8", "13", "21", "22"})
+        options.insert(options.end(), {"--address", address});
+    options.insert(options.end(), {"--set", "8@0x0110=8"});
+    SimulatorProcess sim(options);
+    messagebox::SetHandler([](const messagebox::Request&) { return true; });
+    CMainFrame* main = app.MainFrame();
+    while (main->IsPortInUse())  // monitoring winds down
+        RunEventLoopFor(1);
+    main->Action(command::LineWindow)->trigger();
+    auto* line = static_cast<LineWindow*>(main->LineView());
+    line->LastAddressBox()->setValue(24);
+    line->ScanButton()->click();
+    RunEventLoopFor(2);
+    bool saved = Save(line, folder, "line-scan.png");
+    while (line->IsWorking())
+        RunEventLoopFor(1);
+    saved = Save(line, folder, "line-found.png") && saved;
+
+    const qsizetype documents = main->ChildFrames().size();
+    line->Table()->selectRow(0);
+    line->OpenButton()->click();
+    while (main->ChildFrames().size() == documents || main->IsPortInUse())
+        RunEventLoopFor(1);
+    QTemporaryDir files;
+    const QString file = files.filePath(QStringLiteral("template.lod"));
+    std::string error;
+    if (!SaveDocumentFile(*main->ChildFrames().last()->GetDocument(), file.toStdString(), error)) {
+        std::fprintf(stderr, "vmr24-screenshots: %s\n", error.c_str());
+        return false;
+    }
+    line->Table()->selectAll();
+    line->WriteFileToSelection(file);
+    RunEventLoopFor(12);
+    saved = Save(line, folder, "line-write.png") && saved;
+    line->StopWork();
+    while (line->IsWorking())
+        RunEventLoopFor(1);
+    line->hide();
+    return saved;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -151,6 +203,7 @@ int main(int argc, char* argv[])
     QApplication::setFont(font);
 
     RegisterSettingsViews();
+    InstallLineWindow();
     Cglt30_loaderApp app;
     app.InitInstance({QStringLiteral("vmr24-loader")});
     app.MainFrame()->resize(1000, 700);
@@ -161,7 +214,8 @@ int main(int argc, char* argv[])
             return 1;
     }
     if (monitorSeconds > 0 &&
-        (!TrafficReadShot(app, frame, folder) || !MonitorShots(app, frame, folder, monitorSeconds)))
+        (!TrafficReadShot(app, frame, folder) || !MonitorShots(app, frame, folder, monitorSeconds) ||
+         !LineShots(app, folder)))
         return 1;
     return 0;
 }

@@ -1,0 +1,61 @@
+#include "line/LineWriteRun.h"
+
+#include <algorithm>
+#include <system_error>
+
+#include "line/MeterResultText.h"
+#include "operations/EndEstimate.h"
+#include "operations/LineWrite.h"
+
+bool LineWriteRun::Start(std::unique_ptr<Cglt30_loaderDoc> settings, const QList<int>& addresses)
+{
+    m_runner.Join();
+    m_settings = std::move(settings);
+    m_addresses = addresses;
+    m_meters.clear();
+    for (int address : addresses) {
+        auto meter = std::make_unique<Cglt30_loaderDoc>(m_settings->deviceName);
+        meter->PortSettings = m_settings->PortSettings;
+        meter->commAddress = address;
+        m_meters.push_back(std::move(meter));
+    }
+    m_start = std::chrono::system_clock::now();
+    std::vector<Cglt30_loaderDoc*> meters;
+    for (const auto& meter : m_meters)
+        meters.push_back(meter.get());
+    const auto ended = [this, meters](std::size_t index) {
+        const Cglt30_loaderDoc& meter = *meters[index];
+        const QString result = MeterResultText(meter.transferStatus, meter);
+        const int address = meter.commAddress;
+        QMetaObject::invokeMethod(
+            this, [this, address, result] { emit MeterEnded(address, result); }, Qt::QueuedConnection);
+    };
+    try {
+        m_runner.Start([this, meters, ended](std::stop_token stop) { WriteToLine(*m_settings, meters, stop, ended); },
+                       [this] {
+                           QMetaObject::invokeMethod(
+                               this, [this] { emit Ended(); }, Qt::QueuedConnection);
+                       });
+    } catch (const std::system_error&) {
+        return false;
+    }
+    return true;
+}
+
+int LineWriteRun::MeterPercent(int index) const
+{
+    const Cglt30_loaderDoc& meter = *m_meters[static_cast<std::size_t>(index)];
+    const std::int32_t total = meter.progressTotal;
+    return total > 0 ? std::clamp(meter.progressCount * 100 / total, 0, 100) : 0;
+}
+
+std::optional<std::chrono::system_clock::time_point> LineWriteRun::EstimatedEnd() const
+{
+    double count = 0;
+    double total = 0;
+    for (const auto& meter : m_meters) {
+        count += meter->progressCount;
+        total += meter->progressTotal;
+    }
+    return ::EstimatedEnd(total > 0 ? count / total : 0.0, m_start, std::chrono::system_clock::now());
+}

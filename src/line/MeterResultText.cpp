@@ -1,0 +1,15 @@
+#include "line/MeterResultText.h"
+
+#include "operations/FailureCause.h"
+#include "operations/TransferStatusMessage.h"
+
+QString MeterResultText(TransferStatus status, const Cglt30_loaderDoc& meter)
+{
+    if (status == transfer::kSuccess)
+        return QString::fromUtf8("成功");
+    // The message is padded for its box.
+    QString text = QString::fromStdString(TransferStatusMessage(status)).trimmed();
+    if (const std::string cause = FailureCause(status, meter); !cause.empty())
+        text += QStringLiteral("  ") + QString::fromStdString(cause);
+    return text;
+}

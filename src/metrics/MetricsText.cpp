@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <string_view>
 
 namespace {
 
@@ -10,7 +9,7 @@ constexpr std::string_view kTotal = "_total";
 constexpr std::size_t kSampleSize = 128;  // a sample's line with its labels, generously
 
 // Backslash, double quote (in label values) and line feed as the formats escape them.
-void AppendEscaped(std::string& text, const std::string& value, bool quoted)
+void AppendEscaped(std::string& text, std::string_view value, bool quoted)
 {
     for (const char c : value) {
         if (c == '\\' || (quoted && c == '"'))
@@ -33,6 +32,23 @@ void AppendNumber(std::string& text, double value)
     text.append(number, result.ptr);
 }
 
+}  // namespace
+
+void AppendFamilyHeader(std::string& text, std::string_view name, std::string_view help, prometheus::MetricType type,
+                        bool openMetrics)
+{
+    const bool counter = type == prometheus::MetricType::Counter;
+    if (openMetrics && counter && name.ends_with(kTotal))
+        name.remove_suffix(kTotal.size());
+    text += "# HELP ";
+    text += name;
+    text += ' ';
+    AppendEscaped(text, help, false);
+    text += "\n# TYPE ";
+    text += name;
+    text += counter ? " counter\n" : " gauge\n";
+}
+
 void AppendLabels(std::string& text, const std::vector<prometheus::ClientMetric::Label>& labels)
 {
     char separator = '{';
@@ -48,7 +64,18 @@ void AppendLabels(std::string& text, const std::vector<prometheus::ClientMetric:
         text += '}';
 }
 
-}  // namespace
+void AppendValue(std::string& text, double value)
+{
+    text += ' ';
+    AppendNumber(text, value);
+    text += '\n';
+}
+
+void AppendEnd(std::string& text, bool openMetrics)
+{
+    if (openMetrics)
+        text += "# EOF\n";
+}
 
 std::string MetricsText(const std::vector<prometheus::MetricFamily>& families, bool openMetrics)
 {
@@ -61,18 +88,13 @@ std::string MetricsText(const std::vector<prometheus::MetricFamily>& families, b
         if (family.metric.empty())
             continue;
         const bool counter = family.type == prometheus::MetricType::Counter;
-        const bool cutTotal = openMetrics && counter && family.name.ends_with(kTotal);
-        const std::string name = cutTotal ? family.name.substr(0, family.name.size() - kTotal.size()) : family.name;
-        text += "# HELP " + name + " ";
-        AppendEscaped(text, family.help, false);
-        text += "\n# TYPE " + name + (counter ? " counter\n" : " gauge\n");
+        AppendFamilyHeader(text, family.name, family.help, family.type, openMetrics);
         for (const prometheus::ClientMetric& metric : family.metric) {
             text += family.name;
             AppendLabels(text, metric.label);
-            text += ' ';
-            AppendNumber(text, counter ? metric.counter.value : metric.gauge.value);
-            text += '\n';
+            AppendValue(text, counter ? metric.counter.value : metric.gauge.value);
         }
     }
-    return openMetrics ? text + "# EOF\n" : text;
+    AppendEnd(text, openMetrics);
+    return text;
 }

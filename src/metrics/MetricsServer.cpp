@@ -2,9 +2,7 @@
 
 #include <CivetServer.h>
 
-#include <prometheus/collectable.h>
-
-#include "metrics/MetricsText.h"
+#include "metrics/MetricsSource.h"
 
 namespace {
 
@@ -17,14 +15,18 @@ constexpr const char* kThreads = "2";
 
 class MetricsServer::Handler : public CivetHandler {
 public:
-    explicit Handler(std::shared_ptr<const prometheus::Collectable> source) : source_(std::move(source)) {}
+    explicit Handler(std::shared_ptr<const MetricsSource> source) : source_(std::move(source)) {}
 
     bool handleGet(CivetServer*, mg_connection* connection) override
     {
         const char* accept = mg_get_header(connection, "Accept");
         const bool openMetrics = accept && std::string(accept).find("application/openmetrics-text") != std::string::npos;
-        const auto families = source_->Collect();
-        const std::string body = MetricsText(families, openMetrics);
+        // Each worker keeps its buffer between scrapes: writing the text of
+        // 300 meters into freshly mapped pages cost more in page faults than
+        // the writing itself.
+        thread_local std::string body;
+        body.clear();
+        source_->AppendText(body, openMetrics);
         mg_printf(connection,
                   "HTTP/1.1 200 OK\r\nContent-Type: %s\r\nContent-Length: %zu\r\nConnection: close\r\n\r\n",
                   openMetrics ? kOpenMetricsType : kTextType, body.size());
@@ -33,10 +35,10 @@ public:
     }
 
 private:
-    std::shared_ptr<const prometheus::Collectable> source_;
+    std::shared_ptr<const MetricsSource> source_;
 };
 
-MetricsServer::MetricsServer(std::shared_ptr<const prometheus::Collectable> source)
+MetricsServer::MetricsServer(std::shared_ptr<const MetricsSource> source)
     : handler_(std::make_unique<Handler>(std::move(source)))
 {
 }

@@ -2,16 +2,14 @@
 #include <memory>
 #include <string>
 
-namespace prometheus {
-class Collectable;
-}
 class CivetServer;
+class MetricsSource;
 
-// Serves GET /metrics over HTTP (civetweb): the collectable's families in the
-// Prometheus text format, or in OpenMetrics when the Accept header asks for it.
+// Serves GET /metrics over HTTP (civetweb): the source's text in the Prometheus
+// text format, or in OpenMetrics when the Accept header asks for it.
 class MetricsServer {
 public:
-    explicit MetricsServer(std::shared_ptr<const prometheus::Collectable> source);
+    explicit MetricsServer(std::shared_ptr<const MetricsSource> source);
     ~MetricsServer();
     MetricsServer(const MetricsServer&) = delete;
     MetricsServer& operator=(const MetricsServer&) = delete;

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "document/Cglt30_loaderDoc.h"
+#include "metrics/MetricsText.h"
 #include "monitor/MonitorSession.h"
 #include "serial/LineTraffic.h"
 
@@ -87,9 +88,13 @@ std::optional<double> Scaled(const std::string& text, std::int64_t factor)
     return static_cast<double>(whole * factor) / std::pow(10.0, std::max(decimals, 0));
 }
 
-std::vector<ClientMetric::Label> Labels(const std::string& line, std::int32_t address, const std::string& name)
+std::vector<ClientMetric::Label> Labels(const std::string& line, std::int32_t address, const std::string& name,
+                                        const std::string& phase = {})
 {
-    return {{"address", std::to_string(address)}, {"line", line}, {"name", name}};
+    std::vector<ClientMetric::Label> labels{{"address", std::to_string(address)}, {"line", line}, {"name", name}};
+    if (!phase.empty())
+        labels.push_back({"phase", phase});
+    return labels;
 }
 
 MetricFamily MakeFamily(const Family& family) { return {family.name, family.help, family.type, {}}; }
@@ -97,6 +102,18 @@ MetricFamily MakeFamily(const Family& family) { return {family.name, family.help
 void SetValue(ClientMetric& metric, MetricType type, double value)
 {
     (type == MetricType::Counter ? metric.counter.value : metric.gauge.value) = value;
+}
+
+// The family's header and what appendSamples writes; a family without
+// samples is left out, as MetricsText leaves it.
+void AppendFamily(std::string& text, const Family& family, bool openMetrics, const std::function<void()>& appendSamples)
+{
+    const std::size_t start = text.size();
+    AppendFamilyHeader(text, family.name, family.help, family.type, openMetrics);
+    const std::size_t header = text.size();
+    appendSamples();
+    if (text.size() == header)
+        text.resize(start);
 }
 
 }  // namespace
@@ -111,11 +128,14 @@ void SiteMetrics::Record(const std::string& line, const DocumentReading& reading
                          std::chrono::system_clock::time_point time)
 {
     const std::lock_guard lock(mutex_);
-    Meter& meter = meters_[{line, reading.document->commAddress}];
+    const Key key{line, reading.document->commAddress};
+    Meter& meter = meters_[key];
     meter.name = reading.document->deviceName;
     meter.up = reading.ok;
-    if (!reading.ok)
+    if (!reading.ok) {
+        Render(key, meter);
         return;
+    }
     meter.lastGood = std::chrono::duration<double>(time.time_since_epoch()).count();
     meter.values.clear();
     const MonitorTexts& texts = reading.texts;
@@ -132,6 +152,53 @@ void SiteMetrics::Record(const std::string& line, const DocumentReading& reading
     }
     add(kPowerFactor, texts.powerFactor, 1, "");
     add(kFrequency, texts.frequency, 1, "");
+    Render(key, meter);
+}
+
+void SiteMetrics::VisitSamples(const Meter& meter, const SampleVisitor& visit)
+{
+    visit(kUp, {}, meter.up ? 1 : 0);
+    if (meter.lastGood == 0)
+        return;  // never answered: no values, not zeros
+    visit(kLastReading, {}, meter.lastGood);
+    for (const Sample& sample : meter.values)
+        visit(sample.family, sample.phase, sample.value);
+}
+
+void SiteMetrics::Render(const Key& key, Meter& meter)
+{
+    meter.labels.clear();
+    AppendLabels(meter.labels, Labels(key.first, key.second, meter.name));
+    meter.lines.assign(std::size(kReadingFamilies), {});
+    VisitSamples(meter, [&key, &meter](std::size_t family, const std::string& phase, double value) {
+        std::string& text = meter.lines[family];
+        text += kReadingFamilies[family].name;
+        if (phase.empty())
+            text += meter.labels;
+        else
+            AppendLabels(text, Labels(key.first, key.second, meter.name, phase));
+        AppendValue(text, value);
+    });
+}
+
+void SiteMetrics::AppendText(std::string& text, bool openMetrics) const
+{
+    const std::lock_guard lock(mutex_);
+    for (std::size_t family = 0; family < std::size(kReadingFamilies); ++family)
+        AppendFamily(text, kReadingFamilies[family], openMetrics, [this, &text, family] {
+            for (const auto& entry : meters_)
+                text += entry.second.lines[family];
+        });
+    const auto snapshots = Snapshots();
+    for (const auto& exchange : kExchangeFamilies)
+        AppendFamily(text, exchange.family, openMetrics, [this, &text, &snapshots, &exchange] {
+            VisitExchanges(snapshots, exchange.count, [&text, &exchange](const Key&, const Meter& meter, double count) {
+                text += exchange.family.name;
+                text += meter.labels;
+                AppendValue(text, count);
+            });
+        });
+    AppendEnd(text, openMetrics);
 }
 
 std::vector<MetricFamily> SiteMetrics::Collect() const
@@ -147,43 +214,45 @@ void SiteMetrics::CollectReadings(std::vector<MetricFamily>& families) const
 {
     for (const Family& family : kReadingFamilies)
         families.push_back(MakeFamily(family));
-    for (const auto& [key, meter] : meters_) {
-        const auto labels = Labels(key.first, key.second, meter.name);
-        const auto add = [&families, &labels](std::size_t family, const std::string& phase, double value) {
+    for (const auto& [key, meter] : meters_)
+        VisitSamples(meter, [&families, &key, &meter](std::size_t family, const std::string& phase, double value) {
             ClientMetric metric;
-            metric.label = labels;
-            if (!phase.empty())
-                metric.label.push_back({"phase", phase});
+            metric.label = Labels(key.first, key.second, meter.name, phase);
             SetValue(metric, families[family].type, value);
             families[family].metric.push_back(std::move(metric));
-        };
-        add(kUp, {}, meter.up ? 1 : 0);
-        if (meter.lastGood == 0)
-            continue;  // never answered: no values, not zeros
-        add(kLastReading, {}, meter.lastGood);
-        for (const Sample& sample : meter.values)
-            add(sample.family, sample.phase, sample.value);
-    }
+        });
+}
+
+std::vector<SiteMetrics::LineSnapshot> SiteMetrics::Snapshots() const
+{
+    std::vector<LineSnapshot> snapshots;
+    for (const auto& [line, traffic] : lines_)
+        snapshots.push_back({line, traffic->Snapshot()});
+    return snapshots;
+}
+
+void SiteMetrics::VisitExchanges(const std::vector<LineSnapshot>& snapshots, std::uint64_t ExchangeCounters::*count,
+                                 const ExchangeVisitor& visit) const
+{
+    for (const auto& [line, statistics] : snapshots)
+        for (const auto& [address, counters] : statistics.meters) {
+            const auto meter = meters_.find({line, address});
+            if (meter != meters_.end())  // else a broadcast, or a meter of no reading
+                visit(meter->first, meter->second, static_cast<double>(counters.*count));
+        }
 }
 
 void SiteMetrics::CollectExchanges(std::vector<MetricFamily>& families) const
 {
-    std::vector<std::pair<std::string, LineTraffic::Statistics>> snapshots;
-    for (const auto& [line, traffic] : lines_)
-        snapshots.emplace_back(line, traffic->Snapshot());
+    const auto snapshots = Snapshots();
     for (const auto& exchange : kExchangeFamilies) {
         MetricFamily family = MakeFamily(exchange.family);
-        for (const auto& [line, statistics] : snapshots) {
-            for (const auto& [address, counters] : statistics.meters) {
-                const auto meter = meters_.find({line, address});
-                if (meter == meters_.end())
-                    continue;  // a broadcast, or a meter of no reading
-                ClientMetric metric;
-                metric.label = Labels(line, address, meter->second.name);
-                metric.counter.value = static_cast<double>(counters.*exchange.count);
-                family.metric.push_back(std::move(metric));
-            }
-        }
+        VisitExchanges(snapshots, exchange.count, [&family](const Key& key, const Meter& meter, double count) {
+            ClientMetric metric;
+            metric.label = Labels(key.first, key.second, meter.name);
+            metric.counter.value = count;
+            family.metric.push_back(std::move(metric));
+        });
         families.push_back(std::move(family));
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -10,8 +11,10 @@
 #include <prometheus/collectable.h>
 #include <prometheus/metric_family.h>
 
+#include "metrics/MetricsSource.h"
+#include "serial/LineTraffic.h"
+
 struct DocumentReading;
-class LineTraffic;
 
 // The latest reading of every meter of a site and the exchange counters of its
 // lines, as Prometheus metric families in base units. The lines' threads
@@ -23,12 +26,17 @@ class LineTraffic;
 // meter's own counter, converted exactly; when it drops (the meter was reset)
 // the drop is passed on, which Prometheus's rate() and increase() take for a
 // counter reset.
-class SiteMetrics : public prometheus::Collectable {
+//
+// The text of a scrape is that of the collection (MetricsText). Each meter's
+// lines are rendered when it is recorded, so that a scrape only joins them
+// and writes the exchange counters.
+class SiteMetrics : public prometheus::Collectable, public MetricsSource {
 public:
     // The line's exchange counters are read from its traffic at each collection.
     void AddLine(const std::string& line, LineTraffic& traffic);
     void Record(const std::string& line, const DocumentReading& reading, std::chrono::system_clock::time_point time);
     std::vector<prometheus::MetricFamily> Collect() const override;
+    void AppendText(std::string& text, bool openMetrics) const override;
 
 private:
     struct Sample {
@@ -41,9 +49,24 @@ private:
         bool up = false;
         double lastGood = 0;  // seconds since 1970
         std::vector<Sample> values;
+        std::string labels;              // its label set as text, for the exchange counters
+        std::vector<std::string> lines;  // its samples' lines of each reading family
     };
     using Key = std::pair<std::string, std::int32_t>;  // line, address
+    using SampleVisitor = std::function<void(std::size_t family, const std::string& phase, double value)>;
+    using ExchangeVisitor = std::function<void(const Key& key, const Meter& meter, double count)>;
+    using LineSnapshot = std::pair<std::string, LineTraffic::Statistics>;
 
+    // A meter's samples: its vmr24_up, then, once it has answered, the time
+    // and the values of its last good reading.
+    static void VisitSamples(const Meter& meter, const SampleVisitor& visit);
+    // Its label set and its lines, after each reading.
+    static void Render(const Key& key, Meter& meter);
+    // The exchange counters of every line, taken at once.
+    std::vector<LineSnapshot> Snapshots() const;
+    // One exchange counter of every meter that has a reading, line by line.
+    void VisitExchanges(const std::vector<LineSnapshot>& snapshots, std::uint64_t ExchangeCounters::*count,
+                        const ExchangeVisitor& visit) const;
     void CollectReadings(std::vector<prometheus::MetricFamily>& families) const;
     void CollectExchanges(std::vector<prometheus::MetricFamily>& families) const;
 

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
+#include <vector>
 
 #include "document/Cglt30_loaderDoc.h"
+#include "metrics/MetricsText.h"
 #include "metrics/SiteMetrics.h"
 #include "monitor/MonitorSession.h"
+#include "serial/LineTraffic.h"
 
 namespace {
 
@@ -75,6 +79,74 @@ TEST(SiteMetrics, LeavesOutWhatTheMeterNeverGaveAndPassesAResetOn)
     metrics.Record("/dev/x", Reading(meter, true, "5.0", 0), now);
     EXPECT_EQ(Samples(metrics).at("vmr24_energy_joules_total 7"), 1.8e7);
     EXPECT_EQ(Samples(metrics).count("vmr24_current_amperes 7 R"), 0u) << "no current text: no sample";
+}
+
+// The text a scrape gets is the collection's, byte for byte, in either format.
+TEST(SiteMetrics, WritesTheTextOfItsCollection)
+{
+    // Added in this order, which is not their sorted one.
+    const std::string lines[] = {"tcp:10.0.0.2:4001", "\\\\.\\COM10"};
+    struct Step {
+        int line;
+        std::int32_t address;
+        std::string name;
+        bool ok;
+        std::string energy;
+        std::uint32_t unit = 0;
+    };
+    const struct {
+        const char* what;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"no reading yet", {}},
+        {"a failed reading first", {{0, 7, "m", false, "ERROR"}}},
+        {"the last values kept after a failure", {{0, 7, "m", true, "1000.0"}, {0, 7, "m", false, "ERROR"}}},
+        {"a counter reset", {{1, 7, "m", true, "1000.0"}, {1, 7, "m", true, "5.0"}}},
+        {"names needing escapes", {{1, 3, "say \"hi\"\\\nbye", true, "12.345", 1}}},
+        {"meters of both lines in their orders",
+         {{0, 9, "b", true, "2.5"}, {1, 12, "c", false, "ERROR"}, {0, 2, "a", true, "LLLL"}, {1, 1, "d", true, "0.1"}}},
+    };
+    for (const auto& c : cases) {
+        SiteMetrics metrics;
+        std::vector<std::unique_ptr<LineTraffic>> traffic;
+        for (const std::string& line : lines) {
+            traffic.push_back(std::make_unique<LineTraffic>());
+            traffic.back()->Retrying(0);  // a broadcast: no meter's counter
+            metrics.AddLine(line, *traffic.back());
+        }
+        std::vector<std::unique_ptr<Cglt30_loaderDoc>> meters;
+        for (const Step& step : c.steps) {
+            meters.push_back(std::make_unique<Cglt30_loaderDoc>(step.name, "1"));
+            meters.back()->commAddress = step.address;
+            DocumentReading reading = Reading(*meters.back(), step.ok, step.energy, step.unit);
+            reading.texts.current = {"10.925", "LLLL", "-0.5"};
+            reading.texts.frequency = "50.0";
+            traffic[static_cast<std::size_t>(step.line)]->Retrying(static_cast<std::uint8_t>(step.address));
+            metrics.Record(lines[step.line], reading, std::chrono::system_clock::time_point(std::chrono::seconds(17)));
+        }
+        for (const bool openMetrics : {false, true}) {
+            std::string text;
+            metrics.AppendText(text, openMetrics);
+            EXPECT_EQ(text, MetricsText(metrics.Collect(), openMetrics))
+                << c.what << (openMetrics ? ", OpenMetrics" : "");
+        }
+    }
+}
+
+// Label values escape a backslash, a double quote and a line feed.
+TEST(SiteMetrics, EscapesItsLabelValues)
+{
+    Cglt30_loaderDoc meter("say \"hi\"\\\nbye", "3");
+    meter.commAddress = 3;
+    SiteMetrics metrics;
+    metrics.Record("\\\\.\\COM10", Reading(meter, false, "ERROR", 0), std::chrono::system_clock::now());
+    std::string text;
+    metrics.AppendText(text, true);
+    EXPECT_EQ(text,
+              "# HELP vmr24_up 1 when the meter's last reading succeeded, else 0\n"
+              "# TYPE vmr24_up gauge\n"
+              "vmr24_up{address=\"3\",line=\"\\\\\\\\.\\\\COM10\",name=\"say \\\"hi\\\"\\\\\\nbye\"} 0\n"
+              "# EOF\n");
 }
 
 }  // namespace

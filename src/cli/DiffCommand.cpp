@@ -12,8 +12,9 @@
 #include "cli/EachMeter.h"
 #include "cli/LineProgress.h"
 #include "cli/ProgressDisplay.h"
-#include "cli/ShowCommand.h"
 #include "document/DocumentFile.h"
+#include "document/SettingDifferences.h"
+#include "document/SettingTexts.h"
 #include "operations/Workers.h"
 #include "resources/StringTable.h"
 
@@ -23,26 +24,10 @@ namespace {
 
 using Document = std::unique_ptr<Cglt30_loaderDoc>;
 
-struct Difference {
-    std::string name;
-    std::string left;
-    std::string right;
-};
+// A row of the table, or its heading: the setting, then the two sides.
+using Difference = SettingDifference;
 
-// The loader's own: a meter does not hold them, so a Read leaves them at their
-// defaults and a Write does not send them.
-bool IsMeterSetting(const Parameter& parameter)
-{
-    return parameter.name != "commAddress" && parameter.name != "co2Coefficient";
-}
-
-// A side that does not know a value (a file's moving average: a Write of the
-// file leaves the meter's) neither agrees nor differs; a note says so when the other side knows it.
-bool Differs(const Parameter& parameter, Cglt30_loaderDoc& left, Cglt30_loaderDoc& right)
-{
-    return parameter.KnownIn(left) && parameter.KnownIn(right) && parameter.value(left) != parameter.value(right);
-}
-
+// A value one side does not know neither agrees nor differs; a note says so when the other side knows it.
 std::string UnknownNotes(Cglt30_loaderDoc& left, Cglt30_loaderDoc& right, const Difference& heading)
 {
     std::string notes;
@@ -76,15 +61,6 @@ Document ReadSide(const PortOptions& port, std::ostream& err)
     if (Outcome(status, *doc, err) == kSuccess)
         return doc;
     return nullptr;
-}
-
-std::vector<Difference> Differences(Cglt30_loaderDoc& left, Cglt30_loaderDoc& right)
-{
-    std::vector<Difference> differences;
-    for (const Parameter& parameter : ParameterList::All())
-        if (IsMeterSetting(parameter) && Differs(parameter, left, right))
-            differences.push_back({parameter.name, ShownValue(left, parameter), ShownValue(right, parameter)});
-    return differences;
 }
 
 // The columns a UTF-8 text takes on a terminal: the option texts hold Japanese,
@@ -134,7 +110,7 @@ struct Comparison {
 // The table of differences, or the line that says there are none, and the notes on unknown values.
 Comparison Compared(Cglt30_loaderDoc& left, Cglt30_loaderDoc& right, const Difference& heading)
 {
-    const std::vector<Difference> differences = Differences(left, right);
+    const std::vector<Difference> differences = SettingDifferences(left, right);
     return {(differences.empty() ? heading.left + " and " + heading.right + " hold the same settings\n"
                                  : Table(heading, differences)) +
                 UnknownNotes(left, right, heading),

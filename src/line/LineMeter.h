@@ -11,4 +11,5 @@ struct LineMeter {
     QString document;  // the title of the document window open for it, empty when none
     QString progress;  // the current job's step for this meter
     QString result;    // how the last job ended for this meter
+    QString details;   // what lies behind the result: a comparison's differences, a failure's cause
 };

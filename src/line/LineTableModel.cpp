@@ -60,6 +60,8 @@ QVariant LineTableModel::data(const QModelIndex& index, int role) const
     if (role == Qt::TextAlignmentRole)
         return QVariant::fromValue(index.column() == Address ? Qt::AlignRight | Qt::AlignVCenter
                                                              : Qt::AlignLeft | Qt::AlignVCenter);
+    if (role == Qt::ToolTipRole && index.column() == Result && !meter.details.isEmpty())
+        return meter.details;
     if (role != Qt::DisplayRole && role != kExportRole && role != Qt::ToolTipRole)
         return {};
     switch (index.column()) {
@@ -125,11 +127,17 @@ void LineTableModel::SetProgress(int address, const QString& text)
 
 void LineTableModel::SetResult(int address, const QString& text) { SetText(address, &LineMeter::result, Result, text); }
 
+void LineTableModel::SetDetails(int address, const QString& text)
+{
+    SetText(address, &LineMeter::details, Result, text);
+}
+
 void LineTableModel::ClearJobColumns()
 {
     for (LineMeter& meter : m_meters) {
         meter.progress.clear();
         meter.result.clear();
+        meter.details.clear();
     }
     if (!m_meters.empty())
         emit dataChanged(index(0, Progress), index(rowCount() - 1, Result));

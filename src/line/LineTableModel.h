@@ -31,7 +31,8 @@ public:
     void FollowDocuments(const std::function<QString(int address)>& titleOf);
     void SetProgress(int address, const QString& text);
     void SetResult(int address, const QString& text);
-    // Empties the progress and result columns before a job.
+    void SetDetails(int address, const QString& text);
+    // Empties the progress and result columns, and the details, before a job.
     void ClearJobColumns();
 
     // The header and every row as CSV records, each field as the export shows it.

@@ -7,9 +7,11 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -17,6 +19,7 @@
 
 #include "document/Cglt30_loaderDoc.h"
 #include "document/DocumentFile.h"
+#include "line/LineCompareRun.h"
 #include "line/LineScanRun.h"
 #include "line/LineTableModel.h"
 #include "line/LineWriteRun.h"
@@ -47,7 +50,7 @@ QString FoundText(int count) { return QString::fromUtf8("%1 台見つかりま�
 
 LineWindow::LineWindow(CMainFrame* mainFrame)
     : LineWindowBase(mainFrame, Qt::Window), m_mainFrame(mainFrame), m_meters(new LineTableModel(this)),
-      m_scanRun(new LineScanRun(this)), m_writeRun(new LineWriteRun(this))
+      m_scanRun(new LineScanRun(this)), m_writeRun(new LineWriteRun(this)), m_compareRun(new LineCompareRun(this))
 {
     setWindowTitle(Caption());
     auto* layout = new QVBoxLayout(this);
@@ -60,7 +63,16 @@ LineWindow::LineWindow(CMainFrame* mainFrame)
     progressRow->addWidget(m_progress);
     layout->addLayout(progressRow);
     BuildTable();
-    layout->addWidget(m_table, 1);
+    m_details = new QPlainTextEdit;
+    m_details->setReadOnly(true);
+    m_details->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_details->setPlaceholderText(QString::fromUtf8("比較の相違や失敗の原因は、行を選ぶとここに表示されます"));
+    auto* panes = new QSplitter(Qt::Vertical);
+    panes->addWidget(m_table);
+    panes->addWidget(m_details);
+    panes->setStretchFactor(0, 4);
+    panes->setStretchFactor(1, 1);
+    layout->addWidget(panes, 1);
     layout->addLayout(BuildJobRow());
 
     connect(m_scanRun, &LineScanRun::Probing, this, &LineWindow::OnProbing);
@@ -71,6 +83,13 @@ LineWindow::LineWindow(CMainFrame* mainFrame)
         m_meters->SetResult(address, result);
     });
     connect(m_writeRun, &LineWriteRun::Ended, this, &LineWindow::OnWriteEnded);
+    connect(m_compareRun, &LineCompareRun::Reading, this,
+            [this](int address) { m_meters->SetProgress(address, QString::fromUtf8("読み込み中")); });
+    connect(m_compareRun, &LineCompareRun::MeterCompared, this, &LineWindow::OnMeterCompared);
+    connect(m_compareRun, &LineCompareRun::Ended, this, &LineWindow::OnCompareEnded);
+    connect(m_table->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &LineWindow::ShowDetailsOfCurrentRow);
+    connect(m_meters, &QAbstractItemModel::dataChanged, this, &LineWindow::ShowDetailsOfCurrentRow);
     m_progressTimer.setInterval(kProgressPeriodMs);
     connect(&m_progressTimer, &QTimer::timeout, this, &LineWindow::FollowWriteProgress);
     connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this, &LineWindow::UpdateButtons);
@@ -121,12 +140,15 @@ QLayout* LineWindow::BuildJobRow()
     m_open->setToolTip(QString::fromUtf8("選択した計器ごとにドキュメントを開いて読み込みます"));
     m_write = new QPushButton(QString::fromUtf8("ファイルを書き込む..."));
     m_write->setToolTip(QString::fromUtf8("設定ファイルを選択した計器すべてに同時に書き込みます"));
+    m_compare = new QPushButton(QString::fromUtf8("ファイルと比較..."));
+    m_compare->setToolTip(QString::fromUtf8("選択した計器を一台ずつ読み込み、設定ファイルと比較します"));
     m_csv = new QPushButton(QString::fromUtf8("CSV に保存..."));
     connect(m_open, &QPushButton::clicked, this, &LineWindow::OpenDocuments);
     connect(m_write, &QPushButton::clicked, this, &LineWindow::OnWriteChosen);
+    connect(m_compare, &QPushButton::clicked, this, &LineWindow::OnCompareChosen);
     connect(m_csv, &QPushButton::clicked, this, &LineWindow::OnSaveCsv);
     auto* row = new QHBoxLayout;
-    for (QPushButton* button : {m_open, m_write})
+    for (QPushButton* button : {m_open, m_write, m_compare})
         row->addWidget(button);
     row->addStretch(1);
     row->addWidget(m_csv);
@@ -148,7 +170,7 @@ void LineWindow::BuildTable()
     m_table->horizontalHeader()->setStretchLastSection(true);
 }
 
-bool LineWindow::IsWorking() const { return m_scanning || m_writing; }
+bool LineWindow::IsWorking() const { return m_scanning || m_writing || m_comparing; }
 
 void LineWindow::FollowLineState(bool lineFree)
 {
@@ -166,6 +188,8 @@ void LineWindow::StopWork()
     }
     if (m_writing)
         m_writeRun->Stop();
+    if (m_comparing)
+        m_compareRun->Stop();
     UpdateButtons();
 }
 
@@ -257,13 +281,8 @@ bool LineWindow::WriteFileToSelection(const QString& path)
     const QList<int> addresses = SelectedAddresses();
     if (IsWorking() || !m_lineFree || !m_documentsToOpen.isEmpty() || addresses.isEmpty())
         return false;
-    auto settings = std::make_unique<Cglt30_loaderDoc>();
-    std::string error;
-    if (!LoadDocumentFile(*settings, CorePath(path), error)) {
-        ShowFailure(messagebox::Text(strings::OpenFileFailed) + u'\n' + QString::fromStdString(error));
-        return false;
-    }
-    if (RefuseFieldsOutOfRange(this, *settings))
+    std::unique_ptr<Cglt30_loaderDoc> settings = LoadSettingsFile(path);
+    if (!settings || RefuseFieldsOutOfRange(this, *settings))
         return false;
     const QString question = QString::fromUtf8("選択した %1 台の計器に設定ファイルを書き込みますか？\n%2")
                                  .arg(addresses.size())
@@ -324,6 +343,84 @@ void LineWindow::OnWriteEnded()
     UpdateButtons();
 }
 
+std::unique_ptr<Cglt30_loaderDoc> LineWindow::LoadSettingsFile(const QString& path)
+{
+    auto settings = std::make_unique<Cglt30_loaderDoc>();
+    std::string error;
+    if (LoadDocumentFile(*settings, CorePath(path), error))
+        return settings;
+    ShowFailure(messagebox::Text(strings::OpenFileFailed) + u'\n' + QString::fromStdString(error));
+    return nullptr;
+}
+
+void LineWindow::OnCompareChosen()
+{
+    const QString path = QFileDialog::getOpenFileName(this, QString::fromUtf8("ファイルと比較"), QString(),
+                                                      QString::fromUtf8("設定ファイル (*.lod);;すべてのファイル (*)"));
+    if (!path.isEmpty())
+        CompareFileWithSelection(path);
+}
+
+// Only reads: the meters are asked nothing the user has to agree to first.
+bool LineWindow::CompareFileWithSelection(const QString& path)
+{
+    const QList<int> addresses = SelectedAddresses();
+    if (IsWorking() || !m_lineFree || !m_documentsToOpen.isEmpty() || addresses.isEmpty())
+        return false;
+    std::unique_ptr<Cglt30_loaderDoc> file = LoadSettingsFile(path);
+    if (!file)
+        return false;
+    m_meters->ClearJobColumns();
+    if (!m_compareRun->Start(std::move(file), m_mainFrame->Settings().PortSettings(), addresses)) {
+        ShowFailure(messagebox::Text(strings::EndedAbnormally));
+        return false;
+    }
+    m_comparing = true;
+    m_compared = 0;
+    m_progress->setRange(0, static_cast<int>(addresses.size()));
+    m_progress->setValue(0);
+    m_progressText->setText(QString::fromUtf8("比較中  %1 台中 0 台終了").arg(addresses.size()));
+    emit WorkChanged();
+    UpdateButtons();
+    return true;
+}
+
+void LineWindow::OnMeterCompared(int address, const QString& result, const QString& details)
+{
+    m_meters->SetProgress(address, {});
+    m_meters->SetResult(address, result);
+    m_meters->SetDetails(address, details);
+    m_progress->setValue(++m_compared);
+    m_progressText->setText(QString::fromUtf8("比較中  %1 台中 %2 台終了").arg(m_progress->maximum()).arg(m_compared));
+}
+
+void LineWindow::OnCompareEnded()
+{
+    m_comparing = false;
+    int same = 0;
+    int differing = 0;
+    int unread = 0;
+    for (const LineMeter& meter : m_meters->Meters()) {
+        same += meter.result == QString::fromUtf8("一致");
+        differing += meter.result.endsWith(QString::fromUtf8("件の相違"));
+        unread += meter.result == QString::fromUtf8("読めませんでした");
+    }
+    m_progressText->setText(
+        QString::fromUtf8("比較終了  一致 %1 台、相違 %2 台、読めず %3 台").arg(same).arg(differing).arg(unread));
+    emit WorkChanged();
+    UpdateButtons();
+}
+
+void LineWindow::ShowDetailsOfCurrentRow()
+{
+    const int row = m_table->selectionModel()->currentIndex().row();
+    const auto& meters = m_meters->Meters();
+    const QString details =
+        row >= 0 && row < static_cast<int>(meters.size()) ? meters[static_cast<std::size_t>(row)].details : QString();
+    if (m_details->toPlainText() != details)
+        m_details->setPlainText(details);
+}
+
 QList<int> LineWindow::SelectedAddresses() const
 {
     QList<int> addresses;
@@ -350,7 +447,7 @@ void LineWindow::UpdateButtons()
     m_scan->setEnabled(free);
     m_stop->setEnabled(IsWorking() || !m_documentsToOpen.isEmpty());
     // The job buttons: each needs the line and a selection.
-    for (QPushButton* job : {m_open, m_write})
+    for (QPushButton* job : {m_open, m_write, m_compare})
         job->setEnabled(free && selected);
     m_csv->setEnabled(!m_meters->Meters().empty());
 }

@@ -2,14 +2,18 @@
 #include <QList>
 #include <QString>
 #include <QTimer>
+#include <memory>
 
 #include "shell/LineWindowBase.h"
 
 class CMainFrame;
+class Cglt30_loaderDoc;
 class LineScanRun;
+class LineCompareRun;
 class LineTableModel;
 class LineWriteRun;
 class QLabel;
+class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QSpinBox;
@@ -17,7 +21,8 @@ class QTableView;
 
 // 通信 > ライン: the meters of the whole line in one table. A scan finds them;
 // the selected ones get a document each (read one after the other) or one
-// settings file written to all of them at once, and the table goes to a CSV file. The window's work and the documents'
+// settings file written to all of them at once or compared with each of them,
+// and the table goes to a CSV file. The window's work and the documents'
 // operations share the one line: each is refused while the other uses it.
 class LineWindow : public LineWindowBase {
     Q_OBJECT
@@ -36,6 +41,9 @@ public:
     // Writes the settings file to the selected meters, interleaved on the line,
     // once the user has confirmed; false when it did not start.
     bool WriteFileToSelection(const QString& path);
+    // Reads each selected meter in turn and compares it with the settings file;
+    // false when it did not start.
+    bool CompareFileWithSelection(const QString& path);
     // Saves the table; false, and the user told why, when the file could not be written whole.
     bool SaveCsvTo(const QString& path);
 
@@ -48,6 +56,9 @@ public:
     QPushButton* StopButton() const { return m_stop; }
     QPushButton* OpenButton() const { return m_open; }
     QPushButton* WriteButton() const { return m_write; }
+    QPushButton* CompareButton() const { return m_compare; }
+    // What lies behind the current row's result.
+    QPlainTextEdit* DetailsPane() const { return m_details; }
     QPushButton* CsvButton() const { return m_csv; }
     QLabel* ProgressText() const { return m_progressText; }
 
@@ -61,6 +72,12 @@ private:
     void OnWriteChosen();
     void FollowWriteProgress();
     void OnWriteEnded();
+    void OnCompareChosen();
+    void OnMeterCompared(int address, const QString& result, const QString& details);
+    void OnCompareEnded();
+    void ShowDetailsOfCurrentRow();
+    // The settings file at path, or nullptr after the user has been told why it would not load.
+    std::unique_ptr<Cglt30_loaderDoc> LoadSettingsFile(const QString& path);
     void OnSaveCsv();
     QList<int> SelectedAddresses() const;
     QString DocumentTitle(int address) const;
@@ -72,10 +89,13 @@ private:
     LineTableModel* m_meters;
     LineScanRun* m_scanRun;
     LineWriteRun* m_writeRun;
+    LineCompareRun* m_compareRun;
     QTimer m_progressTimer;  // follows the list write's progress
     bool m_lineFree = true;
-    bool m_scanning = false;  // from the scan's start until the window has heard its end
-    bool m_writing = false;   // likewise for a list write
+    bool m_scanning = false;   // from the scan's start until the window has heard its end
+    bool m_writing = false;    // likewise for a list write
+    bool m_comparing = false;  // and a comparison
+    int m_compared = 0;        // meters of the comparison done
     bool m_scanStopped = false;
     QList<int> m_documentsToOpen;  // the meters whose documents are still to be opened and read
 
@@ -89,6 +109,8 @@ private:
     QTableView* m_table = nullptr;
     QPushButton* m_open = nullptr;
     QPushButton* m_write = nullptr;
+    QPushButton* m_compare = nullptr;
+    QPlainTextEdit* m_details = nullptr;
     QPushButton* m_csv = nullptr;
 };
 

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
@@ -23,9 +24,11 @@
 
 namespace {
 
-// Meters at 2 and 3, one logging at 5 and one that refuses the status read at 9.
-const std::vector<std::string> kLine{"--address", "2", "--address", "3",          "--address", "5",
-                                     "--address", "9", "--set",     "5@0x0110=8", "--fault",   "9@0x0110:exception=2"};
+// Meters at 2 and 3 (set apart by their wiring), one logging at 5 and one that
+// refuses the status read at 9.
+const std::vector<std::string> kLine{
+    "--address", "2",     "--address",  "3",     "--address",  "5",       "--address",
+    "9",         "--set", "3@0x0111=3", "--set", "5@0x0110=8", "--fault", "9@0x0110:exception=2"};
 
 }  // namespace
 
@@ -66,6 +69,20 @@ class LineWindowTest : public QObject {
         for (int address : addresses)
             selection->select(Meters()->index(Meters()->RowOf(address), 0),
                               QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+
+    // The settings of the meter at `address`, read into a document and saved in `folder`.
+    QString SettingsFileOf(int address, const QTemporaryDir& folder)
+    {
+        Select({address});
+        Window()->OpenButton()->click();
+        const int row = Meters()->RowOf(address);
+        if (!QTest::qWaitFor([&] { return !Cell(row, LineTableModel::Result).isEmpty(); }, 30000))
+            return {};
+        const QString path = folder.filePath(QStringLiteral("template.lod"));
+        std::string error;
+        return SaveDocumentFile(*Main()->ChildFrames().last()->GetDocument(), path.toStdString(), error) ? path
+                                                                                                         : QString();
     }
 
 private slots:
@@ -161,13 +178,9 @@ private slots:
     {
         SimulatorProcess sim(kLine);
         Scan(1, 9);
-        Select({2});
-        Window()->OpenButton()->click();
-        QTRY_VERIFY_WITH_TIMEOUT(!Cell(0, LineTableModel::Result).isEmpty(), 30000);
         QTemporaryDir folder;
-        const QString file = folder.filePath(QStringLiteral("template.lod"));
-        std::string error;
-        QVERIFY(SaveDocumentFile(*Main()->ChildFrames()[0]->GetDocument(), file.toStdString(), error));
+        const QString file = SettingsFileOf(2, folder);
+        QVERIFY(!file.isEmpty());
 
         Select({2, 3, 5});
         QVERIFY(Window()->WriteFileToSelection(file));
@@ -187,6 +200,37 @@ private slots:
                               QString::fromUtf8("ロギング処理中です")}));
         QCOMPARE(Cell(Meters()->RowOf(3), LineTableModel::Progress), QString());
         QCOMPARE(Window()->ProgressText()->text(), QString::fromUtf8("書き込み終了  3 台中 2 台成功"));
+        QVERIFY(Enabled(command::Read));
+    }
+
+    // Each selected meter is read and compared with the file; the current row's
+    // differences, or why it could not be read, show in the pane below.
+    void aFileIsComparedWithEachSelectedMeter()
+    {
+        SimulatorProcess sim(kLine);
+        Scan(1, 9);
+        QTemporaryDir folder;
+        const QString file = SettingsFileOf(2, folder);
+        QVERIFY(!file.isEmpty());
+
+        Select({2, 3, 5});
+        QVERIFY(Window()->CompareFileWithSelection(file));
+        QVERIFY(Window()->IsWorking());
+        QVERIFY(!Enabled(command::Read));
+        QTRY_VERIFY_WITH_TIMEOUT(!Window()->IsWorking(), 60000);
+        const QStringList results{Cell(Meters()->RowOf(2), LineTableModel::Result),
+                                  Cell(Meters()->RowOf(3), LineTableModel::Result),
+                                  Cell(Meters()->RowOf(5), LineTableModel::Result)};
+        QCOMPARE(results,
+                 (QStringList{QString::fromUtf8("一致"), QString::fromUtf8("1 件の相違"),
+                              QString::fromUtf8("読めませんでした")}));
+        QCOMPARE(Window()->ProgressText()->text(), QString::fromUtf8("比較終了  一致 1 台、相違 1 台、読めず 1 台"));
+
+        Window()->Table()->setCurrentIndex(Meters()->index(Meters()->RowOf(3), 0));
+        QCOMPARE(Window()->DetailsPane()->toPlainText(),
+                 QString::fromUtf8("wiringSystem  ファイル: 1 (単相２線式)  計器: 3 (三相３線式)"));
+        Window()->Table()->setCurrentIndex(Meters()->index(Meters()->RowOf(5), 0));
+        QCOMPARE(Window()->DetailsPane()->toPlainText(), QString::fromUtf8("ロギング処理中です"));
         QVERIFY(Enabled(command::Read));
     }
 

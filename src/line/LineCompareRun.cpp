@@ -1,0 +1,67 @@
+#include "line/LineCompareRun.h"
+
+#include <system_error>
+
+#include "document/SettingDifferences.h"
+#include "line/MeterResultText.h"
+#include "operations/Workers.h"
+
+namespace {
+
+// Each differing setting on a line of its own, the file's value before the meter's.
+QString DifferenceLines(const std::vector<SettingDifference>& differences)
+{
+    QStringList lines;
+    for (const SettingDifference& difference : differences)
+        lines.append(QString::fromUtf8("%1  ファイル: %2  計器: %3")
+                         .arg(QString::fromStdString(difference.name), QString::fromStdString(difference.left),
+                              QString::fromStdString(difference.right)));
+    return lines.join(u'\n');
+}
+
+}  // namespace
+
+bool LineCompareRun::Start(std::unique_ptr<Cglt30_loaderDoc> file, const PortSettingIndices& port,
+                           const QList<int>& addresses)
+{
+    m_runner.Join();
+    m_file = std::move(file);
+    try {
+        m_runner.Start([this, port, addresses](std::stop_token stop) { CompareEach(port, addresses, stop); },
+                       [this] {
+                           QMetaObject::invokeMethod(
+                               this, [this] { emit Ended(); }, Qt::QueuedConnection);
+                       });
+    } catch (const std::system_error&) {
+        return false;
+    }
+    return true;
+}
+
+// Runs on the runner's thread; every signal is emitted on the object's own.
+void LineCompareRun::CompareEach(const PortSettingIndices& port, const QList<int>& addresses,
+                                 const std::stop_token& stop)
+{
+    const auto post = [this](auto call) { QMetaObject::invokeMethod(this, call, Qt::QueuedConnection); };
+    for (int address : addresses) {
+        if (stop.stop_requested())
+            return;
+        post([this, address] { emit Reading(address); });
+        Cglt30_loaderDoc meter;
+        meter.PortSettings = port;
+        meter.commAddress = address;
+        meter.SetStopToken(stop);
+        const TransferStatus status = ReadWorker(meter);
+        if (stop.stop_requested())
+            return;  // a Read cut short tells nothing of the meter
+        QString result = QString::fromUtf8("読めませんでした");
+        QString details = MeterResultText(status, meter);
+        if (status == transfer::kSuccess) {
+            const std::vector<SettingDifference> differences = SettingDifferences(*m_file, meter);
+            result = differences.empty() ? QString::fromUtf8("一致")
+                                         : QString::fromUtf8("%1 件の相違").arg(differences.size());
+            details = DifferenceLines(differences);
+        }
+        post([this, address, result, details] { emit MeterCompared(address, result, details); });
+    }
+}

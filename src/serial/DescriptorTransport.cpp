@@ -7,13 +7,6 @@
 
 namespace {
 
-int RemainingMs(LineTransport::Clock::time_point deadline)
-{
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - LineTransport::Clock::now()).count();
-    return left > 0 ? static_cast<int>(left) : 0;
-}
-
 // Whether the descriptor is ready for `events` by the deadline; false on a
 // time-out and when the device went away (POLLHUP or POLLERR alone).
 bool AwaitReady(int fd, short events, LineTransport::Clock::time_point deadline)

@@ -1,5 +1,7 @@
 #pragma once
+#include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -42,3 +44,11 @@ protected:
 private:
     std::string openFailure_;
 };
+
+// The milliseconds left until the deadline, for the system's waits; 0 once it has passed.
+inline int RemainingMs(LineTransport::Clock::time_point deadline)
+{
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - LineTransport::Clock::now()).count();
+    return static_cast<int>(std::clamp<std::int64_t>(left, 0, INT_MAX));
+}

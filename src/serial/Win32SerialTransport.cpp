@@ -17,14 +17,10 @@ constexpr DWORD kBufferSize = 4096;
 // slice: under wine each change is a round trip to its server.
 constexpr DWORD kSliceMs = 50;
 
-DWORD RemainingMs(Win32SerialTransport::Clock::time_point deadline)
+DWORD SliceMs(Win32SerialTransport::Clock::time_point deadline)
 {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Win32SerialTransport::Clock::now());
-    return left.count() > 0 ? static_cast<DWORD>(std::min<long long>(left.count(), MAXDWORD - 1)) : 0;
+    return std::min(static_cast<DWORD>(RemainingMs(deadline)), kSliceMs);
 }
-
-DWORD SliceMs(Win32SerialTransport::Clock::time_point deadline) { return std::min(RemainingMs(deadline), kSliceMs); }
 
 BYTE ParityCode(LineSettings::Parity parity)
 {

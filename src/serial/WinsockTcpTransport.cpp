@@ -12,13 +12,6 @@ namespace {
 // A gateway that does not answer within this is as absent as a missing device.
 constexpr std::chrono::milliseconds kConnectTimeout{3000};
 
-int RemainingMs(LineTransport::Clock::time_point deadline)
-{
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - LineTransport::Clock::now()).count();
-    return left > 0 ? static_cast<int>(left) : 0;
-}
-
 // Whether the socket is ready for `events` by the deadline; false on a
 // time-out and when the connection failed.
 bool AwaitReady(SOCKET socket, SHORT events, LineTransport::Clock::time_point deadline)

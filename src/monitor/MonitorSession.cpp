@@ -213,7 +213,7 @@ DocumentReading MonitorSession::ApplyTo(Target& target, const MeterPoll& poll, c
         filesComplete_ = false;
 
     DocumentReading reading{&document,  poll.ok,      std::move(texts.display), std::move(texts.caption),
-                            texts.unit, texts.energy, TimeLabel(poll.time)};
+                            texts.unit, texts.energy, texts.values,           TimeLabel(poll.time)};
     if (options_.save)
         reading.saving = SavingOf(target.file);
     return reading;

@@ -12,6 +12,7 @@
 #include "document/MonitorTexts.h"
 #include "document/Cglt30_loaderDoc.h"
 #include "monitor/MonitorSchedule.h"
+#include "monitor/TrendValues.h"
 #include "serial/comm.h"
 
 // Where the monitor files go and how often the meters are read.
@@ -65,6 +66,7 @@ struct DocumentReading {
     std::string caption;     // energy caption; empty for a failed reading
     std::uint32_t unit = 0;  // 0 = kWh, else MWh
     float energy = 0.0F;
+    TrendValues values;     // not used for a failed reading
     std::string timeLabel;  // hh:mm:ss of the tick, for the trend
     // Unsaved: the file could not be made; Unwritten: a line of it could not be written.
     enum class Saving { Off, Saving, Unsaved, Unwritten } saving = Saving::Off;

@@ -59,6 +59,13 @@ QuantityText Measurement(const Cglt30_loaderDoc& document, std::int32_t raw, int
     return Number(document, raw, decimals);
 }
 
+std::optional<float> MeasuredValue(const Cglt30_loaderDoc& document, std::int32_t raw, int decimals)
+{
+    if (raw == kUnderRange || raw == kOverRange)
+        return std::nullopt;
+    return document.FromRaw(raw, static_cast<std::int16_t>(decimals));
+}
+
 QuantityText Co2(float kilograms)
 {
     std::string text = FixedPointText(static_cast<double>(kilograms), kCo2Decimals);
@@ -112,6 +119,11 @@ ReadingTexts ReadingTexts::FromRegisters(const Cglt30_loaderDoc& document, const
                   Number(document, raw[kFrequency], kFrequencyDecimals), Co2(energy * coefficient)},
                  unit);
     texts.energy = energy;
+    texts.values.activePower = document.FromRaw(raw[kActivePower], static_cast<std::int16_t>(powerDecimals));
+    for (std::size_t phase = 0; phase < texts.values.current.size(); ++phase) {
+        texts.values.current[phase] = MeasuredValue(document, raw[kCurrent + phase], currentDecimals);
+        texts.values.voltage[phase] = MeasuredValue(document, raw[kVoltage + phase], kVoltageDecimals);
+    }
     texts.caption = unit == 0 ? "積算電力 ( kWh )" : "積算電力 ( MWh )";
     return texts;
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "document/MonitorTexts.h"
+#include "monitor/TrendValues.h"
 
 class Cglt30_loaderDoc;
 
@@ -22,6 +23,7 @@ struct ReadingTexts {
     std::string caption;  // energy caption with its unit; empty for a failed reading
     std::uint32_t unit = 0;
     float energy = 0.0F;
+    TrendValues values;
 
     // A successful reading of the registers, with the decimal counts of the
     // currents and the powers; the document gives the CO2 coefficient and what

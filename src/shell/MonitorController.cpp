@@ -198,7 +198,7 @@ void MonitorController::ShowReading(const DocumentReading& reading)
 {
     const QString caption = QString::fromStdString(reading.caption);
     const TrendReading trend{reading.ok, static_cast<int>(reading.unit), reading.energy,
-                             QString::fromStdString(reading.timeLabel)};
+                             QString::fromStdString(reading.timeLabel), reading.values};
     for (CChildFrame* frame : FramesOf(reading.document)) {
         if (TrendWindow* window = frame->TrendDialog())
             window->AddReading(trend);

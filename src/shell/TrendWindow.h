@@ -3,16 +3,20 @@
 #include <QString>
 #include <functional>
 
+#include "monitor/TrendValues.h"
+
 // One reading as the trend of a frame receives it.
 struct TrendReading {
     bool ok = false;
     int unit = 0;          // 0 = kWh, else MWh
     float energy = 0.0F;   // the integrated energy; not used for a failed reading
     QString timeLabel;     // hh:mm:ss of the tick
+    TrendValues values;    // not used for a failed reading
 };
 
-// The modeless window of a document's frame that plots the integrated energy of
-// the last readings. Lives in the views library; the frame reaches it through here.
+// The modeless window of a document's frame that plots the integrated energy,
+// the active power, the currents or the voltages of the last readings. Lives in
+// the views library; the frame reaches it through here.
 class TrendWindow : public QDialog {
     Q_OBJECT
 public:

@@ -64,8 +64,8 @@ class CTrendGraphDlgTest : public QObject {
     QString Text(const char* name) const { return Find<QLabel>(name)->text(); }
     QImage Plot() const { return Find<QWidget>("plot")->grab().toImage(); }
 
-    void Add(float energy, int second, int unit = 0) { m_dlg->AddReading({true, unit, energy, Time(second)}); }
-    void AddFailed(int second) { m_dlg->AddReading({false, 0, 0.0F, Time(second)}); }
+    void Add(float energy, int second, int unit = 0) { m_dlg->AddReading({true, unit, energy, Time(second), {}}); }
+    void AddFailed(int second) { m_dlg->AddReading({false, 0, 0.0F, Time(second), {}}); }
 
 private slots:
     void init()

@@ -92,4 +92,16 @@ INSTANTIATE_TEST_SUITE_P(
                     "50.0,466.641,",
                     "積算電力 ( kWh )", 1234.5F}));
 
+// What the trend plots besides the energy: the values of the texts, with no
+// value where a phase shows a marker.
+TEST(ReadingValuesTest, TrendValuesFollowTheTextsAndSkipMarkers)
+{
+    const Cglt30_loaderDoc document;
+    const ReadingTexts texts = ReadingTexts::FromRegisters(
+        document, ReadingTexts::Registers{1234, -120, kLow, kHigh, 10600, kHigh, 2003, kLow, 98, 500, 12345, 1}, 3, 2);
+    EXPECT_EQ(texts.values.activePower, 12.34F);
+    EXPECT_EQ(texts.values.current, (std::array<std::optional<float>, 3>{std::nullopt, std::nullopt, 10.6F}));
+    EXPECT_EQ(texts.values.voltage, (std::array<std::optional<float>, 3>{std::nullopt, 200.3F, std::nullopt}));
+}
+
 }  // namespace

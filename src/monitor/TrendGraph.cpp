@@ -16,7 +16,7 @@ int Truncate(double value)
 }
 
 // Rounded positions of the inner grid lines, vertical and horizontal by turns.
-std::vector<TrendLine> GridLines(int width, int height)
+std::vector<TrendLine> TenthLines(int width, int height)
 {
     std::vector<TrendLine> lines;
     for (int i = 1; i < kGridDivisions; ++i) {
@@ -43,6 +43,8 @@ int CurveHeight(std::int32_t scaled, float yStep)
     return y == 0 ? 1 : y;
 }
 
+float StepOf(int length, std::size_t parts) { return static_cast<float>(length) / static_cast<float>(parts); }
+
 }  // namespace
 
 void TrendGraph::SetSeriesColour(std::size_t series, TrendColour colour)
@@ -67,19 +69,19 @@ void TrendGraph::AddSample(std::size_t series, float value, const std::string& l
 {
     if (series >= m_raw.size() || m_labels.empty())
         return;
-    // Until the buffer has filled, the oldest label is the first sample's time.
-    if (m_sampleCount == 0)
-        std::fill(m_labels.begin(), m_labels.end(), label);
-    if (m_sampleCount < LastIndex())
-        ++m_sampleCount;
-
-    std::shift_left(m_scaled[series].begin(), m_scaled[series].end(), 1);
-    std::shift_left(m_raw[series].begin(), m_raw[series].end(), 1);
-    std::shift_left(m_labels.begin(), m_labels.end(), 1);
-    m_scaled[series].back() = Scaled(value);
-    m_raw[series].back() = value;
-    m_labels.back() = label;
+    AdvanceLabels(label);
+    PushValue(series, value);
     // Every sample is followed by a redraw, which brings the older points to the current bounds.
+    RescaleIfBoundsChanged();
+}
+
+void TrendGraph::AddPoint(const std::vector<float>& values, const std::string& label)
+{
+    if (values.size() != m_raw.size() || m_labels.empty())
+        return;
+    AdvanceLabels(label);
+    for (std::size_t series = 0; series < values.size(); ++series)
+        PushValue(series, values[series]);
     RescaleIfBoundsChanged();
 }
 
@@ -96,8 +98,9 @@ void TrendGraph::Reset()
 TrendPicture TrendGraph::Redraw(int width, int height)
 {
     RescaleIfBoundsChanged();
-    TrendPicture picture{
-        width, height, m_background, m_frame, m_grid, GridLines(width, height), MiddleLine(width, height), {}};
+    TrendPicture picture{width, height, m_background, m_frame, m_grid, GridLines(width, height), std::nullopt, {}};
+    if (m_valueTicks.empty())
+        picture.middleLine = MiddleLine(width, height);
     for (std::size_t series = 0; series < m_scaled.size(); ++series)
         picture.curves.push_back(CurveOf(series, width, height));
     return picture;
@@ -107,6 +110,26 @@ std::string TrendGraph::FirstLabel() const { return m_labels.empty() ? kEmptyLab
 
 std::string TrendGraph::LastLabel() const { return m_labels.empty() ? kEmptyLabel : m_labels.back(); }
 
+void TrendGraph::AdvanceLabels(const std::string& label)
+{
+    // Until the buffer has filled, the oldest label is the first sample's time.
+    if (m_sampleCount == 0)
+        std::fill(m_labels.begin(), m_labels.end(), label);
+    if (m_sampleCount < LastIndex())
+        ++m_sampleCount;
+    std::shift_left(m_labels.begin(), m_labels.end(), 1);
+    m_labels.back() = label;
+}
+
+// The oldest point falls out.
+void TrendGraph::PushValue(std::size_t series, float value)
+{
+    std::shift_left(m_scaled[series].begin(), m_scaled[series].end(), 1);
+    std::shift_left(m_raw[series].begin(), m_raw[series].end(), 1);
+    m_scaled[series].back() = Scaled(value);
+    m_raw[series].back() = value;
+}
+
 // A value below the range, and so an empty point, is not drawn.
 std::int32_t TrendGraph::Scaled(float value) const
 {
@@ -115,13 +138,12 @@ std::int32_t TrendGraph::Scaled(float value) const
     return scaled >= 0.0 ? Truncate(scaled) : kNotDrawn;
 }
 
-// Scaled values are remade from the raw ones only when the band changes, and a
-// change of band always moves both bounds.
+// Scaled values are remade from the raw ones only when the bounds change.
 void TrendGraph::RescaleIfBoundsChanged()
 {
     if (!m_scaledBounds)
         m_scaledBounds = m_bounds;
-    if (m_bounds.min == m_scaledBounds->min || m_bounds.max == m_scaledBounds->max)
+    if (m_bounds.min == m_scaledBounds->min && m_bounds.max == m_scaledBounds->max)
         return;
     for (std::size_t series = 0; series < m_raw.size(); ++series)
         std::transform(m_raw[series].begin(), m_raw[series].end(), m_scaled[series].begin(),
@@ -129,13 +151,32 @@ void TrendGraph::RescaleIfBoundsChanged()
     m_scaledBounds = m_bounds;
 }
 
+// The ten equal parts, or the vertical tenths with a line at each value tick,
+// on the row where a curve at that value runs.
+std::vector<TrendLine> TrendGraph::GridLines(int width, int height) const
+{
+    std::vector<TrendLine> lines = TenthLines(width, height);
+    if (m_valueTicks.empty())
+        return lines;
+    std::erase_if(lines, [](const TrendLine& line) { return line.y1 == line.y2; });
+    const float yStep = StepOf(height, static_cast<std::size_t>(m_scale));
+    for (float tick : m_valueTicks) {
+        const std::int32_t scaled = Scaled(tick);
+        const int y = height - CurveHeight(scaled, yStep);
+        // The bounds themselves lie on the border.
+        if (scaled != kNotDrawn && y > 0 && y < height - 1)
+            lines.push_back({1, y, width - 1, y});
+    }
+    return lines;
+}
+
 // Each drawn point starts a segment to the next point; a segment towards an
 // empty point drops to the bottom edge.
 TrendCurve TrendGraph::CurveOf(std::size_t series, int width, int height) const
 {
     const std::vector<std::int32_t>& scaled = m_scaled[series];
-    const float xStep = static_cast<float>(width) / static_cast<float>(LastIndex());
-    const float yStep = static_cast<float>(height) / static_cast<float>(m_scale);
+    const float xStep = StepOf(width, LastIndex());
+    const float yStep = StepOf(height, static_cast<std::size_t>(m_scale));
     const auto x = [xStep](std::size_t j) { return Truncate(static_cast<float>(j) * xStep); };
     TrendCurve curve{ColourOf(series), {}};
     for (std::size_t j = 0; j + 1 < scaled.size(); ++j) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "monitor/TrendPicture.h"
@@ -24,7 +25,12 @@ public:
     // Empties every series: `points` points each, scaled values up to `scale`.
     void Init(std::int32_t scale, std::size_t points, std::size_t seriesCount);
     void SetBounds(float min, float max);
+    // Horizontal grid lines at these values instead of the ten equal parts and
+    // the middle line; none gives the ten parts back.
+    void SetValueTicks(std::vector<float> ticks) { m_valueTicks = std::move(ticks); }
     void AddSample(std::size_t series, float value, const std::string& label);
+    // One point of every series at once, under one label: values[s] for series s.
+    void AddPoint(const std::vector<float>& values, const std::string& label);
     // Empties the curves and labels; the bounds stay.
     void Reset();
     // What a redraw of a width × height plot draws. Scaled values made with
@@ -34,6 +40,10 @@ public:
     // The labels of the oldest and the newest point.
     std::string FirstLabel() const;
     std::string LastLabel() const;
+    // One label per point, oldest first.
+    const std::vector<std::string>& Labels() const { return m_labels; }
+    // Samples since the last Reset, counting up to the number of points - 1.
+    std::size_t SampleCount() const { return m_sampleCount; }
     const std::vector<float>& RawValues(std::size_t series) const { return m_raw.at(series); }
     const std::vector<std::int32_t>& ScaledValues(std::size_t series) const { return m_scaled.at(series); }
 
@@ -43,8 +53,11 @@ private:
         float max;
     };
 
+    void AdvanceLabels(const std::string& label);
+    void PushValue(std::size_t series, float value);
     std::int32_t Scaled(float value) const;
     void RescaleIfBoundsChanged();
+    std::vector<TrendLine> GridLines(int width, int height) const;
     TrendCurve CurveOf(std::size_t series, int width, int height) const;
     TrendColour ColourOf(std::size_t series) const;
     std::size_t LastIndex() const { return m_labels.size() - 1; }
@@ -59,5 +72,6 @@ private:
     std::vector<std::string> m_labels;
     std::size_t m_sampleCount = 0;  // since the last Reset, up to the last index
     Bounds m_bounds{0.0F, 0.0F};
+    std::vector<float> m_valueTicks;
     std::optional<Bounds> m_scaledBounds;  // the bounds the scaled values were made with
 };

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 struct TrendColour {
@@ -25,7 +26,7 @@ struct TrendCurve {
 
 // Everything one redraw of a width × height plot puts on it, in drawing order:
 // the background with a border in the frame colour, the grid, the middle line in
-// the frame colour, then the curves. Lines may reach outside the plot; the
+// the frame colour (on the fixed ten-part grid only), then the curves. Lines may reach outside the plot; the
 // painter clips them.
 struct TrendPicture {
     int width = 0;
@@ -34,6 +35,6 @@ struct TrendPicture {
     TrendColour frame;
     TrendColour grid;
     std::vector<TrendLine> gridLines;
-    TrendLine middleLine;
+    std::optional<TrendLine> middleLine;
     std::vector<TrendCurve> curves;  // one per series
 };

@@ -131,4 +131,57 @@ TEST(TrendGraphGridTest, GridAndMiddleLineAreRoundedToWholePixels)
     EXPECT_EQ(picture.middleLine, (TrendLine{0, 123, 612, 123}));
 }
 
+// Bounds that follow the data may move one at a time.
+TEST_F(TrendGraphTest, MovingOneBoundRescalesTheStoredPoints)
+{
+    graph.SetBounds(0.0F, 10.0F);
+    graph.AddSample(0, 5.0F, "10:00:00");
+    EXPECT_EQ(Scaled(0), 500);
+    graph.SetBounds(0.0F, 20.0F);
+    graph.Redraw(kWidth, kHeight);
+    EXPECT_EQ(Scaled(0), 250);
+}
+
+// The phases of one reading share one point and one label.
+TEST(TrendGraphSeriesTest, PointOfEverySeriesAdvancesTheLabelsOnce)
+{
+    TrendGraph graph;
+    graph.Init(1000, kPoints, 3);
+    graph.SetBounds(0.0F, 100.0F);
+    graph.AddPoint({10.0F, 20.0F, TrendGraph::kNoSample}, "10:00:00");
+    graph.AddPoint({11.0F, 21.0F, 31.0F}, "10:00:01");
+    EXPECT_EQ(graph.SampleCount(), 2U);
+    EXPECT_EQ(graph.Labels()[kPoints - 2], "10:00:00");
+    EXPECT_EQ(graph.LastLabel(), "10:00:01");
+    EXPECT_EQ(graph.RawValues(1)[kPoints - 2], 20.0F);
+    EXPECT_EQ(graph.RawValues(2)[kPoints - 2], TrendGraph::kNoSample);
+    EXPECT_EQ(graph.ScaledValues(2).back(), 310);
+
+    const TrendPicture picture = graph.Redraw(kWidth, kHeight);
+    ASSERT_EQ(picture.curves.size(), 3U);
+    EXPECT_EQ(picture.curves[0].segments.size(), 1U);
+    EXPECT_TRUE(picture.curves[2].segments.empty());  // its older point is empty
+}
+
+// Ticks at 0, 2.5, ... 10 of a 0..10 range: lines at the three inner ones, on
+// the rows where a curve at those values runs; the bounds lie on the border.
+TEST(TrendGraphGridTest, ValueTicksReplaceTheHorizontalTenthsAndTheMiddleLine)
+{
+    TrendGraph graph;
+    graph.Init(1000, kPoints, 1);
+    graph.SetBounds(0.0F, 10.0F);
+    graph.SetValueTicks({0.0F, 2.5F, 5.0F, 7.5F, 10.0F});
+    const TrendPicture picture = graph.Redraw(kWidth, kHeight);
+    EXPECT_FALSE(picture.middleLine);
+    std::vector<TrendLine> horizontal;
+    for (const TrendLine& line : picture.gridLines) {
+        if (line.y1 == line.y2)
+            horizontal.push_back(line);
+    }
+    const std::vector<TrendLine> expected{
+        {1, 150, kWidth - 1, 150}, {1, 100, kWidth - 1, 100}, {1, 50, kWidth - 1, 50}};
+    EXPECT_EQ(horizontal, expected);
+    EXPECT_EQ(picture.gridLines.size(), 9U + 3U);
+}
+
 }  // namespace

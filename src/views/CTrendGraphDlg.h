@@ -1,19 +1,29 @@
 #pragma once
 #include <QTimer>
+#include <array>
 #include <memory>
 
 #include "shell/TrendWindow.h"
 
+class QComboBox;
 class QLabel;
+class QStackedWidget;
+class QWidget;
 class TrendGraph;
 class TrendPlotArea;
+class TrendTimeAxis;
+class TrendValueAxis;
 
-// The trend window of a document's frame: the integrated energy of the last 556
-// readings as a red line on a black plot, the bounds of its range on the left and
-// the times of the oldest and the newest point below.
+// The trend window of a document's frame: one quantity of the last 556 readings
+// on a black plot (the integrated energy in fixed bands, or the active power, the
+// three currents or the three voltages on a scale that follows them), the range
+// on the left and the times under the plot.
 class CTrendGraphDlg : public TrendWindow {
     Q_OBJECT
 public:
+    // The quantities in the order of the window's choice.
+    enum class Quantity { Energy, ActivePower, Current, Voltage };
+
     explicit CTrendGraphDlg(QWidget* parent = nullptr);
     ~CTrendGraphDlg() override;
 
@@ -25,20 +35,42 @@ public:
     void SetRange(int unit, float latest);
     void UpdateTimeLabels();
 
+    // Shows the quantity's graph; all of them are kept up to date.
+    void ShowQuantity(Quantity quantity);
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    static constexpr std::size_t kMeasurements = 3;  // the quantities besides the energy
+
     void BuildControls();
+    QWidget* BuildEnergyBounds();
+    QWidget* BuildLegend();
+    void AddMeasurements(const TrendReading& reading);
+    // Fits the measurement's scale to the values its graph holds.
+    void FitScale(std::size_t measurement);
+    TrendGraph& GraphOf(Quantity quantity) const;
+    void ShowCaptions();
     void ShowUnit(int unit);
     void OnRefreshTimer();
 
-    std::unique_ptr<TrendGraph> m_pGraph;
+    std::unique_ptr<TrendGraph> m_pGraph;  // the energy
+    std::array<std::unique_ptr<TrendGraph>, kMeasurements> m_measurementGraphs;
+    Quantity m_quantity = Quantity::Energy;
+    int m_energyUnit = 0;
     TrendPlotArea* m_plot = nullptr;
+    QLabel* m_title = nullptr;
+    QLabel* m_axisUnit = nullptr;
+    QStackedWidget* m_valueAxes = nullptr;
+    TrendValueAxis* m_valueAxis = nullptr;
+    TrendTimeAxis* m_timeAxis = nullptr;
     QLabel* m_maxText = nullptr;
     QLabel* m_minText = nullptr;
     QLabel* m_startTime = nullptr;
     QLabel* m_endTime = nullptr;
     QLabel* m_unitCaption = nullptr;
+    QWidget* m_legend = nullptr;
+    QComboBox* m_choice = nullptr;
     QTimer m_refreshTimer;
 };

@@ -26,7 +26,8 @@ QImage Render(const TrendPicture& picture)
     for (const TrendLine& line : picture.gridLines)
         DrawLine(painter, line);
     painter.setPen(LinePen(picture.frame));
-    DrawLine(painter, picture.middleLine);
+    if (picture.middleLine)
+        DrawLine(painter, *picture.middleLine);
     for (const TrendCurve& curve : picture.curves) {
         painter.setPen(LinePen(curve.colour));
         for (const TrendLine& segment : curve.segments)
@@ -37,9 +38,15 @@ QImage Render(const TrendPicture& picture)
 
 }  // namespace
 
-TrendPlotArea::TrendPlotArea(TrendGraph& graph, QWidget* parent) : QWidget(parent), m_graph(graph)
+TrendPlotArea::TrendPlotArea(TrendGraph& graph, QWidget* parent) : QWidget(parent), m_graph(&graph)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void TrendPlotArea::SetGraph(TrendGraph& graph)
+{
+    m_graph = &graph;
+    Redraw();
 }
 
 void TrendPlotArea::Redraw()
@@ -64,6 +71,7 @@ QSize TrendPlotArea::PixelSize() const { return (QSizeF(size()) * devicePixelRat
 void TrendPlotArea::RenderImage()
 {
     const QSize pixels = PixelSize();
-    m_image = Render(m_graph.Redraw(pixels.width(), pixels.height()));
+    m_picture = m_graph->Redraw(pixels.width(), pixels.height());
+    m_image = Render(m_picture);
     m_image.setDevicePixelRatio(devicePixelRatioF());
 }

@@ -2,6 +2,8 @@
 #include <QImage>
 #include <QWidget>
 
+#include "monitor/TrendPicture.h"
+
 class TrendGraph;
 
 // The plot of the trend window. A redraw paints the graph into an off-screen
@@ -11,7 +13,11 @@ class TrendPlotArea : public QWidget {
 public:
     explicit TrendPlotArea(TrendGraph& graph, QWidget* parent = nullptr);
 
+    // The graph drawn from now on; the window keeps one per quantity.
+    void SetGraph(TrendGraph& graph);
     void Redraw();
+    // What the last redraw drew, in device pixels.
+    const TrendPicture& Picture() const { return m_picture; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -20,6 +26,7 @@ private:
     QSize PixelSize() const;
     void RenderImage();
 
-    TrendGraph& m_graph;
+    TrendGraph* m_graph;
+    TrendPicture m_picture;
     QImage m_image;
 };

@@ -1,11 +1,17 @@
+#include <QComboBox>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTime>
 #include <memory>
 
+#include "monitor/TrendScale.h"
 #include "views/CTrendGraphDlg.h"
 #include "views/SettingsViews.h"
+#include "views/TrendPlotArea.h"
+#include "views/TrendTimeAxis.h"
+#include "views/TrendValueAxis.h"
 
 namespace {
 
@@ -66,6 +72,15 @@ class CTrendGraphDlgTest : public QObject {
 
     void Add(float energy, int second, int unit = 0) { m_dlg->AddReading({true, unit, energy, Time(second), {}}); }
     void AddFailed(int second) { m_dlg->AddReading({false, 0, 0.0F, Time(second), {}}); }
+    // A reading of all quantities: power p, currents around 10 A, voltages
+    // around 200 V; phase T of the currents out of range.
+    void AddMeasured(float power, int second)
+    {
+        const TrendValues values{power, {10.5F, 10.4F, std::nullopt}, {200.1F, 200.3F, 199.8F}};
+        m_dlg->AddReading({true, 0, 5.0F, Time(second), values});
+    }
+    const TrendPicture& Picture() const { return Find<TrendPlotArea>("plot")->Picture(); }
+    void Choose(int index) { Find<QComboBox>("quantity")->setCurrentIndex(index); }
 
 private slots:
     void init()
@@ -146,6 +161,108 @@ private slots:
         QCOMPARE(Text("minText"), QStringLiteral("10.000"));
         QCOMPARE(Text("startTime"), Time(0));
         QCOMPARE(Text("endTime"), Time(1));
+    }
+
+    void energyIsTheDefaultChoice()
+    {
+        const auto* choice = Find<QComboBox>("quantity");
+        QCOMPARE(choice->currentIndex(), 0);
+        const QStringList items{QStringLiteral("積算電力"), QStringLiteral("有効電力"), QStringLiteral("電流"),
+                                QStringLiteral("電圧")};
+        for (int index = 0; index < items.size(); ++index)
+            QCOMPARE(choice->itemText(index), items[index]);
+        QVERIFY(Find<QLabel>("maxText")->isVisible());
+        QVERIFY(!Find<TrendValueAxis>("valueAxis")->isVisible());
+        QVERIFY(!Find<QWidget>("legend")->isVisible());
+        QVERIFY(Picture().middleLine);
+    }
+
+    void choiceShowsTheQuantityOnAScaleThatFollowsIt_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("axisUnit");
+        QTest::addColumn<float>("low");
+        QTest::addColumn<float>("high");
+        QTest::addColumn<int>("curves");
+        QTest::newRow("active power") << 1 << QStringLiteral("有効電力トレンドグラフ")
+                                      << QStringLiteral("< 有効電力 ( kW ) >") << QStringLiteral("[kW]") << -2.0F
+                                      << 3.0F << 1;
+        QTest::newRow("current") << 2 << QStringLiteral("電流トレンドグラフ") << QStringLiteral("< 電流 ( A ) >")
+                                 << QStringLiteral("[A]") << 10.4F << 10.5F << 3;
+        QTest::newRow("voltage") << 3 << QStringLiteral("電圧トレンドグラフ") << QStringLiteral("< 電圧 ( V ) >")
+                                 << QStringLiteral("[V]") << 199.8F << 200.3F << 3;
+    }
+    void choiceShowsTheQuantityOnAScaleThatFollowsIt()
+    {
+        QFETCH(int, index);
+        QFETCH(float, low);
+        QFETCH(float, high);
+        QFETCH(int, curves);
+        for (int second = 0; second < 10; ++second)
+            AddMeasured(second % 2 == 0 ? -2.0F : 3.0F, second);
+        Choose(index);
+
+        QTEST(Text("title"), "title");
+        QTEST(Text("unitCaption"), "caption");
+        QTEST(Text("axisUnit"), "axisUnit");
+        QStringList ticks;
+        for (const std::string& text : TrendScaleFor(low, high).tickTexts)
+            ticks.append(QString::fromStdString(text));
+        QCOMPARE(Find<TrendValueAxis>("valueAxis")->Texts(), ticks);
+        QVERIFY(Find<TrendValueAxis>("valueAxis")->isVisible());
+        QVERIFY(!Find<QLabel>("maxText")->isVisible());
+        QCOMPARE(Find<QWidget>("legend")->isVisible(), curves == 3);
+
+        const TrendPicture& picture = Picture();
+        QVERIFY(!picture.middleLine);
+        QCOMPARE(static_cast<int>(picture.curves.size()), curves);
+        for (const TrendCurve& curve : picture.curves) {
+            // Every drawn point lies inside the plot.
+            for (const TrendLine& segment : curve.segments)
+                QVERIFY(segment.y1 >= 0 && segment.y1 < picture.height);
+        }
+        QCOMPARE(picture.curves[0].colour, (TrendColour{255, 0, 0}));
+        QCOMPARE(picture.curves[0].segments.size(), std::size_t{9});
+    }
+
+    void phaseOutOfRangeDrawsNothing()
+    {
+        for (int second = 0; second < 10; ++second)
+            AddMeasured(1.0F, second);
+        Choose(2);
+        QCOMPARE(Picture().curves.at(1).colour, (TrendColour{255, 255, 0}));
+        QCOMPARE(Picture().curves.at(1).segments.size(), std::size_t{9});
+        QVERIFY(Picture().curves.at(2).segments.empty());
+    }
+
+    void choosingEnergyAgainBringsBackItsBands()
+    {
+        Add(50.0F, 0);
+        Choose(3);
+        Choose(0);
+        QCOMPARE(Text("title"), QStringLiteral("積算電力トレンドグラフ"));
+        QCOMPARE(Text("unitCaption"), QStringLiteral("< 積算電力 ( kWh ) >"));
+        QCOMPARE(Text("axisUnit"), QString());
+        QCOMPARE(Text("maxText"), QStringLiteral("99.999"));
+        QVERIFY(Find<QLabel>("maxText")->isVisible());
+        QVERIFY(Picture().middleLine);
+    }
+
+    // A full buffer of readings a second apart, 9 min 15 s: labels at round
+    // minutes, as many as fit without one having to be left out.
+    void timeLabelsStandAlongTheAxis()
+    {
+        for (int second = 0; second < 556; ++second)
+            m_dlg->AddReading({true, 0, 5.0F, QTime(10, 0).addSecs(second).toString(QStringLiteral("hh:mm:ss")), {}});
+        const auto* axis = Find<TrendTimeAxis>("timeAxis");
+        const QStringList texts = axis->Texts();
+        QVERIFY2(texts.size() >= 4, qPrintable(texts.join(QLatin1Char(' '))));
+        QCOMPARE(texts.size(), static_cast<qsizetype>(axis->Ticks().size()));
+        QCOMPARE(texts.first(), QStringLiteral("10:00"));
+        for (qsizetype i = 1; i < texts.size(); ++i)
+            QVERIFY(texts[i - 1] < texts[i] && texts[i].size() == 5);
     }
 
     void enterAndEscapeDoNotCloseIt_data()

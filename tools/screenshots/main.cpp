@@ -2,11 +2,12 @@
 // traffic window during a Read, the monitor view, trend and traffic windows
 // after a while of monitoring a simulated meter, and the line window scanning
 // and writing a line of simulated meters, rendered into PNG files for the
-// README and the manual.
+// README and the manual. The trend window is shot with each of its quantities.
 //
 //   vmr24-screenshots FOLDER [--monitor-seconds N]      (default 60; 0 skips monitoring)
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFont>
 #include <QMdiArea>
@@ -79,6 +80,9 @@ const std::vector<std::string> kWidestValues = {"--set", "2@0x010A=12345678",   
                                                 "--set", "2@0x0100=-2147483647", "--set", "2@0x0102=-2147483648",
                                                 "--set", "2@0x0103=2147483647",  "--set", "2@0x0104=-2147483647"};
 
+// The trend window with each quantity of its choice, in the choice's order.
+constexpr const char* kTrendShots[] = {"trend.png", "trend-power.png", "trend-current.png", "trend-voltage.png"};
+
 // The traffic window halfway through a Read from a meter that answers late now and then.
 bool TrafficReadShot(Cglt30_loaderApp& app, CChildFrame* frame, const QDir& folder)
 {
@@ -128,8 +132,13 @@ bool MonitorShots(Cglt30_loaderApp& app, CChildFrame* frame, const QDir& folder,
     Show(frame, ViewKind::Monitor);
     TrendWindow* trend = frame->TrendDialog();
     trend->show();
-    RunEventLoopFor(1);
-    saved = Save(trend, folder, "trend.png") && saved;
+    auto* quantity = trend->findChild<QComboBox*>(QStringLiteral("quantity"));
+    for (int index = 0; index < quantity->count(); ++index) {
+        quantity->setCurrentIndex(index);
+        RunEventLoopFor(1);
+        saved = Save(trend, folder, kTrendShots[index]) && saved;
+    }
+    quantity->setCurrentIndex(0);
     saved = Save(main->TrafficView(), folder, "traffic-monitor.png") && saved;
     main->Action(command::Monitor)->trigger();
     return saved;

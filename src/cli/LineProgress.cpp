@@ -31,7 +31,7 @@ std::string ClockTime(LineProgress::Clock::time_point when)
 
 }  // namespace
 
-LineProgress::LineProgress(std::size_t meters) : meters_(meters)
+LineProgress::LineProgress(std::size_t meters, Pace pace) : meters_(meters), pace_(pace)
 {
     const std::lock_guard lock(CurrentGuard());
     Current() = this;
@@ -55,16 +55,19 @@ std::string LineProgress::Detail(int permille)
     const LineProgress* list = Current();
     if (!list)
         return {};
-    return Describe(list->done_, list->meters_, permille, list->start_, Clock::now());
+    return Describe(list->pace_, list->done_, list->meters_, permille, list->start_, Clock::now());
 }
 
-std::string LineProgress::Describe(std::size_t done, std::size_t meters, int permille, Clock::time_point start,
-                                   Clock::time_point now)
+std::string LineProgress::Describe(Pace pace, std::size_t done, std::size_t meters, int permille,
+                                   Clock::time_point start, Clock::time_point now)
 {
-    const std::size_t current = std::min(done + 1, meters);
-    std::string text = "meter " + std::to_string(current) + " of " + std::to_string(meters) + ", " +
-        std::to_string(done) + " done";
-    const double worked = static_cast<double>(done) + std::clamp(permille, 0, 1000) / 1000.0;
-    const auto end = EstimatedEnd(worked / static_cast<double>(meters), start, now);
+    const double part = std::clamp(permille, 0, 1000) / 1000.0;
+    const std::string counted = std::to_string(done) + " done";
+    const std::string of = " of " + std::to_string(meters);
+    const bool oneAfterAnother = pace == Pace::OneAfterAnother;
+    const std::string text = oneAfterAnother ? "meter " + std::to_string(std::min(done + 1, meters)) + of + ", " + counted
+                                             : std::to_string(done) + of + " done";
+    const double worked = oneAfterAnother ? (static_cast<double>(done) + part) / static_cast<double>(meters) : part;
+    const auto end = EstimatedEnd(worked, start, now);
     return end ? text + ", ends about " + ClockTime(*end) : text;
 }

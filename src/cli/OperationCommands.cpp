@@ -9,6 +9,7 @@
 #include "cli/CommandOutput.h"
 #include "cli/Commands.h"
 #include "cli/EachMeter.h"
+#include "cli/LineProgress.h"
 #include "cli/ProgressDisplay.h"
 #include "document/DocumentFile.h"
 #include "document/ParameterList.h"
@@ -160,6 +161,7 @@ int WriteMany(Cglt30_loaderDoc& doc, const Operation& operation, std::ostream& o
         meters.push_back(documents.back().get());
     }
     const auto line = [&](const MeterReport& report) {
+        LineProgress progressOfLine(meters.size(), LineProgress::Pace::AllAtOnce);
         const auto job = [&](std::stop_token stop, ProgressDisplay& progress) {
             // A result nobody can see ends the others' Writes too.
             std::stop_source lineStop;
@@ -168,6 +170,7 @@ int WriteMany(Cglt30_loaderDoc& doc, const Operation& operation, std::ostream& o
             WriteToLine(doc, meters, lineStop.get_token(), [&](std::size_t meter) {
                 const MeterResult result = MeterResult::From(meters[meter]->transferStatus, *meters[meter]);
                 succeeded = succeeded && result.succeeded;
+                progressOfLine.MeterDone();
                 progress.Interrupt([&] {
                     if (!report(meter, result))
                         lineStop.request_stop();

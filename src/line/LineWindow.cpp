@@ -172,6 +172,8 @@ void LineWindow::BuildTable()
 
 bool LineWindow::IsWorking() const { return m_scanning || m_writing || m_comparing; }
 
+bool LineWindow::CanUseLine() const { return m_lineFree && !IsWorking() && m_documentsToOpen.isEmpty(); }
+
 void LineWindow::FollowLineState(bool lineFree)
 {
     m_lineFree = lineFree;
@@ -195,7 +197,7 @@ void LineWindow::StopWork()
 
 void LineWindow::StartScan()
 {
-    if (IsWorking() || !m_lineFree || !m_documentsToOpen.isEmpty())
+    if (!CanUseLine())
         return;
     const LineScanRun::Range range{m_first->value(), m_last->value(), std::chrono::milliseconds(m_probeTime->value())};
     m_meters->Clear();
@@ -223,10 +225,9 @@ void LineWindow::OnScanEnded(const QString& failure)
 {
     m_scanning = false;
     m_progress->setValue(m_progress->maximum());
-    const QString found = FoundText(static_cast<int>(m_meters->Meters().size()));
-    m_progressText->setText(failure.isEmpty() ? (m_scanStopped ? QString::fromUtf8("スキャンを停止しました  ")
-                                                               : QString::fromUtf8("スキャン終了  ")) +
-                                    found
+    const QString end =
+        m_scanStopped ? QString::fromUtf8("スキャンを停止しました  ") : QString::fromUtf8("スキャン終了  ");
+    m_progressText->setText(failure.isEmpty() ? end + FoundText(static_cast<int>(m_meters->Meters().size()))
                                               : QString());
     emit WorkChanged();
     UpdateButtons();
@@ -236,7 +237,7 @@ void LineWindow::OnScanEnded(const QString& failure)
 
 void LineWindow::OpenDocuments()
 {
-    if (IsWorking() || !m_lineFree || !m_documentsToOpen.isEmpty())
+    if (!CanUseLine())
         return;
     m_documentsToOpen = SelectedAddresses();
     m_meters->ClearJobColumns();
@@ -255,7 +256,7 @@ void LineWindow::OpenNextDocument()
     if (!frame)
         return StopWork();
     m_meters->SetProgress(address, QString::fromUtf8("読み込み中"));
-    const bool started = frame->ReadForLine([this, address, frame](TransferStatus status, const QString&) {
+    const bool started = frame->ReadForLine([this, address, frame](TransferStatus status) {
         m_meters->SetProgress(address, {});
         m_meters->SetResult(address, MeterResultText(status, *frame->GetDocument()));
         OpenNextDocument();
@@ -279,7 +280,7 @@ void LineWindow::OnWriteChosen()
 bool LineWindow::WriteFileToSelection(const QString& path)
 {
     const QList<int> addresses = SelectedAddresses();
-    if (IsWorking() || !m_lineFree || !m_documentsToOpen.isEmpty() || addresses.isEmpty())
+    if (!CanUseLine() || addresses.isEmpty())
         return false;
     std::unique_ptr<Cglt30_loaderDoc> settings = LoadSettingsFile(path);
     if (!settings || RefuseFieldsOutOfRange(this, *settings))
@@ -365,7 +366,7 @@ void LineWindow::OnCompareChosen()
 bool LineWindow::CompareFileWithSelection(const QString& path)
 {
     const QList<int> addresses = SelectedAddresses();
-    if (IsWorking() || !m_lineFree || !m_documentsToOpen.isEmpty() || addresses.isEmpty())
+    if (!CanUseLine() || addresses.isEmpty())
         return false;
     std::unique_ptr<Cglt30_loaderDoc> file = LoadSettingsFile(path);
     if (!file)
@@ -440,7 +441,7 @@ QString LineWindow::DocumentTitle(int address) const
 
 void LineWindow::UpdateButtons()
 {
-    const bool free = m_lineFree && !IsWorking() && m_documentsToOpen.isEmpty();
+    const bool free = CanUseLine();
     const bool selected = m_table->selectionModel()->hasSelection();
     for (QWidget* box : {m_first, m_last, m_probeTime})
         box->setEnabled(!IsWorking());

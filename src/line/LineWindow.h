@@ -79,6 +79,8 @@ private:
     // The settings file at path, or nullptr after the user has been told why it would not load.
     std::unique_ptr<Cglt30_loaderDoc> LoadSettingsFile(const QString& path);
     void OnSaveCsv();
+    // Neither the documents nor the window's own work hold the line.
+    bool CanUseLine() const;
     QList<int> SelectedAddresses() const;
     QString DocumentTitle(int address) const;
     // Enables every command by its rule; runs whenever the state may have changed.

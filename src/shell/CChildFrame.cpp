@@ -272,7 +272,7 @@ void CChildFrame::OnWorkerFinished()
     if (m_formView)
         m_formView->ShowFromDocument();
     if (ended)
-        ended(status, text);
+        ended(status);
 }
 
 // The loader's message, its cause, and which of the open documents it is about.

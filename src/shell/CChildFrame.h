@@ -55,9 +55,8 @@ public:
     void OnWrite();
     void OnAcquireLogs();
     // The Read of a meter the line window opened: no question before it, and
-    // `ended` gets the status and the text the result box would have shown.
-    // False when the Read could not start.
-    using OperationEnded = std::function<void(TransferStatus status, const QString& text)>;
+    // `ended` gets the status instead of a result box. False when the Read could not start.
+    using OperationEnded = std::function<void(TransferStatus status)>;
     bool ReadForLine(OperationEnded ended);
     // True from an operation's start until its result has been shown;
     // meanwhile the frame is busy: no closing, saving, New or Open through it.

@@ -10,6 +10,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 
 #include "PrivateWorkingDirectory.h"
 #include "ShellFixture.h"
@@ -201,6 +202,34 @@ private slots:
         QCOMPARE(Cell(Meters()->RowOf(3), LineTableModel::Progress), QString());
         QCOMPARE(Window()->ProgressText()->text(), QString::fromUtf8("書き込み終了  3 台中 2 台成功"));
         QVERIFY(Enabled(command::Read));
+    }
+
+    // 停止 ends every meter's Write as a stopped Write ends: each leaves the setting mode.
+    void aStopEndsEveryMetersWrite()
+    {
+        SimulatorProcess sim(kLine);
+        Scan(1, 9);
+        QTemporaryDir folder;
+        const QString file = SettingsFileOf(2, folder);
+        QVERIFY(!file.isEmpty());
+        Select({2, 3});
+        QVERIFY(Window()->WriteFileToSelection(file));
+        const auto inSettingMode = [&sim](std::uint8_t meter) {
+            return std::ranges::count(sim.Requests(), RecordedRequest{meter, 6, 0x0999, 1, true}) == 1;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(inSettingMode(2) && inSettingMode(3), 10000);
+        Window()->StopButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!Window()->IsWorking(), 10000);
+        const QString stopped = QString::fromUtf8("異常終了しました  stopped on request before the end");
+        QCOMPARE(Cell(Meters()->RowOf(2), LineTableModel::Result), stopped);
+        QCOMPARE(Cell(Meters()->RowOf(3), LineTableModel::Result), stopped);
+        for (const std::uint8_t meter : {std::uint8_t{2}, std::uint8_t{3}}) {
+            std::vector<RecordedRequest> writes;
+            for (const RecordedRequest& request : sim.Requests())
+                if (request.slave == meter && request.function == 6)
+                    writes.push_back(request);
+            QCOMPARE(writes.back(), (RecordedRequest{meter, 6, 0x0999, 0, true}));
+        }
     }
 
     // Each selected meter is read and compared with the file; the current row's

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 
+#include "line/LineReading.h"
 #include "operations/LineScan.h"
 
 // One meter of the line as its row in the line window shows it: what the scan
@@ -11,5 +12,6 @@ struct LineMeter {
     QString document;  // the title of the document window open for it, empty when none
     QString progress;  // the current job's step for this meter
     QString result;    // how the last job ended for this meter
+    LineReading reading;  // while the window monitors the meter
     QString details;   // what lies behind the result: a comparison's differences, a failure's cause
 };

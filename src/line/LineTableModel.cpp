@@ -6,9 +6,14 @@
 
 namespace {
 
+static_assert(LineTableModel::ColumnCount - LineTableModel::Energy == LineReading::CellCount);
+
 QString Title(int column)
 {
-    static const char* const titles[] = {"アドレス", "状態", "応答", "ドキュメント", "進行", "結果"};
+    static const char* const titles[] = {"アドレス",    "状態",         "応答",         "ドキュメント", "進行",
+                                         "結果",        "積算電力",     "有効電力[kW]", "Ｒ相電流[A]",  "Ｓ相電流[A]",
+                                         "Ｔ相電流[A]", "Ｒ相電圧[V]",  "Ｓ相電圧[V]",  "Ｔ相電圧[V]",  "力率",
+                                         "周波数[Hz]",  "最終読み取り", "失敗回数"};
     return QString::fromUtf8(titles[column]);
 }
 
@@ -58,8 +63,9 @@ QVariant LineTableModel::data(const QModelIndex& index, int role) const
         return {};
     const LineMeter& meter = m_meters[static_cast<std::size_t>(index.row())];
     if (role == Qt::TextAlignmentRole)
-        return QVariant::fromValue(index.column() == Address ? Qt::AlignRight | Qt::AlignVCenter
-                                                             : Qt::AlignLeft | Qt::AlignVCenter);
+        return QVariant::fromValue(index.column() == Address || index.column() >= Energy
+                                       ? Qt::AlignRight | Qt::AlignVCenter
+                                       : Qt::AlignLeft | Qt::AlignVCenter);
     if (role == Qt::ToolTipRole && index.column() == Result && !meter.details.isEmpty())
         return meter.details;
     if (role != Qt::DisplayRole && role != kExportRole && role != Qt::ToolTipRole)
@@ -71,7 +77,7 @@ QVariant LineTableModel::data(const QModelIndex& index, int role) const
     case Document: return meter.document;
     case Progress: return meter.progress;
     case Result: return meter.result;
-    default: return {};
+    default: return meter.reading.Text(static_cast<LineReading::Cell>(index.column() - Energy), role == kExportRole);
     }
 }
 
@@ -141,6 +147,31 @@ void LineTableModel::ClearJobColumns()
     }
     if (!m_meters.empty())
         emit dataChanged(index(0, Progress), index(rowCount() - 1, Result));
+}
+
+void LineTableModel::PutReading(int address, bool ok, const MonitorTexts& texts, const QString& energyUnit,
+                                const QDateTime& time)
+{
+    const int row = RowOf(address);
+    if (row < 0)
+        return;
+    LineReading& reading = m_meters[static_cast<std::size_t>(row)].reading;
+    reading.polled = true;
+    reading.texts = texts;
+    reading.energyUnit = energyUnit;
+    if (ok)
+        reading.lastGood = time;
+    else
+        ++reading.failures;
+    emit dataChanged(index(row, Energy), index(row, Failures));
+}
+
+void LineTableModel::ClearReadings()
+{
+    for (LineMeter& meter : m_meters)
+        meter.reading = {};
+    if (!m_meters.empty())
+        emit dataChanged(index(0, Energy), index(rowCount() - 1, Failures));
 }
 
 void LineTableModel::SetText(int address, QString LineMeter::*field, int column, const QString& text)

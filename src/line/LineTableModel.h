@@ -10,7 +10,28 @@
 class LineTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    enum Column { Address, Status, Answer, Document, Progress, Result, ColumnCount };
+    enum Column {
+        Address,
+        Status,
+        Answer,
+        Document,
+        Progress,
+        Result,
+        // Monitoring: the cells of LineReading, in its order.
+        Energy,
+        ActivePower,
+        CurrentR,
+        CurrentS,
+        CurrentT,
+        VoltageR,
+        VoltageS,
+        VoltageT,
+        PowerFactor,
+        Frequency,
+        LastReading,
+        Failures,
+        ColumnCount
+    };
     // The text a CSV file holds for a cell where it differs from the one shown (times in ISO form).
     static constexpr int kExportRole = Qt::UserRole + 1;
 
@@ -34,6 +55,10 @@ public:
     void SetDetails(int address, const QString& text);
     // Empties the progress and result columns, and the details, before a job.
     void ClearJobColumns();
+    // A reading of the meter at `address` while the window monitors it.
+    void PutReading(int address, bool ok, const MonitorTexts& texts, const QString& energyUnit, const QDateTime& time);
+    // Empties the monitoring columns before monitoring starts.
+    void ClearReadings();
 
     // The header and every row as CSV records, each field as the export shows it.
     QStringList CsvRecords() const;

@@ -20,6 +20,7 @@
 #include "document/Cglt30_loaderDoc.h"
 #include "document/DocumentFile.h"
 #include "line/LineCompareRun.h"
+#include "line/LineMonitorRun.h"
 #include "line/LineScanRun.h"
 #include "line/LineTableModel.h"
 #include "line/LineWriteRun.h"
@@ -50,7 +51,8 @@ QString FoundText(int count) { return QString::fromUtf8("%1 台見つかりま�
 
 LineWindow::LineWindow(CMainFrame* mainFrame)
     : LineWindowBase(mainFrame, Qt::Window), m_mainFrame(mainFrame), m_meters(new LineTableModel(this)),
-      m_scanRun(new LineScanRun(this)), m_writeRun(new LineWriteRun(this)), m_compareRun(new LineCompareRun(this))
+      m_scanRun(new LineScanRun(this)), m_monitorRun(new LineMonitorRun(this)), m_writeRun(new LineWriteRun(this)),
+      m_compareRun(new LineCompareRun(this))
 {
     setWindowTitle(Caption());
     auto* layout = new QVBoxLayout(this);
@@ -78,6 +80,8 @@ LineWindow::LineWindow(CMainFrame* mainFrame)
     connect(m_scanRun, &LineScanRun::Probing, this, &LineWindow::OnProbing);
     connect(m_scanRun, &LineScanRun::Found, m_meters, &LineTableModel::Put);
     connect(m_scanRun, &LineScanRun::Ended, this, &LineWindow::OnScanEnded);
+    connect(m_monitorRun, &LineMonitorRun::Polled, m_meters, &LineTableModel::PutReading);
+    connect(m_monitorRun, &LineMonitorRun::Ended, this, &LineWindow::OnMonitoringEnded);
     connect(m_writeRun, &LineWriteRun::MeterEnded, this, [this](int address, const QString& result) {
         m_meters->SetProgress(address, {});
         m_meters->SetResult(address, result);
@@ -142,13 +146,16 @@ QLayout* LineWindow::BuildJobRow()
     m_write->setToolTip(QString::fromUtf8("設定ファイルを選択した計器すべてに同時に書き込みます"));
     m_compare = new QPushButton(QString::fromUtf8("ファイルと比較..."));
     m_compare->setToolTip(QString::fromUtf8("選択した計器を一台ずつ読み込み、設定ファイルと比較します"));
+    m_monitor = new QPushButton(messagebox::Text(strings::MonitorStart));
+    m_monitor->setToolTip(QString::fromUtf8("選択した計器の計測値を読み続けて表に表示します"));
     m_csv = new QPushButton(QString::fromUtf8("CSV に保存..."));
+    connect(m_monitor, &QPushButton::clicked, this, &LineWindow::ToggleMonitoring);
     connect(m_open, &QPushButton::clicked, this, &LineWindow::OpenDocuments);
     connect(m_write, &QPushButton::clicked, this, &LineWindow::OnWriteChosen);
     connect(m_compare, &QPushButton::clicked, this, &LineWindow::OnCompareChosen);
     connect(m_csv, &QPushButton::clicked, this, &LineWindow::OnSaveCsv);
     auto* row = new QHBoxLayout;
-    for (QPushButton* button : {m_open, m_write, m_compare})
+    for (QPushButton* button : {m_open, m_write, m_compare, m_monitor})
         row->addWidget(button);
     row->addStretch(1);
     row->addWidget(m_csv);
@@ -170,7 +177,7 @@ void LineWindow::BuildTable()
     m_table->horizontalHeader()->setStretchLastSection(true);
 }
 
-bool LineWindow::IsWorking() const { return m_scanning || m_writing || m_comparing; }
+bool LineWindow::IsWorking() const { return m_scanning || m_writing || m_comparing || m_monitoring; }
 
 bool LineWindow::CanUseLine() const { return m_lineFree && !IsWorking() && m_documentsToOpen.isEmpty(); }
 
@@ -192,6 +199,8 @@ void LineWindow::StopWork()
         m_writeRun->Stop();
     if (m_comparing)
         m_compareRun->Stop();
+    if (m_monitoring)
+        m_monitorRun->Stop();
     UpdateButtons();
 }
 
@@ -422,6 +431,37 @@ void LineWindow::ShowDetailsOfCurrentRow()
         m_details->setPlainText(details);
 }
 
+// The selected meters are read one after the other until a stop, as the main
+// frame's monitoring reads the documents' meters; no monitor files are written.
+void LineWindow::ToggleMonitoring()
+{
+    if (m_monitoring) {
+        m_monitorRun->Stop();
+        return;
+    }
+    const QList<int> addresses = SelectedAddresses();
+    if (IsWorking() || !m_lineFree || !m_documentsToOpen.isEmpty() || addresses.isEmpty())
+        return;
+    m_meters->ClearReadings();
+    const CommSettings& settings = m_mainFrame->Settings();
+    if (!m_monitorRun->Start(settings.PortSettings(), addresses, settings.interval)) {
+        ShowFailure(messagebox::Text(strings::EndedAbnormally));
+        return;
+    }
+    m_monitoring = true;
+    emit WorkChanged();
+    UpdateButtons();
+}
+
+void LineWindow::OnMonitoringEnded(const QString& failure)
+{
+    m_monitoring = false;
+    emit WorkChanged();
+    UpdateButtons();
+    if (!failure.isEmpty())
+        ShowFailure(failure);
+}
+
 QList<int> LineWindow::SelectedAddresses() const
 {
     QList<int> addresses;
@@ -450,6 +490,8 @@ void LineWindow::UpdateButtons()
     // The job buttons: each needs the line and a selection.
     for (QPushButton* job : {m_open, m_write, m_compare})
         job->setEnabled(free && selected);
+    m_monitor->setEnabled(m_monitoring || (free && selected));
+    m_monitor->setText(messagebox::Text(m_monitoring ? strings::MonitorEnd : strings::MonitorStart));
     m_csv->setEnabled(!m_meters->Meters().empty());
 }
 

@@ -8,6 +8,7 @@
 
 class CMainFrame;
 class Cglt30_loaderDoc;
+class LineMonitorRun;
 class LineScanRun;
 class LineCompareRun;
 class LineTableModel;
@@ -44,6 +45,8 @@ public:
     // Reads each selected meter in turn and compares it with the settings file;
     // false when it did not start.
     bool CompareFileWithSelection(const QString& path);
+    // Starts monitoring the selected meters in the table, or stops it.
+    void ToggleMonitoring();
     // Saves the table; false, and the user told why, when the file could not be written whole.
     bool SaveCsvTo(const QString& path);
 
@@ -60,6 +63,7 @@ public:
     // What lies behind the current row's result.
     QPlainTextEdit* DetailsPane() const { return m_details; }
     QPushButton* CsvButton() const { return m_csv; }
+    QPushButton* MonitorButton() const { return m_monitor; }
     QLabel* ProgressText() const { return m_progressText; }
 
 private:
@@ -78,6 +82,7 @@ private:
     void ShowDetailsOfCurrentRow();
     // The settings file at path, or nullptr after the user has been told why it would not load.
     std::unique_ptr<Cglt30_loaderDoc> LoadSettingsFile(const QString& path);
+    void OnMonitoringEnded(const QString& failure);
     void OnSaveCsv();
     // Neither the documents nor the window's own work hold the line.
     bool CanUseLine() const;
@@ -90,6 +95,7 @@ private:
     CMainFrame* m_mainFrame;
     LineTableModel* m_meters;
     LineScanRun* m_scanRun;
+    LineMonitorRun* m_monitorRun;
     LineWriteRun* m_writeRun;
     LineCompareRun* m_compareRun;
     QTimer m_progressTimer;  // follows the list write's progress
@@ -99,6 +105,7 @@ private:
     bool m_comparing = false;  // and a comparison
     int m_compared = 0;        // meters of the comparison done
     bool m_scanStopped = false;
+    bool m_monitoring = false;     // from the start of monitoring until the window has heard its end
     QList<int> m_documentsToOpen;  // the meters whose documents are still to be opened and read
 
     QSpinBox* m_first = nullptr;
@@ -110,6 +117,7 @@ private:
     QProgressBar* m_progress = nullptr;
     QTableView* m_table = nullptr;
     QPushButton* m_open = nullptr;
+    QPushButton* m_monitor = nullptr;
     QPushButton* m_write = nullptr;
     QPushButton* m_compare = nullptr;
     QPlainTextEdit* m_details = nullptr;

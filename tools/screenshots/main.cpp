@@ -145,7 +145,8 @@ bool MonitorShots(Cglt30_loaderApp& app, CChildFrame* frame, const QDir& folder,
 }
 
 // Eight meters on a line of 24 addresses, one of them logging: the line window
-// scanning, with what it found, then writing the first meter's settings to four.
+// scanning, with what it found, then writing the first meter's settings to four;
+// last, monitoring the meters in the table.
 bool LineShots(Cglt30_loaderApp& app, const QDir& folder)
 {
     std::vector<std::string> options;
@@ -186,6 +187,17 @@ bool LineShots(Cglt30_loaderApp& app, const QDir& folder)
     line->StopWork();
     while (line->IsWorking())
         RunEventLoopFor(1);
+
+    // Wide enough to show every column of the readings side by side.
+    const QSize size = line->size();
+    line->resize(1600, size.height());
+    line->ToggleMonitoring();
+    RunEventLoopFor(8);
+    saved = Save(line, folder, "line-monitor.png") && saved;
+    line->ToggleMonitoring();
+    while (line->IsWorking())
+        RunEventLoopFor(1);
+    line->resize(size);
     line->hide();
     return saved;
 }

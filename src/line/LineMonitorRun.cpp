@@ -1,0 +1,89 @@
+#include "line/LineMonitorRun.h"
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <vector>
+
+#include "monitor/MonitorSession.h"
+#include "resources/StringTable.h"
+
+namespace {
+
+// Waits, or less on a stop; true on a stop.
+bool Wait(const std::stop_token& stop, std::chrono::milliseconds time)
+{
+    std::mutex mutex;
+    std::condition_variable_any wakeUp;
+    std::unique_lock lock(mutex);
+    return wakeUp.wait_for(lock, stop, time, [&stop] { return stop.stop_requested(); });
+}
+
+QString EnergyUnit(const DocumentReading& reading)
+{
+    if (!reading.ok)
+        return {};
+    return reading.unit == 0 ? QStringLiteral("kWh") : QStringLiteral("MWh");
+}
+
+}  // namespace
+
+bool LineMonitorRun::Start(const PortSettingIndices& port, const QList<int>& addresses, int intervalMs)
+{
+    try {
+        // Ended comes after the runner has stopped running, so the window is free again when it hears it.
+        m_runner.Start([this, port, addresses,
+                        intervalMs](std::stop_token stop) { m_failure = Run(port, addresses, intervalMs, stop); },
+                       [this] {
+                           QMetaObject::invokeMethod(
+                               this, [this] { emit Ended(m_failure); }, Qt::QueuedConnection);
+                       });
+    } catch (const std::system_error&) {
+        return false;
+    }
+    return true;
+}
+
+// Runs on the runner's thread; every signal is emitted on the object's own.
+// Each meter gets a document of its own defaults, which only the run's thread
+// touches: it names the address and stands in for the decimal counts of a
+// meter that cannot tell its own.
+QString LineMonitorRun::Run(const PortSettingIndices& port, const QList<int>& addresses, int intervalMs,
+                            const std::stop_token& stop)
+{
+    std::vector<std::unique_ptr<Cglt30_loaderDoc>> documents;
+    std::vector<Cglt30_loaderDoc*> targets;
+    for (int address : addresses) {
+        documents.push_back(std::make_unique<Cglt30_loaderDoc>());
+        documents.back()->commAddress = address;
+        targets.push_back(documents.back().get());
+    }
+    MonitorSession session;
+    MonitorOptions options{intervalMs, false, {}};
+    if (!session.Start(targets, options, port)) {
+        const QString failure = QString::fromUtf8(strings::LoadString(strings::PortCannotOpen)) + u'\n' +
+            QString::fromStdString(session.Line().OpenFailure());
+        session.Stop();
+        return failure;
+    }
+    session.SendStartWrite();
+    while (!Wait(stop, std::chrono::milliseconds(session.NextDelay()))) {
+        const MeterPoll poll = session.Poll(stop);
+        // A reading cut short by a stop says nothing about the meter.
+        if (!poll.ok && stop.stop_requested())
+            break;
+        const QDateTime time = QDateTime::currentDateTime();
+        for (const DocumentReading& reading : session.Apply(poll)) {
+            const int address = reading.document->commAddress;
+            QMetaObject::invokeMethod(
+                this,
+                [this, address, ok = reading.ok, texts = reading.texts, unit = EnergyUnit(reading), time] {
+                    emit Polled(address, ok, texts, unit, time);
+                },
+                Qt::QueuedConnection);
+        }
+    }
+    session.Stop();
+    return {};
+}

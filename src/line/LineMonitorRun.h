@@ -1,0 +1,38 @@
+#pragma once
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include "document/Cglt30_loaderDoc.h"
+#include "document/MonitorTexts.h"
+#include "operations/BackgroundRunner.h"
+
+// Monitoring of the meters selected in the line window, off the window's
+// thread: the monitor's own session polls them one after the other, as the
+// main frame's monitoring does, and each reading reaches the window's thread
+// as a signal. No monitor files are written.
+class LineMonitorRun : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    // False when no thread could be started.
+    bool Start(const PortSettingIndices& port, const QList<int>& addresses, int intervalMs);
+    void Stop() { m_runner.RequestStop(); }
+
+signals:
+    // One reading of the meter at `address`: its texts as the monitor view
+    // shows them ("ERROR" throughout for a failed one), the energy's unit.
+    void Polled(int address, bool ok, const MonitorTexts& texts, const QString& energyUnit, const QDateTime& time);
+    // The run has ended; `failure` says why it could not run, empty when it was stopped.
+    void Ended(const QString& failure);
+
+private:
+    // Returns why the run could not start, empty when it ran until stopped.
+    QString Run(const PortSettingIndices& port, const QList<int>& addresses, int intervalMs,
+                const std::stop_token& stop);
+
+    QString m_failure;
+    BackgroundRunner m_runner;  // last: stopped and joined before the rest goes
+};

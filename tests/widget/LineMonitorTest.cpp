@@ -1,0 +1,155 @@
+#include <QAction>
+#include <QApplication>
+#include <QDateTime>
+#include <QItemSelectionModel>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+#include "PrivateWorkingDirectory.h"
+#include "ShellFixture.h"
+#include "SimulatorProcess.h"
+#include "line/LineTableModel.h"
+#include "line/LineWindow.h"
+#include "shell/CMainFrame.h"
+#include "shell/CommandIds.h"
+
+namespace {
+
+// Meters 1 and 2 hold the same known reading: 12.34 kW, current S under
+// range, voltage T over range, 1234.5 kWh (powers 2, currents 3 decimals).
+std::vector<std::string> KnownLine()
+{
+    std::vector<std::string> arguments{"--address", "1", "--address", "2"};
+    for (const char* preset :
+         {"0x0100=1234", "0x0101=-120", "0x0102=10500", "0x0103=0x80000000", "0x0104=10600", "0x0105=2001",
+          "0x0106=2003", "0x0107=0x7FFFFFFF", "0x0108=98", "0x0109=500", "0x010A=12345", "0x010B=1"})
+        arguments.insert(arguments.end(), {"--set", preset});
+    return arguments;
+}
+
+const QStringList kKnownCells{"1234.5 kWh", "12.34", "10.500", "LLLL", "10.600",
+                              "200.1",      "200.3", "HHHH",   "0.98", "50.0"};
+
+}  // namespace
+
+// Monitoring the meters selected in the line window, against simulated meters on COM1.
+class LineMonitorTest : public QObject {
+    Q_OBJECT
+
+    PrivateProfile m_profile;
+    PrivateWorkingDirectory m_workingDirectory;
+    std::unique_ptr<RunningApp> m_run;
+    std::unique_ptr<MessageRecorder> m_messages;
+
+    CMainFrame* Main() const { return m_run->app->MainFrame(); }
+    LineWindow* Window() const { return static_cast<LineWindow*>(Main()->LineView()); }
+    LineTableModel* Meters() const { return Window()->Meters(); }
+    QString Cell(int address, int column) const
+    {
+        return Meters()->index(Meters()->RowOf(address), column).data().toString();
+    }
+    QStringList Values(int address) const
+    {
+        QStringList values;
+        for (int column = LineTableModel::Energy; column <= LineTableModel::Frequency; ++column)
+            values.append(Cell(address, column));
+        return values;
+    }
+    int Failures(int address) const { return Cell(address, LineTableModel::Failures).toInt(); }
+
+    // The window lists meters 1 to 3: 3 was found once and has since been taken away.
+    void OpenWithMeters()
+    {
+        Main()->Action(command::LineWindow)->trigger();
+        for (int address : {1, 2, 3})
+            Meters()->Put(address, LineScan::Answer{LineScan::Answer::Kind::Status, false, {}, 0});
+        QItemSelectionModel* selection = Window()->Table()->selectionModel();
+        for (int address : {1, 2, 3})
+            selection->select(Meters()->index(Meters()->RowOf(address), 0),
+                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QApplication::setQuitOnLastWindowClosed(false);
+        InstallLineWindow();
+    }
+    void init()
+    {
+        m_run = std::make_unique<RunningApp>();
+        m_messages = std::make_unique<MessageRecorder>();
+        Main()->Settings().interval = 100;
+    }
+    void cleanup()
+    {
+        m_run.reset();
+        m_messages.reset();
+    }
+
+    // Each row shows what its meter holds; the meter taken away counts its
+    // failed readings while the others go on; a stop ends it all.
+    void theSelectedMetersAreMonitoredInTheTable()
+    {
+        SimulatorProcess sim(KnownLine());
+        OpenWithMeters();
+        QCOMPARE(Window()->MonitorButton()->text(), QString::fromUtf8("モニタ開始"));
+        Window()->MonitorButton()->click();
+        QVERIFY(Window()->IsWorking());
+        QCOMPARE(Window()->MonitorButton()->text(), QString::fromUtf8("モニタ終了"));
+
+        QTRY_VERIFY_WITH_TIMEOUT(Failures(3) >= 2, 30000);
+        for (int address : {1, 2}) {
+            QCOMPARE(Values(address), kKnownCells);
+            QVERIFY(!Cell(address, LineTableModel::LastReading).isEmpty());
+            QCOMPARE(Cell(address, LineTableModel::Failures), QStringLiteral("0"));
+        }
+        QCOMPARE(Cell(3, LineTableModel::Energy), QStringLiteral("ERROR"));
+        QCOMPARE(Cell(3, LineTableModel::LastReading), QString());
+        // The CSV export gives the time in ISO form.
+        const QString shown = Cell(1, LineTableModel::LastReading);
+        const QString exported = Meters()
+                                     ->index(Meters()->RowOf(1), LineTableModel::LastReading)
+                                     .data(LineTableModel::kExportRole)
+                                     .toString();
+        QCOMPARE(QDateTime::fromString(exported, Qt::ISODate).toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")), shown);
+
+        Window()->MonitorButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!Window()->IsWorking(), 10000);
+        QCOMPARE(Window()->MonitorButton()->text(), QString::fromUtf8("モニタ開始"));
+        const std::size_t requests = sim.Requests().size();
+        const int failures = Failures(3);
+        QTest::qWait(500);
+        QCOMPARE(sim.Requests().size(), requests);
+        QCOMPARE(Failures(3), failures);
+        QVERIFY(m_messages->requests.isEmpty());
+    }
+
+    // While the window monitors, the line is in use: the documents' line
+    // commands and the window's other jobs wait.
+    void monitoringHoldsTheLine()
+    {
+        SimulatorProcess sim(KnownLine());
+        m_run->app->CreateDocument(QStringLiteral("A"), QStringLiteral("1"));
+        OpenWithMeters();
+        Window()->MonitorButton()->click();
+        QVERIFY(Window()->IsWorking());
+        Main()->UpdateCommandStates();
+        for (int id : {command::Read, command::Write, command::AcquireLogs, command::Monitor})
+            QVERIFY2(!Main()->Action(id)->isEnabled(), qPrintable(QString::number(id)));
+        QVERIFY(!Window()->ScanButton()->isEnabled());
+        QVERIFY(!Window()->OpenButton()->isEnabled());
+        QVERIFY(Window()->StopButton()->isEnabled());
+        QVERIFY(Window()->MonitorButton()->isEnabled());
+
+        Window()->StopButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!Window()->IsWorking(), 10000);
+        Main()->UpdateCommandStates();
+        QVERIFY(Main()->Action(command::Read)->isEnabled());
+        QVERIFY(Window()->ScanButton()->isEnabled());
+    }
+};
+
+QTEST_MAIN(LineMonitorTest)
+#include "LineMonitorTest.moc"

@@ -156,12 +156,14 @@ private slots:
         Window()->ProbeTimeBox()->setValue(200);
         Window()->ScanButton()->click();
         QVERIFY(Window()->IsWorking());
-        for (int id : {command::Read, command::Write, command::AcquireLogs, command::CommSettingsDialog})
+        for (int id :
+             {command::Read, command::Write, command::AcquireLogs, command::Monitor, command::CommSettingsDialog})
             QVERIFY2(!Enabled(id), qPrintable(QString::number(id)));
         QVERIFY(Window()->StopButton()->isEnabled());
         Window()->StopButton()->click();
         QTRY_VERIFY_WITH_TIMEOUT(!Window()->IsWorking(), 5000);
-        QCOMPARE(Window()->ProgressText()->text().left(9), QString::fromUtf8("スキャンを停止しま"));
+        QCOMPARE(Window()->ProgressText()->text(),
+                 QString::fromUtf8("スキャンを停止しました  %1 台見つかりました").arg(Meters()->rowCount()));
         QVERIFY(Enabled(command::Read));
 
         Main()->Action(command::Read)->trigger();
@@ -170,6 +172,14 @@ private slots:
         Select({2});
         QVERIFY(!Window()->OpenButton()->isEnabled());
         QTRY_VERIFY_WITH_TIMEOUT(!frame->IsRunning(), 30000);
+        QVERIFY(Window()->ScanButton()->isEnabled());
+
+        Main()->Action(command::Monitor)->trigger();
+        QVERIFY(Main()->IsMonitoring());
+        QVERIFY(!Window()->ScanButton()->isEnabled() && !Window()->OpenButton()->isEnabled());
+        Main()->Action(command::Monitor)->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(!Main()->IsPortInUse(), 10000);
+        Main()->UpdateCommandStates();
         QVERIFY(Window()->ScanButton()->isEnabled());
     }
 

@@ -440,7 +440,7 @@ void LineWindow::ToggleMonitoring()
         return;
     }
     const QList<int> addresses = SelectedAddresses();
-    if (IsWorking() || !m_lineFree || !m_documentsToOpen.isEmpty() || addresses.isEmpty())
+    if (!CanUseLine() || addresses.isEmpty())
         return;
     m_meters->ClearReadings();
     const CommSettings& settings = m_mainFrame->Settings();

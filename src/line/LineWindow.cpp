@@ -172,9 +172,15 @@ void LineWindow::BuildTable()
     m_table->setTextElideMode(Qt::ElideNone);
     m_table->verticalHeader()->hide();
     m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 4);
-    // Every value shows whole: the columns grow with what they hold.
-    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    m_table->horizontalHeader()->setStretchLastSection(true);
+    // Every value shows whole: the columns grow with what they hold. The header
+    // sizes its sections by the rows it has seen; a row or a value that comes
+    // later must size them again.
+    QHeaderView* header = m_table->horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header->setStretchLastSection(true);
+    const auto fit = [header] { header->resizeSections(QHeaderView::ResizeToContents); };
+    connect(m_meters, &QAbstractItemModel::rowsInserted, header, fit);
+    connect(m_meters, &QAbstractItemModel::dataChanged, header, fit);
 }
 
 bool LineWindow::IsWorking() const { return m_scanning || m_writing || m_comparing || m_monitoring; }

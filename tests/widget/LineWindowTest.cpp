@@ -121,6 +121,12 @@ private slots:
                                   Cell(row, LineTableModel::Answer)}),
                      expected[row]);
         QCOMPARE(Window()->ProgressText()->text(), QString::fromUtf8("スキャン終了  4 台見つかりました"));
+        // Every value shows whole, however late its row came.
+        QTableView* table = Window()->Table();
+        for (int row = 0; row < 4; ++row)
+            for (int column : {LineTableModel::Address, LineTableModel::Status, LineTableModel::Answer})
+                QVERIFY2(table->columnWidth(column) >= table->sizeHintForIndex(Meters()->index(row, column)).width(),
+                         qPrintable(Cell(row, column)));
         QVERIFY(m_messages->requests.isEmpty());
     }
 

@@ -145,7 +145,7 @@ bool MonitorShots(Cglt30_loaderApp& app, CChildFrame* frame, const QDir& folder,
 }
 
 // Eight meters on a line of 24 addresses, one of them logging: the line window
-// scanning, with what it found, then writing the first meter's settings to four;
+// scanning, with what it found, then writing the first meter's settings to all;
 // last, monitoring the meters in the table.
 bool LineShots(Cglt30_loaderApp& app, const QDir& folder)
 {

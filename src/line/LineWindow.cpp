@@ -455,6 +455,7 @@ void LineWindow::ToggleMonitoring()
         return;
     }
     m_monitoring = true;
+    m_progressText->setText(QString::fromUtf8("モニタ中  %1 台").arg(addresses.size()));
     emit WorkChanged();
     UpdateButtons();
 }
@@ -462,6 +463,7 @@ void LineWindow::ToggleMonitoring()
 void LineWindow::OnMonitoringEnded(const QString& failure)
 {
     m_monitoring = false;
+    m_progressText->setText(QString::fromUtf8("モニタ終了"));
     emit WorkChanged();
     UpdateButtons();
     if (!failure.isEmpty())

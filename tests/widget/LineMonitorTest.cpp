@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -98,6 +99,7 @@ private slots:
         Window()->MonitorButton()->click();
         QVERIFY(Window()->IsWorking());
         QCOMPARE(Window()->MonitorButton()->text(), QString::fromUtf8("モニタ終了"));
+        QCOMPARE(Window()->ProgressText()->text(), QString::fromUtf8("モニタ中  3 台"));
 
         QTRY_VERIFY_WITH_TIMEOUT(Failures(3) >= 2, 30000);
         for (int address : {1, 2}) {
@@ -118,6 +120,7 @@ private slots:
         Window()->MonitorButton()->click();
         QTRY_VERIFY_WITH_TIMEOUT(!Window()->IsWorking(), 10000);
         QCOMPARE(Window()->MonitorButton()->text(), QString::fromUtf8("モニタ開始"));
+        QCOMPARE(Window()->ProgressText()->text(), QString::fromUtf8("モニタ終了"));
         const std::size_t requests = sim.Requests().size();
         const int failures = Failures(3);
         QTest::qWait(500);

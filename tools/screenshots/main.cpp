@@ -184,8 +184,7 @@ bool LineShots(Cglt30_loaderApp& app, const QDir& folder)
     line->WriteFileToSelection(file);
     RunEventLoopFor(12);
     saved = Save(line, folder, "line-write.png") && saved;
-    line->StopWork();
-    while (line->IsWorking())
+    while (line->IsWorking())  // the write ends, so that monitoring shows its results beside the readings
         RunEventLoopFor(1);
 
     // Wide enough to show every column of the readings side by side.

@@ -1,8 +1,7 @@
 #include "line/LineCompareRun.h"
 
-#include <system_error>
-
 #include "document/SettingDifferences.h"
+#include "line/LineJob.h"
 #include "line/MeterResultText.h"
 #include "operations/Workers.h"
 
@@ -26,16 +25,9 @@ bool LineCompareRun::Start(std::unique_ptr<Cglt30_loaderDoc> file, const PortSet
 {
     m_runner.Join();
     m_file = std::move(file);
-    try {
-        m_runner.Start([this, port, addresses](std::stop_token stop) { CompareEach(port, addresses, stop); },
-                       [this] {
-                           QMetaObject::invokeMethod(
-                               this, [this] { emit Ended(); }, Qt::QueuedConnection);
-                       });
-    } catch (const std::system_error&) {
-        return false;
-    }
-    return true;
+    return StartLineJob(
+        m_runner, this, [this, port, addresses](std::stop_token stop) { CompareEach(port, addresses, stop); },
+        [this] { emit Ended(); });
 }
 
 // Runs on the runner's thread; every signal is emitted on the object's own.

@@ -3,9 +3,9 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
-#include <system_error>
 #include <vector>
 
+#include "line/LineJob.h"
 #include "monitor/MonitorSession.h"
 #include "resources/StringTable.h"
 
@@ -31,18 +31,12 @@ QString EnergyUnit(const DocumentReading& reading)
 
 bool LineMonitorRun::Start(const PortSettingIndices& port, const QList<int>& addresses, int intervalMs)
 {
-    try {
-        // Ended comes after the runner has stopped running, so the window is free again when it hears it.
-        m_runner.Start([this, port, addresses,
-                        intervalMs](std::stop_token stop) { m_failure = Run(port, addresses, intervalMs, stop); },
-                       [this] {
-                           QMetaObject::invokeMethod(
-                               this, [this] { emit Ended(m_failure); }, Qt::QueuedConnection);
-                       });
-    } catch (const std::system_error&) {
-        return false;
-    }
-    return true;
+    return StartLineJob(
+        m_runner, this,
+        [this, port, addresses, intervalMs](std::stop_token stop) {
+            m_failure = Run(port, addresses, intervalMs, stop);
+        },
+        [this] { emit Ended(m_failure); });
 }
 
 // Runs on the runner's thread; every signal is emitted on the object's own.

@@ -1,23 +1,14 @@
 #include "line/LineScanRun.h"
 
-#include <system_error>
-
+#include "line/LineJob.h"
 #include "resources/StringTable.h"
 #include "serial/comm.h"
 
 bool LineScanRun::Start(const PortSettingIndices& port, Range range)
 {
-    try {
-        // Ended comes after the runner has stopped running, so the window is free again when it hears it.
-        m_runner.Start([this, port, range](std::stop_token stop) { m_failure = Run(port, range, stop); },
-                       [this] {
-                           QMetaObject::invokeMethod(
-                               this, [this] { emit Ended(m_failure); }, Qt::QueuedConnection);
-                       });
-    } catch (const std::system_error&) {
-        return false;
-    }
-    return true;
+    return StartLineJob(
+        m_runner, this, [this, port, range](std::stop_token stop) { m_failure = Run(port, range, stop); },
+        [this] { emit Ended(m_failure); });
 }
 
 // Runs on the runner's thread; every signal is emitted on the object's own.

@@ -1,8 +1,8 @@
 #include "line/LineWriteRun.h"
 
 #include <algorithm>
-#include <system_error>
 
+#include "line/LineJob.h"
 #include "line/MeterResultText.h"
 #include "operations/EndEstimate.h"
 #include "operations/LineWrite.h"
@@ -30,16 +30,9 @@ bool LineWriteRun::Start(std::unique_ptr<Cglt30_loaderDoc> settings, const QList
         QMetaObject::invokeMethod(
             this, [this, address, result] { emit MeterEnded(address, result); }, Qt::QueuedConnection);
     };
-    try {
-        m_runner.Start([this, meters, ended](std::stop_token stop) { WriteToLine(*m_settings, meters, stop, ended); },
-                       [this] {
-                           QMetaObject::invokeMethod(
-                               this, [this] { emit Ended(); }, Qt::QueuedConnection);
-                       });
-    } catch (const std::system_error&) {
-        return false;
-    }
-    return true;
+    return StartLineJob(
+        m_runner, this, [this, meters, ended](std::stop_token stop) { WriteToLine(*m_settings, meters, stop, ended); },
+        [this] { emit Ended(); });
 }
 
 int LineWriteRun::MeterPercent(int index) const

@@ -3,10 +3,9 @@
 #include <QRegularExpression>
 #include <QString>
 #include <algorithm>
+#include <iterator>
 
 namespace {
-
-static_assert(LineTableModel::ColumnCount - LineTableModel::Energy == LineReading::CellCount);
 
 QString Title(int column)
 {
@@ -14,6 +13,7 @@ QString Title(int column)
                                          "結果",        "積算電力",     "有効電力[kW]", "Ｒ相電流[A]",  "Ｓ相電流[A]",
                                          "Ｔ相電流[A]", "Ｒ相電圧[V]",  "Ｓ相電圧[V]",  "Ｔ相電圧[V]",  "力率",
                                          "周波数[Hz]",  "最終読み取り", "失敗回数"};
+    static_assert(std::size(titles) == LineTableModel::ColumnCount);
     return QString::fromUtf8(titles[column]);
 }
 
@@ -63,7 +63,7 @@ QVariant LineTableModel::data(const QModelIndex& index, int role) const
         return {};
     const LineMeter& meter = m_meters[static_cast<std::size_t>(index.row())];
     if (role == Qt::TextAlignmentRole)
-        return QVariant::fromValue(index.column() == Address || index.column() >= Energy
+        return QVariant::fromValue(index.column() == Address || index.column() >= FirstReading
                                        ? Qt::AlignRight | Qt::AlignVCenter
                                        : Qt::AlignLeft | Qt::AlignVCenter);
     if (role == Qt::ToolTipRole && index.column() == Result && !meter.details.isEmpty())
@@ -77,7 +77,8 @@ QVariant LineTableModel::data(const QModelIndex& index, int role) const
     case Document: return meter.document;
     case Progress: return meter.progress;
     case Result: return meter.result;
-    default: return meter.reading.Text(static_cast<LineReading::Cell>(index.column() - Energy), role == kExportRole);
+    default:
+        return meter.reading.Text(static_cast<LineReading::Cell>(index.column() - FirstReading), role == kExportRole);
     }
 }
 
@@ -163,7 +164,7 @@ void LineTableModel::PutReading(int address, bool ok, const MonitorTexts& texts,
         reading.lastGood = time;
     else
         ++reading.failures;
-    emit dataChanged(index(row, Energy), index(row, Failures));
+    emit dataChanged(index(row, FirstReading), index(row, ColumnCount - 1));
 }
 
 void LineTableModel::ClearReadings()
@@ -171,7 +172,7 @@ void LineTableModel::ClearReadings()
     for (LineMeter& meter : m_meters)
         meter.reading = {};
     if (!m_meters.empty())
-        emit dataChanged(index(0, Energy), index(rowCount() - 1, Failures));
+        emit dataChanged(index(0, FirstReading), index(rowCount() - 1, ColumnCount - 1));
 }
 
 void LineTableModel::SetText(int address, QString LineMeter::*field, int column, const QString& text)

@@ -18,20 +18,13 @@ public:
         Progress,
         Result,
         // Monitoring: the cells of LineReading, in its order.
-        Energy,
-        ActivePower,
-        CurrentR,
-        CurrentS,
-        CurrentT,
-        VoltageR,
-        VoltageS,
-        VoltageT,
-        PowerFactor,
-        Frequency,
-        LastReading,
-        Failures,
-        ColumnCount
+        FirstReading,
+        ColumnCount = FirstReading + LineReading::CellCount
     };
+    static constexpr int ReadingColumn(LineReading::Cell cell)
+    {
+        return static_cast<int>(FirstReading) + static_cast<int>(cell);
+    }
     // The text a CSV file holds for a cell where it differs from the one shown (times in ISO form).
     static constexpr int kExportRole = Qt::UserRole + 1;
 

@@ -53,11 +53,15 @@ class LineMonitorTest : public QObject {
     QStringList Values(int address) const
     {
         QStringList values;
-        for (int column = LineTableModel::Energy; column <= LineTableModel::Frequency; ++column)
+        for (int column = LineTableModel::ReadingColumn(LineReading::Energy);
+             column <= LineTableModel::ReadingColumn(LineReading::Frequency); ++column)
             values.append(Cell(address, column));
         return values;
     }
-    int Failures(int address) const { return Cell(address, LineTableModel::Failures).toInt(); }
+    int Failures(int address) const
+    {
+        return Cell(address, LineTableModel::ReadingColumn(LineReading::Failures)).toInt();
+    }
 
     // The window lists meters 1 to 3: 3 was found once and has since been taken away.
     void OpenWithMeters()
@@ -104,15 +108,15 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(Failures(3) >= 2, 30000);
         for (int address : {1, 2}) {
             QCOMPARE(Values(address), kKnownCells);
-            QVERIFY(!Cell(address, LineTableModel::LastReading).isEmpty());
-            QCOMPARE(Cell(address, LineTableModel::Failures), QStringLiteral("0"));
+            QVERIFY(!Cell(address, LineTableModel::ReadingColumn(LineReading::LastGood)).isEmpty());
+            QCOMPARE(Cell(address, LineTableModel::ReadingColumn(LineReading::Failures)), QStringLiteral("0"));
         }
-        QCOMPARE(Cell(3, LineTableModel::Energy), QStringLiteral("ERROR"));
-        QCOMPARE(Cell(3, LineTableModel::LastReading), QString());
+        QCOMPARE(Cell(3, LineTableModel::ReadingColumn(LineReading::Energy)), QStringLiteral("ERROR"));
+        QCOMPARE(Cell(3, LineTableModel::ReadingColumn(LineReading::LastGood)), QString());
         // The CSV export gives the time in ISO form.
-        const QString shown = Cell(1, LineTableModel::LastReading);
+        const QString shown = Cell(1, LineTableModel::ReadingColumn(LineReading::LastGood));
         const QString exported = Meters()
-                                     ->index(Meters()->RowOf(1), LineTableModel::LastReading)
+                                     ->index(Meters()->RowOf(1), LineTableModel::ReadingColumn(LineReading::LastGood))
                                      .data(LineTableModel::kExportRole)
                                      .toString();
         QCOMPARE(QDateTime::fromString(exported, Qt::ISODate).toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")), shown);

@@ -2,13 +2,12 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <stdexcept>
+
+#include "SpawnWithOutput.h"
 
 extern char** environ;
 
@@ -67,13 +66,7 @@ std::string ChildProcess::StartAndReadFirstLine(const std::vector<std::string>& 
 
 void ChildProcess::Stop()
 {
-    if (pid_ <= 0)
-        return;
-    ::kill(pid_, SIGTERM);
-    int status = 0;
-    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-    }
-    pid_ = -1;
+    EndSpawned(pid_);
 }
 
 std::string BuildMachinePath(const std::string& path) { return path; }

@@ -8,3 +8,6 @@
 // and error going to files made anew; the process id, or -1 when it did not start.
 pid_t SpawnWithOutput(std::vector<std::string> command, const std::string& outPath = "out.txt",
                       const std::string& errPath = "err.txt");
+
+// Ends a process started here with SIGTERM and waits for it; `pid` is -1 after.
+void EndSpawned(pid_t& pid);

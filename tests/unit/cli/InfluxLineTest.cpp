@@ -1,43 +1,25 @@
 #include <gtest/gtest.h>
 
 #include "cli/InfluxLine.h"
-#include "document/Cglt30_loaderDoc.h"
-#include "monitor/MonitorSession.h"
+#include "SampleReading.h"
 
 namespace {
 
 // 2023-11-14T22:13:20.123456789Z
 const std::chrono::system_clock::time_point kTime{std::chrono::nanoseconds(1'700'000'000'123'456'789LL)};
 
-DocumentReading Reading(Cglt30_loaderDoc& document, bool ok, std::uint32_t unit = 0)
-{
-    DocumentReading reading;
-    reading.document = &document;
-    reading.ok = ok;
-    reading.unit = unit;
-    reading.texts = MonitorTexts{.co2 = "466.641",
-                                 .energy = "1234.5",
-                                 .activePower = "12.34",
-                                 .reactivePower = "-1.20",
-                                 .current = {"10.500", "LLLL", "0"},
-                                 .voltage = {"200.1", "200.3", "HHHH"},
-                                 .powerFactor = "0.98",
-                                 .frequency = "50.0"};
-    return reading;
-}
-
 TEST(InfluxLine, HoldsTheNumbersOfTheReadingAndItsTimeInNanoseconds)
 {
     Cglt30_loaderDoc document("feeder", "7");
     const std::string fields = "active_power_kw=12.34,reactive_power_kvar=-1.20,current_r_a=10.500,current_t_a=0,"
                                "voltage_r_v=200.1,voltage_s_v=200.3,power_factor=0.98,frequency_hz=50.0,co2_kg=466.641";
-    EXPECT_EQ(InfluxLine("/dev/ttyUSB0", Reading(document, true), kTime),
+    EXPECT_EQ(InfluxLine("/dev/ttyUSB0", SampleReading(document, true), kTime),
               "vmr24,address=7,line=/dev/ttyUSB0,name=feeder energy_kwh=1234.5," + fields +
                   ",up=1i 1700000000123456789\n");
-    EXPECT_EQ(InfluxLine("tcp:gw:4001", Reading(document, true, 1), kTime),
+    EXPECT_EQ(InfluxLine("tcp:gw:4001", SampleReading(document, true, 1), kTime),
               "vmr24,address=7,line=tcp:gw:4001,name=feeder energy_mwh=1234.5," + fields +
                   ",up=1i 1700000000123456789\n");
-    EXPECT_EQ(InfluxLine("/dev/ttyUSB0", Reading(document, false), kTime),
+    EXPECT_EQ(InfluxLine("/dev/ttyUSB0", SampleReading(document, false), kTime),
               "vmr24,address=7,line=/dev/ttyUSB0,name=feeder up=0i 1700000000123456789\n");
 }
 
@@ -56,7 +38,7 @@ TEST(InfluxLine, EscapesTagsAsTheLineProtocolSays)
     };
     for (const auto& c : cases) {
         Cglt30_loaderDoc document(c.name, "1");
-        const std::string line = InfluxLine("COM3", Reading(document, false), kTime);
+        const std::string line = InfluxLine("COM3", SampleReading(document, false), kTime);
         EXPECT_EQ(line, "vmr24,address=1,line=COM3" + c.tag + "up=0i 1700000000123456789\n") << c.name;
     }
 }

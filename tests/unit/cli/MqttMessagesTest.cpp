@@ -1,30 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "cli/mqtt/MqttMessages.h"
-#include "document/Cglt30_loaderDoc.h"
-#include "monitor/MonitorSession.h"
+#include "SampleReading.h"
 
 namespace {
 
 // 2023-11-14T22:13:20.123Z
 const std::chrono::system_clock::time_point kTime{std::chrono::milliseconds(1'700'000'000'123LL)};
-
-DocumentReading Reading(Cglt30_loaderDoc& document, bool ok, std::uint32_t unit = 0)
-{
-    DocumentReading reading;
-    reading.document = &document;
-    reading.ok = ok;
-    reading.unit = unit;
-    reading.texts = MonitorTexts{.co2 = "466.641",
-                                 .energy = "1234.5",
-                                 .activePower = "12.34",
-                                 .reactivePower = "-1.20",
-                                 .current = {"10.500", "LLLL", "0"},
-                                 .voltage = {"200.1", "200.3", "HHHH"},
-                                 .powerFactor = "0.98",
-                                 .frequency = "50.0"};
-    return reading;
-}
 
 // The CSV's very texts as JSON numbers; a marker is no number, and a failed reading has none.
 TEST(MqttMessages, StateHoldsTheReadingsTextsAsNumbers)
@@ -34,9 +16,9 @@ TEST(MqttMessages, StateHoldsTheReadingsTextsAsNumbers)
                                "\"current_t_a\":0,\"voltage_r_v\":200.1,\"voltage_s_v\":200.3,\"power_factor\":0.98,"
                                "\"frequency_hz\":50.0,\"co2_kg\":466.641,\"up\":true}";
     const std::string head = "{\"time\":\"2023-11-14T22:13:20Z\",\"address\":7,";
-    EXPECT_EQ(StateJson(Reading(document, true), kTime), head + "\"energy_kwh\":1234.5," + values);
-    EXPECT_EQ(StateJson(Reading(document, true, 1), kTime), head + "\"energy_mwh\":1234.5," + values);
-    EXPECT_EQ(StateJson(Reading(document, false), kTime), head + "\"up\":false}");
+    EXPECT_EQ(StateJson(SampleReading(document, true), kTime), head + "\"energy_kwh\":1234.5," + values);
+    EXPECT_EQ(StateJson(SampleReading(document, true, 1), kTime), head + "\"energy_mwh\":1234.5," + values);
+    EXPECT_EQ(StateJson(SampleReading(document, false), kTime), head + "\"up\":false}");
 }
 
 // A name is a topic level of its own whatever it holds; without one the line and address name the meter.

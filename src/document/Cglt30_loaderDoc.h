@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <ctime>
 #include <functional>
@@ -85,6 +86,12 @@ public:
     // From now on this document's exchanges go over holder's connection, which
     // must outlive it: the meters of one line at once, the holder opening the port.
     void UseConnectionOf(Cglt30_loaderDoc& holder) { connection_ = holder.connection_; }
+    // The same with a connection of the caller's, to a line of its own.
+    void UseConnection(comm& connection) { connection_ = &connection; }
+    // The time of the line, in which its exchanges and pauses are counted.
+    std::chrono::steady_clock::time_point LineTime() const { return connection_->LineTime(); }
+    // Waits on the document's clock, less once stop is requested.
+    void Pause(int milliseconds, std::stop_token stop) const { clock_.sleep(milliseconds, std::move(stop)); }
     TransferStatus ReadWithRetry(std::uint16_t reg, std::int32_t* dest, std::uint16_t lastIndex);
     TransferStatus WriteWithRetry(std::uint16_t reg, std::int32_t value);
     // A resynchronising read that proves the values read before it (see comm::Confirm).
@@ -202,8 +209,9 @@ public:
 private:
     // The digits after the point that ValueFormat prints for a decimal count.
     int ShownDecimals(std::int16_t decimals) const;
-    // Each entry is one single-register read.
+    // Consecutive registers are read as one run.
     TransferStatus ReadTable(std::span<const RegisterBinding> table);
+    TransferStatus ReadRun(std::span<const RegisterBinding> run);
     // A read reply does not name its register: a reply that comes late or twice
     // could be taken for the next one's. Steps are therefore run in order and a
     // step's values count only once a reply that names its request (a write

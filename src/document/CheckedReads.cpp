@@ -17,16 +17,19 @@ TransferStatus Cglt30_loaderDoc::RunCheckedReads(std::span<const ReadStep> steps
                                                  const std::function<TransferStatus()>& closing,
                                                  const std::function<TransferStatus(std::size_t)>& onProven)
 {
-    std::vector<std::uint64_t> interval(steps.size());
+    // The intervals a step's reads ran in: a catch-up read in the middle of a
+    // step opens a new one, and doubt in any of them touches the step.
+    std::vector<std::uint64_t> firstInterval(steps.size());
+    std::vector<std::uint64_t> lastInterval(steps.size());
     std::vector<std::int32_t> progressAt(steps.size());
-    std::size_t proven = 0;      // steps [0, proven) are in place
-    std::size_t next = 0;        // the step to run
-    std::size_t redoUntil = 0;   // steps before this run again, each in an interval of its own
+    std::size_t proven = 0;     // steps [0, proven) are in place
+    std::size_t next = 0;       // the step to run
+    std::size_t redoUntil = 0;  // steps before this run again, each in an interval of its own
     std::vector<int> repeats(steps.size());
     // Takes the steps a checkpoint has closed since they ran; false when one must run again.
     const auto settle = [&]() -> TransferStatus {
-        while (proven < next && interval[proven] < connection_->Interval()) {
-            if (!connection_->IsClean(interval[proven])) {
+        while (proven < next && lastInterval[proven] < connection_->Interval()) {
+            if (!connection_->IsClean(firstInterval[proven], lastInterval[proven])) {
                 if (++repeats[proven] > kMaxRepeats)
                     return transfer::NoUsableReply(resync::kRegister);
                 redoUntil = std::max(redoUntil, next);
@@ -64,9 +67,10 @@ TransferStatus Cglt30_loaderDoc::RunCheckedReads(std::span<const ReadStep> steps
             return status;
         if (running != next || next == steps.size())
             continue;  // going back, or closing
-        interval[next] = connection_->Interval();
+        firstInterval[next] = connection_->Interval();
         if (const TransferStatus read = steps[next].reads())
             return read;
+        lastInterval[next] = connection_->Interval();
         ++next;
     }
     return transfer::kSuccess;

@@ -66,13 +66,13 @@ TransferStatus Cglt30_loaderDoc::AcquireLogs()
         return transfer::kMeterLogging;
 
     std::int32_t header[3] = {};
-    const ReadStep headerStep{
-        nullptr, [this, &header] {
-            for (int i = 0; i < 3; ++i)
-                if (ReadWithRetry(static_cast<std::uint16_t>(meter::kLogHeader + i), &header[i], 0))
-                    return transfer::kLogInfoUnreadable;
-            return transfer::kSuccess;
-        }};
+    std::array<RegisterBinding, 3> headerTable{};
+    for (std::size_t i = 0; i < headerTable.size(); ++i)
+        headerTable[i] = {static_cast<std::uint16_t>(meter::kLogHeader + i), &header[i]};
+    const ReadStep headerStep{nullptr, [this, &headerTable] {
+                                  const TransferStatus status = ReadTable(headerTable);
+                                  return !status || StopRequested() ? status : transfer::kLogInfoUnreadable;
+                              }};
     if (const TransferStatus status = RunCheckedReads({&headerStep, 1}, nullptr))
         return status == kStopped ? status : transfer::kLogInfoUnreadable;
     const std::int32_t startYear = HighHalf(header[0]);

@@ -1,9 +1,11 @@
 // The group transfers that move the parameter set between meter and document.
+#include <algorithm>
 #include <array>
 #include <vector>
 
 #include "document/Cglt30_loaderDoc.h"
 #include "document/WriteSequence.h"
+#include "serial/Frames.h"
 #include "serial/MeterRegisters.h"
 
 namespace {
@@ -35,16 +37,49 @@ void RegisterBinding::Store(std::int32_t raw) const
     *lowHalf = raw & 0xFFFF;
 }
 
+// A reply does not name its register, so the table is read in runs of
+// consecutive registers whose lengths differ from one read to the next where
+// the map allows: a copy of one reply is then known by its length alone.
 TransferStatus Cglt30_loaderDoc::ReadTable(std::span<const RegisterBinding> table)
 {
-    for (const RegisterBinding& entry : table) {
+    for (std::size_t first = 0; first < table.size();) {
         if (StopRequested())
             return kStopped;
-        std::int32_t raw = 0;
-        if (const TransferStatus status = ReadWithRetry(entry.reg, &raw, 0))
+        std::size_t count = 1;
+        while (first + count < table.size() && count < frame::kMaxRegistersPerRead &&
+               table[first + count].reg == table[first].reg + count)
+            ++count;
+        if (const TransferStatus status = ReadRun(table.subspan(first, count)))
             return status;
-        entry.Store(raw);
+        first += count;
     }
+    return transfer::kSuccess;
+}
+
+// A meter that refuses a run is asked for its registers one by one, and is
+// asked so from then on when each of them answers.
+TransferStatus Cglt30_loaderDoc::ReadRun(std::span<const RegisterBinding> run)
+{
+    const auto slave = static_cast<std::uint8_t>(commAddress & 0xFF);
+    std::array<std::int32_t, frame::kMaxRegistersPerRead> raw{};
+    if (run.size() == 1 || !connection_->RefusesRuns(slave)) {
+        const TransferStatus status =
+            ReadWithRetry(run.front().reg, raw.data(), static_cast<std::uint16_t>(run.size() - 1));
+        if (status == transfer::kSuccess)
+            for (std::size_t i = 0; i < run.size(); ++i)
+                run[i].Store(raw[i]);
+        if (status == transfer::kSuccess || run.size() == 1 || transfer::IsNoUsableReply(status))
+            return status;
+        progressCount -= static_cast<std::int32_t>(run.size());  // counted again one by one
+    }
+    for (const RegisterBinding& entry : run) {
+        if (StopRequested())
+            return kStopped;
+        if (const TransferStatus status = ReadWithRetry(entry.reg, raw.data(), 0))
+            return status;
+        entry.Store(raw[0]);
+    }
+    connection_->NoteRefusesRuns(slave);
     return transfer::kSuccess;
 }
 
@@ -122,6 +157,14 @@ std::vector<RegisterBinding> DoDiTable(Cglt30_loaderDoc& doc)
     return table;
 }
 
+// The inputs first: their run is as long as an output's second one.
+std::vector<RegisterBinding> DoDiReadTable(Cglt30_loaderDoc& doc)
+{
+    std::vector<RegisterBinding> table = DoDiTable(doc);
+    std::rotate(table.begin(), table.end() - Cglt30_loaderDoc::kOutputs, table.end());
+    return table;
+}
+
 // 0x0640 (loggingEnd) heads the read; Write sends it separately, last of all.
 std::vector<RegisterBinding> LoggingTable(Cglt30_loaderDoc& doc, bool withLoggingEnd)
 {
@@ -153,7 +196,8 @@ std::int32_t SelectorValue(std::size_t index) { return static_cast<std::int32_t>
 TransferStatus Cglt30_loaderDoc::ReadSettings()
 {
     std::vector<ReadStep> steps;
-    for (std::vector<RegisterBinding> table : {ProductReadTable(*this), DoDiTable(*this), LoggingTable(*this, true)})
+    for (std::vector<RegisterBinding> table :
+         {ProductReadTable(*this), DoDiReadTable(*this), LoggingTable(*this, true)})
         steps.push_back({nullptr, [this, table = std::move(table)] { return ReadTable(table); }});
     bool selectorsMoved = false;
     for (ReadStep& step : TimeSignalReadSteps(selectorsMoved))
@@ -186,7 +230,8 @@ std::vector<Cglt30_loaderDoc::ReadStep> Cglt30_loaderDoc::TimeSignalReadSteps(bo
             return WriteWithRetry(meter::kTimeSignalSelector, SelectorValue(t));
         };
         const std::array<RegisterBinding, 1> enable{{{meter::kTimeSignalEnable, &tsEnable[t]}}};
-        steps.push_back({[selectSignal](bool) { return selectSignal(); }, [this, enable] { return ReadTable(enable); }});
+        steps.push_back(
+            {[selectSignal](bool) { return selectSignal(); }, [this, enable] { return ReadTable(enable); }});
         for (std::size_t s = 0; s < kSubSignals; ++s) {
             const auto setUp = [this, selectSignal, s](bool again) {
                 if (again)
@@ -285,8 +330,8 @@ TransferStatus Cglt30_loaderDoc::Transfer(const WriteStep& step, std::int32_t& v
         progressCount += 1;
         return transfer::kSuccess;
     }
-    const TransferStatus status = step.role == Role::StatusRead ? ReadWithRetry(step.reg, &value, 0)
-                                                                : WriteWithRetry(step.reg, step.value);
+    const TransferStatus status =
+        step.role == Role::StatusRead ? ReadWithRetry(step.reg, &value, 0) : WriteWithRetry(step.reg, step.value);
     if (status == transfer::kSuccess && step.completesProgress)
         progressCount = progressTotal.load();
     return status;

@@ -27,10 +27,11 @@ MeterWrite* NextDue(std::vector<MeterWrite>& writes)
     return next;
 }
 
-void SleepUntil(Clock::time_point until, const std::stop_token& stop)
+// Pauses are counted in the line's time, in which its exchanges take theirs.
+void SleepUntil(Cglt30_loaderDoc& settings, Clock::time_point until, const std::stop_token& stop)
 {
-    static const DocumentClock clock = DocumentClock::Real();
-    clock.sleep(static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now()).count()), stop);
+    settings.Pause(static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(until - settings.LineTime()).count()),
+                   stop);
 }
 
 // One step of the meter's sequence; false once the sequence has none left.
@@ -41,7 +42,7 @@ bool Step(MeterWrite& write, const std::stop_token& stop)
         return false;
     std::int32_t value = 0;
     const TransferStatus status = write.doc->Transfer(*step, value);
-    write.due = Clock::now() + std::chrono::milliseconds(write.sequence.Take(status, value));
+    write.due = write.doc->LineTime() + std::chrono::milliseconds(write.sequence.Take(status, value));
     return true;
 }
 
@@ -61,8 +62,8 @@ void WriteToLine(Cglt30_loaderDoc& settings, std::span<Cglt30_loaderDoc* const> 
     const bool opened = settings.Connect(false) == 0;
     while (MeterWrite* write = NextDue(writes)) {
         // A stopped Write does not sit out its pause: what it still owes goes at once.
-        if (opened && !stop.stop_requested() && write->due > Clock::now()) {
-            SleepUntil(write->due, stop);
+        if (opened && !stop.stop_requested() && write->due > settings.LineTime()) {
+            SleepUntil(settings, write->due, stop);
             continue;
         }
         if (opened && Step(*write, stop))

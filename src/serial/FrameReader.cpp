@@ -29,8 +29,8 @@ std::vector<std::uint8_t> FrameReader::NextFrame(LineTransport& line, Clock::tim
         // whose length cannot be told ends at a silence.
         Clock::time_point waitUntil = deadline;
         if (!buffer_.empty())
-            waitUntil = Clock::now() + (length == frame::kLengthUnknowable ? silence : kRestOfFrame);
-        else if (Clock::now() >= deadline)
+            waitUntil = line.Now() + (length == frame::kLengthUnknowable ? silence : kRestOfFrame);
+        else if (line.Now() >= deadline)
             return {};
         if (!Fill(line, waitUntil))
             return Take(buffer_.size());  // whatever came: a cut-off or damaged frame, or nothing
@@ -40,7 +40,7 @@ std::vector<std::uint8_t> FrameReader::NextFrame(LineTransport& line, Clock::tim
 bool FrameReader::TakeEcho(LineTransport& line, const std::vector<std::uint8_t>& sent, Clock::time_point deadline)
 {
     // A line that keeps sending must not hold the caller past the deadline.
-    for (bool more = true; more; more = Clock::now() < deadline && Fill(line, deadline)) {
+    for (bool more = true; more; more = line.Now() < deadline && Fill(line, deadline)) {
         const auto echo = std::search(buffer_.begin(), buffer_.end(), sent.begin(), sent.end());
         if (echo != buffer_.end()) {
             buffer_.erase(echo, echo + static_cast<std::ptrdiff_t>(sent.size()));
@@ -50,7 +50,7 @@ bool FrameReader::TakeEcho(LineTransport& line, const std::vector<std::uint8_t>&
     return false;
 }
 
-bool FrameReader::HasInput(LineTransport& line) { return !buffer_.empty() || Fill(line, Clock::now()); }
+bool FrameReader::HasInput(LineTransport& line) { return !buffer_.empty() || Fill(line, line.Now()); }
 
 std::vector<std::vector<std::uint8_t>> FrameReader::DiscardUntilQuiet(LineTransport& line,
                                                                       std::chrono::milliseconds quiet,
@@ -60,7 +60,7 @@ std::vector<std::vector<std::uint8_t>> FrameReader::DiscardUntilQuiet(LineTransp
     std::vector<std::vector<std::uint8_t>> dropped;
     if (!buffer_.empty())
         dropped.push_back(Take(buffer_.size()));
-    for (auto now = Clock::now(); now < limit; now = Clock::now()) {
+    for (auto now = line.Now(); now < limit; now = line.Now()) {
         std::vector<std::uint8_t> frame = NextFrame(line, std::min(limit, now + quiet), silence);
         if (frame.empty())
             break;

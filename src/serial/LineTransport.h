@@ -37,6 +37,10 @@ public:
     virtual std::size_t ReadAvailable(std::uint8_t* buffer, std::size_t capacity) = 0;
     // Writes all bytes by the deadline; returns the count actually written.
     virtual std::size_t WriteAll(const std::uint8_t* bytes, std::size_t size, Clock::time_point deadline) = 0;
+    // The time the line's deadlines are counted in: the system's steady clock,
+    // or a scripted line's own, so that the exchange logic can be tested in
+    // milliseconds of virtual time.
+    virtual Clock::time_point Now() const { return Clock::now(); }
 
 protected:
     void SetOpenFailure(std::string failure) { openFailure_ = std::move(failure); }

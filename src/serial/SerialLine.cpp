@@ -3,6 +3,8 @@
 #include "serial/LineClaim.h"
 #include "serial/TransportBackends.h"
 
+SerialLine::SerialLine() : makeTransport_(&MakeTransport) {}
+
 SerialLine& SerialLine::Shared()
 {
     static SerialLine line;
@@ -21,7 +23,7 @@ LineClaim SerialLine::Claim()
 bool SerialLine::Open(const std::string& deviceText)
 {
     Close();
-    held_.transport = MakeTransport(deviceText);
+    held_.transport = makeTransport_(deviceText);
     open_ = held_.transport->Open(deviceText);
     return open_;
 }

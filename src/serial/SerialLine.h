@@ -1,8 +1,12 @@
 #pragma once
+#include <array>
 #include <atomic>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 #include "serial/FrameReader.h"
 #include "serial/LineSync.h"
@@ -27,7 +31,11 @@ public:
         LineSync sync;
     };
 
-    SerialLine() = default;
+    // Makes the transport a device text names; a test line brings its own.
+    using TransportMaker = std::function<std::unique_ptr<LineTransport>(std::string_view deviceText)>;
+
+    SerialLine();
+    explicit SerialLine(TransportMaker makeTransport) : makeTransport_(std::move(makeTransport)) {}
     SerialLine(const SerialLine&) = delete;
     SerialLine& operator=(const SerialLine&) = delete;
 
@@ -40,6 +48,9 @@ public:
     bool IsOpen() const { return open_; }
     // The frames and statistics of every user of the line.
     LineTraffic& Traffic() { return traffic_; }
+    // Meters of the line that refuse a run of registers, for as long as the process runs.
+    bool RefusesRuns(std::uint8_t slave) const { return refusesRuns_[slave]; }
+    void NoteRefusesRuns(std::uint8_t slave) { refusesRuns_[slave] = true; }
 
 private:
     friend class LineClaim;
@@ -48,9 +59,11 @@ private:
     // Closes the port and frees the line for the next claim.
     void Release();
 
+    TransportMaker makeTransport_;
     std::mutex mutex_;
     bool claimed_ = false;
     std::atomic<bool> open_{false};
     Held held_;
     LineTraffic traffic_;
+    std::array<bool, 256> refusesRuns_{};  // used by the claim's holder only
 };

@@ -27,6 +27,8 @@ constexpr milliseconds kResyncLimit{2500};
 // An adapter's copy of a request comes within the request's own wire time;
 // this covers USB adapters' latency timers and the scheduler besides.
 constexpr milliseconds kEchoMargin{50};
+// A line that hands a frame over twice does so at most this long after the first.
+constexpr milliseconds kRepeatGap{400};
 // Scanning drains the line until it has been quiet this long, at most kDrainLimit.
 constexpr milliseconds kLateReplyGuard{150};
 constexpr milliseconds kDrainLimit{1500};
@@ -136,8 +138,24 @@ bool comm::IsPortOpen() const { return line_.IsOpen(); }
 
 TransferStatus comm::ReadRegisters(std::uint8_t slave, std::uint16_t reg, std::int32_t* dest, std::uint16_t lastIndex)
 {
-    const auto request = frame::ReadRequest(slave, reg, static_cast<std::uint8_t>(lastIndex + 1));
-    return Transact(Request(request.begin(), request.end()), dest);
+    const int count = lastIndex + 1;
+    if (!resync::IsResyncCount(count)) {
+        const auto request = frame::ReadRequest(slave, reg, static_cast<std::uint8_t>(count));
+        return Transact(Request(request.begin(), request.end()), dest);
+    }
+    // The resynchronising read's counts are its own: a run of such a length
+    // is read in parts, so that its answer is never taken for that read's.
+    std::array<std::int32_t, frame::kMaxRegistersPerRead> values{};
+    for (int done = 0; done < count;) {
+        const int part = resync::ReadablePart(count - done);
+        const auto request =
+            frame::ReadRequest(slave, static_cast<std::uint16_t>(reg + done), static_cast<std::uint8_t>(part));
+        if (const TransferStatus status = Transact(Request(request.begin(), request.end()), values.data() + done))
+            return status;
+        done += part;
+    }
+    std::copy_n(values.begin(), count, dest);
+    return transfer::kSuccess;
 }
 
 TransferStatus comm::WriteRegister(std::uint8_t slave, std::uint16_t reg, std::int32_t value)
@@ -149,9 +167,14 @@ TransferStatus comm::WriteRegister(std::uint8_t slave, std::uint16_t reg, std::i
     TakeStrayInput(slave);
     if (!echo_ && slave != LineSync::kBroadcast)
         LearnEcho(slave);
+    return SendAndAwaitEcho(request);
+}
+
+TransferStatus comm::SendAndAwaitEcho(const Request& request)
+{
     if (!Send(request.data(), request.size())) {
-        claim_->sync.LoseStep(slave, request);  // the meter may still have heard it
-        return transfer::NoUsableReply(reg);
+        claim_->sync.LoseStep(request[0], request);  // the meter may still have heard it
+        return transfer::NoUsableReply(RegisterOf(request));
     }
     return AwaitEcho(request);
 }
@@ -169,33 +192,77 @@ void comm::LearnEcho(std::uint8_t slave)
 // A write is answered by the exact echo of its request, which names it: a
 // meter out of step needs no resynchronising read first. What it still owed
 // comes before the echo and is passed over; the echo brings it back in step.
+// An echo equal to a frame the line may still hand over again proves nothing.
 TransferStatus comm::AwaitEcho(const Request& request)
 {
     const std::uint8_t slave = request[0];
-    const auto deadline = Clock::now() + kExchangeTimeout;
+    const auto deadline = Now() + kExchangeTimeout;
     for (;;) {
         const std::vector<std::uint8_t> reply = Receive(deadline);
         const TransferStatus status = JudgeReply(request, reply, nullptr);
         const bool inStep = claim_->sync.InStep(slave);
+        if (IsCopy(reply, request)) {
+            if (transfer::IsNoUsableReply(status))
+                continue;  // a frame heard already, handed over again
+            return Unproven(request, nullptr);
+        }
         if (status == transfer::kSuccess) {
             claim_->sync.BackInStep(slave);
             claim_->sync.Checkpoint();
+            Prove(reply, request);
             return status;
         }
         // A refusal is this write's when nothing else was owed, or only an earlier attempt of it.
-        if (!transfer::IsNoUsableReply(status) && (inStep || claim_->sync.Owed(slave) == request))
+        if (!transfer::IsNoUsableReply(status) && (inStep || claim_->sync.Owed(slave) == request)) {
+            Prove(reply, request);
             return status;
+        }
+        Hear(reply);
         const bool fromOther = NamesAnotherSlave(slave, reply);
         if (fromOther)
             NoteStray(slave, reply);
         // A frame of this meter that answers nothing it owed: the tail of an answer taken for another.
         if (!reply.empty() && !fromOther && (inStep || !Answers(claim_->sync.Owed(slave), reply)))
             claim_->sync.NoteUnowed();
+        if (reply.empty() && slave != LineSync::kBroadcast)
+            return AwaitLateEcho(request);
         if (reply.empty() || slave == LineSync::kBroadcast || (inStep && !fromOther)) {
             claim_->sync.LoseStep(slave, request);  // its echo may still come
             return transfer::IsNoUsableReply(status) ? status : transfer::NoUsableReply(RegisterOf(request));
         }
     }
+}
+
+// A meter may answer up to about 2 s late, longer than the attempts of a
+// write together: a resynchronising read waits that long, and the echo, when
+// it comes before its answer, is the write's.
+TransferStatus comm::AwaitLateEcho(const Request& request)
+{
+    claim_->sync.LoseStep(request[0], request);
+    const Resync resync = Resynchronise(request[0], request, 0);
+    return resync.lateAnswer ? JudgeReply(request, *resync.lateAnswer, nullptr)
+                             : transfer::NoUsableReply(RegisterOf(request));
+}
+
+// A usable reply that may be a copy of one heard before: it may be the
+// answer, or the answer may still come or be lost. A resynchronising read
+// settles it: the answer, when it came once and is no copy, is taken on the
+// way; otherwise the request is made once more, after that read, where no
+// frame heard before can come any more.
+TransferStatus comm::Unproven(const Request& request, std::int32_t* dest)
+{
+    const std::uint8_t slave = request[0];
+    claim_->sync.LoseStep(slave, request);
+    const Resync resync = Resynchronise(slave, request, 0);
+    if (resync.lateAnswer)
+        return JudgeReply(request, *resync.lateAnswer, dest);
+    if (!resync.inStep || askingAgain_)
+        return transfer::NoUsableReply(RegisterOf(request));
+    askingAgain_ = true;
+    const TransferStatus status =
+        request[1] == frame::kReadFunction ? Transact(request, dest) : SendAndAwaitEcho(request);
+    askingAgain_ = false;
+    return status;
 }
 
 // The read ends as soon as the reply is complete. A reply that does not
@@ -220,10 +287,18 @@ TransferStatus comm::Transact(const Request& request, std::int32_t* dest)
         claim_->sync.LoseStep(slave, request);
         return JudgeReply(request, {}, dest);
     }
-    const std::vector<std::uint8_t> reply = Receive(Clock::now() + kExchangeTimeout);
+    const auto deadline = Now() + kExchangeTimeout;
+    std::vector<std::uint8_t> reply = Receive(deadline);
+    while (IsCopy(reply, request) && !Answers(request, reply))
+        reply = Receive(deadline);  // a frame heard already, handed over again
+    if (IsCopy(reply, request))
+        return Unproven(request, dest);
     const TransferStatus status = JudgeReply(request, reply, dest);
-    if (!transfer::IsNoUsableReply(status))
+    if (!transfer::IsNoUsableReply(status)) {
+        Prove(reply, request);
         return status;
+    }
+    Hear(reply);
     // A frame naming another meter was not this request's answer; anything else was, damaged.
     const bool fromOther = NamesAnotherSlave(slave, reply);
     if (fromOther)
@@ -241,27 +316,33 @@ TransferStatus comm::Transact(const Request& request, std::int32_t* dest)
 comm::Resync comm::Resynchronise(std::uint8_t slave, const Request& current, std::size_t answersSoFar)
 {
     const std::uint8_t count = claim_->sync.NextResyncCount();
-    const auto request = frame::ReadRequest(slave, resync::kRegister, count);
+    const auto bytes = frame::ReadRequest(slave, resync::kRegister, count);
+    const Request request(bytes.begin(), bytes.end());
     const Request owed = claim_->sync.Owed(slave);
     const bool owedIsCurrent = !current.empty() && owed == current;
     std::vector<std::vector<std::uint8_t>> owedAnswers;
     if (!Send(request.data(), request.size()))
         return {};
-    const auto limit = Clock::now() + kResyncLimit;
+    const auto limit = Now() + kResyncLimit;
+    std::vector<std::uint8_t> reply;
     for (;;) {
-        const std::vector<std::uint8_t> reply = Receive(std::min(limit, Clock::now() + kResyncWait));
+        reply = Receive(std::min(limit, Now() + kResyncWait));
         if (reply.empty())
             return {};  // still out of step
+        if (IsCopy(reply, request))
+            continue;  // heard already: neither the answer nor owed
         std::array<std::int32_t, frame::kMaxRegistersPerRead> scratch{};
         if (frame::JudgeReadReply(slave, resync::kRegister, count, reply.data(), reply.size(), scratch.data()) ==
             transfer::kSuccess)
             break;
+        Hear(reply);
         Classify(slave, owed, reply, owedAnswers);
     }
     if (answersSoFar + owedAnswers.size() > 1)
         claim_->sync.NoteUnowed();  // one request, two answers
     claim_->sync.BackInStep(slave);
     claim_->sync.Checkpoint();
+    Prove(reply, request);
     Resync resync{true, std::nullopt};
     if (owedIsCurrent && answersSoFar == 0 && owedAnswers.size() == 1)
         resync.lateAnswer = std::move(owedAnswers.front());
@@ -281,8 +362,13 @@ void comm::Classify(std::uint8_t slave, const Request& owed, const std::vector<s
 
 void comm::TakeStrayInput(std::uint8_t slave)
 {
-    while (claim_->input.HasInput(*claim_->transport))
-        NoteStray(slave, Receive(Clock::now() + SilenceGap(framing_)));
+    while (claim_->input.HasInput(*claim_->transport)) {
+        const std::vector<std::uint8_t> frame = Receive(Now() + SilenceGap(framing_));
+        if (IsCopy(frame, {}))
+            continue;  // heard already
+        Hear(frame);
+        NoteStray(slave, frame);
+    }
 }
 
 // A frame that nothing owed. It may be the tail of an answer taken for the one
@@ -311,7 +397,7 @@ void comm::NoteStray(std::uint8_t slave, const std::vector<std::uint8_t>& frame)
 // is never taken for the meter's echo.
 bool comm::Send(const std::uint8_t* bytes, std::size_t size)
 {
-    const auto started = Clock::now();
+    const auto started = Now();
     const std::size_t written = claim_->transport->WriteAll(bytes, size, started + kExchangeTimeout);
     trace_.TraceFrame(LogFile::Sent, bytes, written);
     line_.Traffic().Sent(std::vector<std::uint8_t>(bytes, bytes + written), started);
@@ -319,11 +405,10 @@ bool comm::Send(const std::uint8_t* bytes, std::size_t size)
         return true;
     const std::vector<std::uint8_t> sent(bytes, bytes + written);
     if (!echo_) {
-        echo_ =
-            claim_->input.TakeEcho(*claim_->transport, sent, Clock::now() + WireTime(framing_, written) + kEchoMargin);
+        echo_ = claim_->input.TakeEcho(*claim_->transport, sent, Now() + WireTime(framing_, written) + kEchoMargin);
         return true;
     }
-    if (claim_->input.TakeEcho(*claim_->transport, sent, Clock::now() + kExchangeTimeout))
+    if (claim_->input.TakeEcho(*claim_->transport, sent, Now() + kExchangeTimeout))
         return true;
     DrainLine();
     return false;
@@ -337,9 +422,35 @@ std::vector<std::uint8_t> comm::Receive(Clock::time_point deadline)
     return frame;
 }
 
+Clock::time_point comm::Now() const { return claim_->transport->Now(); }
+
+Clock::time_point comm::LineTime() const { return claim_ && claim_->transport ? Now() : Clock::now(); }
+
+// A copy comes at most the repeat gap after the frame it repeats, plus its own time on the wire.
+bool comm::IsCopy(const std::vector<std::uint8_t>& frame, const Request& request) const
+{
+    if (frame.empty() || !frame::HasValidCrc(frame.data(), frame.size()))
+        return false;
+    return claim_->sync.MayBeCopy(frame, request, Now() - kRepeatGap - WireTime(framing_, frame.size()) - kEchoMargin);
+}
+
+void comm::Hear(const std::vector<std::uint8_t>& frame)
+{
+    if (!frame.empty() && frame::HasValidCrc(frame.data(), frame.size()))
+        claim_->sync.Heard(frame, Now());
+}
+
+void comm::Prove(const std::vector<std::uint8_t>& frame, const Request& request)
+{
+    claim_->sync.Proven(frame, request, Now());
+}
+
 std::uint64_t comm::Interval() const { return claim_ ? claim_->sync.Interval() : 0; }
 
-bool comm::IsClean(std::uint64_t interval) const { return claim_ && claim_->sync.IsClean(interval); }
+bool comm::IsClean(std::uint64_t first, std::uint64_t last) const
+{
+    return claim_ && claim_->sync.IsClean(first, last);
+}
 
 TransferStatus comm::Confirm(std::uint8_t slave)
 {
@@ -353,8 +464,8 @@ void comm::DrainLine()
 {
     if (!claim_)
         return;
-    const auto drained = claim_->input.DiscardUntilQuiet(*claim_->transport, kLateReplyGuard,
-                                                         Clock::now() + kDrainLimit, SilenceGap(framing_));
+    const auto drained =
+        claim_->input.DiscardUntilQuiet(*claim_->transport, kLateReplyGuard, Now() + kDrainLimit, SilenceGap(framing_));
     for (const auto& frame : drained)
         line_.Traffic().Drained(frame);
 }
@@ -362,9 +473,9 @@ void comm::DrainLine()
 Clock::time_point comm::SendProbe(std::uint8_t slave, std::uint16_t reg, milliseconds replyTimeout)
 {
     const auto request = frame::ReadRequest(slave, reg, 1);
-    const auto sent = Clock::now();
     if (!claim_)
-        return sent;  // the line is another user's: nothing goes on the wire
+        return Clock::now();  // the line is another user's: nothing goes on the wire
+    const auto sent = Now();
     // Passing over the line's copy of the probe does not lengthen its time.
     Send(request.data(), request.size());
     return sent + std::min(replyTimeout, kExchangeTimeout);

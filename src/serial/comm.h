@@ -28,6 +28,8 @@ public:
     void ClosePort();
     // Open by any connection of the line.
     bool IsPortOpen() const;
+    // The time the open line counts its deadlines in (the steady clock when none is open).
+    std::chrono::steady_clock::time_point LineTime() const;
     // Why the last OpenPort failed: the device and the reason; empty after a success.
     const std::string& OpenFailure() const { return openFailure_; }
 
@@ -41,9 +43,15 @@ public:
     // an interval in which a frame came that no request owed is not clean,
     // and the single-register values read in it may be out of place.
     std::uint64_t Interval() const;
-    bool IsClean(std::uint64_t interval) const;
+    // Whether no interval from `first` to `last` is in doubt.
+    bool IsClean(std::uint64_t first, std::uint64_t last) const;
     // Closes the current interval with a resynchronising read of the meter.
     TransferStatus Confirm(std::uint8_t slave);
+
+    // Whether the meter is read one register at a time: it refused a run
+    // whose registers it answered one by one.
+    bool RefusesRuns(std::uint8_t slave) const { return line_.RefusesRuns(slave); }
+    void NoteRefusesRuns(std::uint8_t slave) { line_.NoteRefusesRuns(slave); }
 
     // For finding meters, where every probe reads the same register and a reply
     // is credited to the slave it names rather than to the request it follows.
@@ -71,6 +79,10 @@ private:
     // reply leaves its meter out of step, and it is brought back at once.
     TransferStatus Transact(const Request& request, std::int32_t* dest);
     TransferStatus AwaitEcho(const Request& request);
+    TransferStatus AwaitLateEcho(const Request& request);
+    TransferStatus Unproven(const Request& request, std::int32_t* dest);
+    // Sends the write and waits for its echo.
+    TransferStatus SendAndAwaitEcho(const Request& request);
     Resync Resynchronise(std::uint8_t slave, const Request& current, std::size_t answersSoFar);
     // Sorts a frame that came before a resynchronising reply.
     void Classify(std::uint8_t slave, const Request& owed, const std::vector<std::uint8_t>& frame,
@@ -82,6 +94,14 @@ private:
     bool Send(const std::uint8_t* bytes, std::size_t size);
     void LearnEcho(std::uint8_t slave);
     std::vector<std::uint8_t> Receive(std::chrono::steady_clock::time_point deadline);
+    std::chrono::steady_clock::time_point Now() const;
+    // Whether a frame may be one heard before, handed over again by the line,
+    // and prove nothing for the request in progress (none when empty).
+    bool IsCopy(const std::vector<std::uint8_t>& frame, const Request& request) const;
+    // Keeps a whole frame that nobody took as an answer, so that its copy is known.
+    void Hear(const std::vector<std::uint8_t>& frame);
+    // The frame answered the request: nothing heard before it can come any more.
+    void Prove(const std::vector<std::uint8_t>& frame, const Request& request);
 
     SerialLine& line_;
     LineClaim claim_;  // held while the port is open
@@ -89,4 +109,5 @@ private:
     LineSettings framing_;
     std::optional<bool> echo_;  // whether the line hands back what is sent; unknown until a read tells
     std::string openFailure_;
+    bool askingAgain_ = false;  // an unproven reply's request is made again once, not more
 };

@@ -325,7 +325,8 @@ INSTANTIATE_TEST_SUITE_P(Faults, InjectedFault,
                                          FaultCase{"oversize", true, 0xFFFF0611},
                                          FaultCase{"delay=400", false, 0},  // the late answer, taken
                                          FaultCase{"delay=700", false, 0xFFFFFFFF},
-                                         FaultCase{"delay=400", true, 0xFFFF0611}, FaultCase{"delay=20", false, 0},
+                                         FaultCase{"delay=400", true, 0},  // the late echo, taken
+                                         FaultCase{"delay=20", false, 0},
                                          FaultCase{"delay=20", true, 0}),
                          [](const testing::TestParamInfo<FaultCase>& test) {
                              return TestName(std::string(test.param.fault) + (test.param.write ? " write" : " read"));

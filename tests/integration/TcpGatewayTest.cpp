@@ -90,7 +90,8 @@ TEST_F(Gateway, DroppedMidOperationGivesNoReplyAfterTheRetries)
                                         [](const std::string& line) { return line.starts_with("PC<-VMR24 : <"); });
     const auto sentAfterTheDrop = std::count_if(
         trace.rbegin(), lastReply, [](const std::string& line) { return line.starts_with("PC->VMR24 : "); });
-    EXPECT_EQ(sentAfterTheDrop, 5 + 5) << "the failed setting and leaving the setting mode, five attempts each";
+    EXPECT_EQ(sentAfterTheDrop, 2 * (5 + 5))
+        << "the failed setting and leaving the setting mode, five attempts each, each followed by a catch-up read";
     EXPECT_EQ(trace.back(), "Port Close !!");
 }
 

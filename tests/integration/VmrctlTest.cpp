@@ -319,10 +319,13 @@ TEST_F(Vmrctl, WriteTakesTheFileAndAnAddressGivenOnTheLine)
     const CtlResult write = Ctl("write --port " + Port() + " --address 2 meter.lod");
     EXPECT_EQ(write.exitCode, 1);
     EXPECT_EQ(write.err, "リセットモードへ移行できません\nmeter 2 refused register 0x0999: exception 4 (meter failure)\n");
-    const auto sent = Requests();
-    ASSERT_EQ(sent.size(), 3u);
+    // The second refusal is the same frame as the first, so a resynchronising
+    // read proves it: the leaving write is asked once more.
+    const auto sent = sim_->OperationRequests();
+    ASSERT_EQ(sent.size(), 4u);
     EXPECT_EQ(sent[1], (RecordedRequest{2, 6, 0x0999, 1, true}));
     EXPECT_EQ(sent[2], (RecordedRequest{2, 6, 0x0999, 0, true})) << "a refused entry is left all the same";
+    EXPECT_EQ(sent[3], sent[2]);
     EXPECT_EQ(Ctl("write --port " + Port() + " missing.lod").exitCode, 1);
 }
 

@@ -13,47 +13,47 @@ namespace {
 using RequestList = std::vector<RecordedRequest>;
 
 constexpr std::uint16_t kDoBases[] = {0x0500, 0x0508, 0x0510};
-constexpr std::uint16_t kDoOffsets[] = {0, 1, 3, 4, 5};
 
 void Append(RequestList& to, const RequestList& more) { to.insert(to.end(), more.begin(), more.end()); }
 
 RequestList TimeSignalTransfers(bool write, const Cglt30_loaderDoc& doc)
 {
-    const auto transfer = [&](std::uint16_t reg, std::int32_t value) {
-        return write ? RecordedRequest{1, 6, reg, value, true} : RecordedRequest{1, 3, reg, 1, true};
-    };
+    const auto write1 = [](std::uint16_t reg, std::int32_t value) { return RecordedRequest{1, 6, reg, value, true}; };
     const auto selector = [](std::uint16_t reg, std::size_t index) {
         return RecordedRequest{1, 6, reg, static_cast<std::int32_t>(index) + 1, true};
     };
     RequestList r;
     for (std::size_t t = 0; t < 3; ++t) {
         r.push_back(selector(0x0800, t));
-        r.push_back(transfer(0x0802, doc.tsEnable[t]));
+        r.push_back(write ? write1(0x0802, doc.tsEnable[t]) : RecordedRequest{1, 3, 0x0802, 1, true});
         for (std::size_t s = 0; s < 16; ++s) {
             r.push_back(selector(0x0801, s));
-            r.push_back(transfer(0x0803, doc.tsStartWeekday[t][s]));
-            r.push_back(transfer(0x0804, doc.tsStartTime[t][s]));
-            r.push_back(transfer(0x0805, doc.tsEndWeekday[t][s]));
-            r.push_back(transfer(0x0806, doc.tsEndTime[t][s]));
+            if (!write) {
+                r.push_back({1, 3, 0x0803, 4, true});  // the sub-signal's window in one run
+                continue;
+            }
+            r.push_back(write1(0x0803, doc.tsStartWeekday[t][s]));
+            r.push_back(write1(0x0804, doc.tsStartTime[t][s]));
+            r.push_back(write1(0x0805, doc.tsEndWeekday[t][s]));
+            r.push_back(write1(0x0806, doc.tsEndTime[t][s]));
         }
     }
     return r;
 }
 
-// What a whole Read sends, in order.
+// What a whole Read sends, in order: runs of consecutive registers, each
+// of another length than the read before it where the map allows.
 RequestList ExpectedRead(const Cglt30_loaderDoc& doc)
 {
-    const auto read = [](std::uint16_t reg) { return RecordedRequest{1, 3, reg, 1, true}; };
-    RequestList r{read(0x0110), read(0x0611), read(0x0700)};
-    for (std::uint16_t reg = 0x0111; reg <= 0x011A; ++reg)
-        r.push_back(read(reg));
-    for (std::uint16_t base : kDoBases)
-        for (std::uint16_t offset : kDoOffsets)
-            r.push_back(read(base + offset));
-    for (std::uint16_t reg = 0x0580; reg <= 0x0582; ++reg)
-        r.push_back(read(reg));
-    for (std::uint16_t reg = 0x0640; reg <= 0x064A; ++reg)
-        r.push_back(read(reg));
+    const auto read = [](int reg, int count) {
+        return RecordedRequest{1, 3, static_cast<std::uint16_t>(reg), count, true};
+    };
+    RequestList r{read(0x0110, 1), read(0x0611, 1), read(0x0700, 1), read(0x0111, 10), read(0x0580, 3)};
+    for (std::uint16_t base : kDoBases) {
+        r.push_back(read(base, 2));
+        r.push_back(read(base + 3, 3));
+    }
+    r.push_back(read(0x0640, 11));
     Append(r, TimeSignalTransfers(false, doc));
     Append(r, {{1, 6, 0x0800, 1, true}, {1, 6, 0x0801, 1, true}});
     return r;
@@ -107,7 +107,7 @@ void FillDistinct(Cglt30_loaderDoc& doc)
         const bool packedHalf = p.name.rfind("doLatching", 0) == 0 || p.name.rfind("doOutputType", 0) == 0;
         p.value(doc) = (i % 2 && !packedHalf) ? -(100 + i) : 100 + i;
     }
-    doc.currentRange = 0;                          // so the current scaling is written too
+    doc.currentRange = 0;                         // so the current scaling is written too
     doc.movingAverageSource = ValueSource::User;  // ... and the moving average
 }
 
@@ -229,7 +229,7 @@ TEST_F(Groups, FailedReadKeepsEarlierValuesAndLeavesLaterOnesAlone)
     EXPECT_EQ(doc_->lightLoadLimiter, 7);
     EXPECT_EQ(doc_->voltageRange, 2);
     EXPECT_EQ(doc_->decimalPoint, 3) << "registers after the failure are not read";
-    EXPECT_EQ(Requests().size(), 6u);
+    EXPECT_EQ(Requests().size(), 7u) << "the product run, refused, then its registers one by one up to the refusal";
     Close();
 }
 
@@ -241,7 +241,9 @@ TEST_F(Groups, ReadSettingsEndsWithTheBarFullAndTheSelectorsOnTheFirstSignal)
     ASSERT_EQ(doc_->ReadSettings(), 0u);
     EXPECT_EQ(doc_->progressCount, 300);
     const std::vector<RecordedRequest> requests = Requests();
-    EXPECT_EQ(requests.size(), 12u + 18u + 11u + 246u + 2u) << "no request beyond those of the values";
+    // Product 3 runs, DO/DI 7, logging 1; each time signal a selector, its
+    // enable, and per sub-signal a selector and its window; the reset.
+    EXPECT_EQ(requests.size(), 3u + 7u + 1u + 3u * (2u + 16u * 2u) + 2u) << "no request beyond those of the values";
     EXPECT_EQ(requests[requests.size() - 2], WriteOf(0x0800, 1));
     EXPECT_EQ(requests.back(), WriteOf(0x0801, 1));
     Close();
@@ -344,7 +346,11 @@ TEST_F(Operations, StoppedBeforeTheFirstSettingTouchNothing)
         stop.request_stop();
         EXPECT_EQ(worker(*doc_), Cglt30_loaderDoc::kStopped);
         EXPECT_FALSE(doc_->IsConnected());
-        EXPECT_EQ(Requests(), RequestList{ReadOf(0x0110)});
+        // The second status reply equals the first, so it is proven by a resynchronising read.
+        const RequestList sent = OperationRequests();
+        EXPECT_FALSE(sent.empty());
+        for (const RecordedRequest& r : sent)
+            EXPECT_EQ(r, ReadOf(0x0110));
     }
 }
 

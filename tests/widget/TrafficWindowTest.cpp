@@ -87,7 +87,7 @@ private slots:
         const auto& events = window->Frames()->Events();
         QTRY_COMPARE_WITH_TIMEOUT(events.size(), 2 * sim.Requests().size(), 2000);
         QVERIFY(std::any_of(events.begin(), events.end(), [](const TrafficEvent& e) {
-            return e.address == 2 && e.meaning == "read 0x0111 → 3";
+            return e.address == 2 && e.meaning.starts_with("read 0x0111 → 3, ");  // the product run
         }));
 
         // The table follows the counters twice a second.

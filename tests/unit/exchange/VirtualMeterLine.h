@@ -1,0 +1,75 @@
+#pragma once
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "FaultPlan.h"
+#include "LogStore.h"
+#include "MeterLine.h"
+#include "RegisterBank.h"
+#include "RequestRecorder.h"
+#include "serial/LineSettings.h"
+#include "serial/LineTransport.h"
+
+// How often the line mishandles a request; each kind is drawn on its own, so they meet.
+struct LineFaultRates {
+    double late = 0;         // the reply leaves up to kMaxLateness late, holding up those after it
+    double repeated = 0;     // the reply is handed over once more, 1..400 ms after the first
+    double lostRequest = 0;  // the meter never hears the request
+    double lostReply = 0;    // the meter acts on the request; its reply never arrives
+    double foreign = 0;      // another meter's frame comes in meanwhile
+    double noise = 0;        // a burst of garbage comes in meanwhile
+    bool echo = false;       // the adapter hands back every request as it goes out
+};
+
+// Meters on a line in virtual time. A request reaches them once its last byte
+// is out; they answer in the order they were asked, as one device does; and
+// time passes only where the loader waits, so an exchange test costs
+// microseconds whatever its time-outs.
+class VirtualMeterLine {
+public:
+    using Clock = LineTransport::Clock;
+    static constexpr std::chrono::milliseconds kMaxLateness{2000};
+    static constexpr std::chrono::milliseconds kMaxRepeatGap{400};
+
+    VirtualMeterLine(std::uint32_t seed, LineFaultRates rates, const std::vector<std::uint8_t>& addresses,
+                     LogShape log = {});
+
+    RegisterBank& Meter(std::uint8_t address) { return meters_.at(address); }
+    // A transport on this line, for a SerialLine to open; it lives no longer than the line.
+    std::unique_ptr<LineTransport> Transport();
+    void Sleep(int milliseconds) { now_ += std::chrono::milliseconds(milliseconds); }
+    void SetRates(LineFaultRates rates) { rates_ = rates; }
+    // Requests that met at least one fault.
+    int FaultyRequests() const { return faultyRequests_; }
+
+private:
+    class Port;
+
+    bool WaitReadable(Clock::time_point deadline);
+    std::size_t ReadAvailable(std::uint8_t* buffer, std::size_t capacity);
+    std::size_t Write(const std::uint8_t* bytes, std::size_t size);
+    void Answer(const std::vector<std::uint8_t>& request, bool& faulty);
+    void Interfere(bool& faulty);
+    void Deliver(Clock::time_point at, std::vector<std::uint8_t> bytes) { arrivals_.emplace(at, std::move(bytes)); }
+    Clock::duration WireTime(std::size_t bytes) const;
+    Clock::duration Between(std::chrono::milliseconds low, std::chrono::milliseconds high);
+    bool Strikes(double rate);
+
+    LogStore log_;
+    std::map<std::uint8_t, RegisterBank> meters_;
+    FaultPlan noFaults_;
+    RequestRecorder recorder_{""};
+    MeterLine line_;
+    std::mt19937 random_;
+    LineFaultRates rates_;
+    LineSettings settings_;
+    Clock::time_point now_{};
+    Clock::time_point busyUntil_{};                                         // the meters' last byte out so far
+    std::multimap<Clock::time_point, std::vector<std::uint8_t>> arrivals_;  // in the order they end
+    std::vector<std::uint8_t> arrived_;                                     // come, not yet read
+    int faultyRequests_ = 0;
+};

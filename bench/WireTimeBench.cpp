@@ -12,6 +12,8 @@
 // and the hand-over of one frame on its own.
 //
 //   vmr24-bench [--records N]      (default 4000 log records)
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -19,8 +21,6 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <algorithm>
-#include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
@@ -43,9 +43,8 @@ constexpr double kTurnaroundSeconds = 0.005;
 constexpr int kBitsPerCharacter = 11;  // start, 8 data, no parity, 2 stop: the loader's default framing
 
 // Bytes on the wire of one exchange, request and reply.
-constexpr int kReadOneBytes = 8 + 9;
+constexpr int ReadBytes(int registers) { return 8 + 4 * registers + 5; }
 constexpr int kWriteBytes = 10 + 10;
-constexpr int kReadFourBytes = 8 + 21;
 // A monitor tick reads ten registers and then two.
 constexpr int kMonitorTickBytes = 8 + 45 + 8 + 13;
 
@@ -55,22 +54,30 @@ struct Speed {
 };
 
 struct Workload {
-    int reads = 0;      // single-register reads
-    int writes = 0;     // single-register writes
-    int fourReads = 0;  // four-register reads (log records)
+    int exchanges = 0;
+    int bytes = 0;  // of every request and reply
 
+    constexpr Workload Reads(int count, int registers) const
+    {
+        return {exchanges + count, bytes + count * ReadBytes(registers)};
+    }
+    constexpr Workload Writes(int count) const { return {exchanges + count, bytes + count * kWriteBytes}; }
     double LimitSeconds(int bitsPerSecond) const
     {
-        const double bytes = reads * kReadOneBytes + writes * kWriteBytes + fourReads * kReadFourBytes;
-        return bytes * kBitsPerCharacter / bitsPerSecond + (reads + writes + fourReads) * kTurnaroundSeconds;
+        return static_cast<double>(bytes) * kBitsPerCharacter / bitsPerSecond + exchanges * kTurnaroundSeconds;
     }
 };
 
-// Exchanges of a whole Read and a whole Write, counted from their sequences.
-constexpr int kTimeSignalTransfers = 3 * (1 + 1 + 16 * 5);
-constexpr Workload kFullRead{1 + 12 + 18 + 11 + 3 * (1 + 16 * 4), 3 * (1 + 16) + 2, 0};
-constexpr Workload kFullWrite{1, 1 + 3 + 12 + 18 + 10 + kTimeSignalTransfers + 2 + 1 + 1, 0};
-static_assert(kFullRead.reads + kFullRead.writes == 1 + 12 + 18 + 11 + kTimeSignalTransfers + 2);
+// Exchanges of a whole Read and a whole Write, counted from their sequences. A
+// Read takes runs of consecutive registers: the status, key lock, moving
+// average and each time signal's enable alone, the product read-back area (10),
+// the inputs and each output's second run (3), each output's first run (2),
+// the logging settings (11) and each sub-signal's window (4).
+constexpr Workload kFullRead =
+    Workload{}.Reads(3 + 3, 1).Reads(1, 10).Reads(4, 3).Reads(3, 2).Reads(1, 11).Reads(3 * 16, 4).Writes(3 * (1 + 16) +
+                                                                                                         2);
+constexpr int kTimeSignalWrites = 3 * (1 + 1 + 16 * 5);
+constexpr Workload kFullWrite = Workload{}.Reads(1, 1).Writes(1 + 3 + 12 + 18 + 10 + kTimeSignalWrites + 2 + 1 + 1);
 
 void Report(const char* what, int bitsPerSecond, double seconds, double limit, const char* note = "")
 {
@@ -123,19 +130,33 @@ std::vector<std::uint8_t> ReadIntoFile(const Speed& speed, const std::vector<std
     return {std::istreambuf_iterator<char>(file), {}};
 }
 
-// One reply in twenty starts about 130 ms after the time-out: each should cost
-// its lateness and one exchange, and no value may land in the wrong parameter.
-void BenchLateReplies(const Speed& speed)
+// Reads of a meter that answers late, repeats itself and misses requests:
+// each fault should cost what it takes on the line (its lateness, a time-out,
+// a catch-up read) and no value may land in the wrong parameter.
+void BenchFaultyReads(const Speed& speed)
 {
-    double prompt = 0, late = 0;
+    struct Mix {
+        const char* what;
+        std::vector<std::string> faults;
+    };
+    const Mix mixes[] = {
+        {"whole Read, 5 % late", {"--fault-rate", "0.05:delay=330", "--seed", "5"}},
+        {"whole Read, 5/2/2 % l/r/lost",
+         {"--fault-rate", "0.05:delay=300", "--fault-rate", "0.02:dup=50", "--fault-rate", "0.02:silent", "--seed",
+          "5"}},
+    };
+    double prompt = 0;
     const auto expected = ReadIntoFile(speed, Meter(), prompt);
-    const auto got = ReadIntoFile(speed, Meter({"--fault-rate", "0.05:delay=330", "--seed", "5"}), late);
-    if (got != expected) {
-        std::fprintf(stderr, "Read with late replies brought wrong values\n");
-        std::exit(1);
+    for (const Mix& mix : mixes) {
+        double faulty = 0;
+        if (ReadIntoFile(speed, Meter(mix.faults), faulty) != expected) {
+            std::fprintf(stderr, "%s brought wrong values\n", mix.what);
+            std::exit(1);
+        }
+        char note[64];
+        std::snprintf(note, sizeof note, "(file right; prompt %.3f s)", prompt);
+        Report(mix.what, speed.bitsPerSecond, faulty, kFullRead.LimitSeconds(speed.bitsPerSecond), note);
     }
-    Report("whole Read, 5 % late", speed.bitsPerSecond, late, kFullRead.LimitSeconds(speed.bitsPerSecond),
-           "(file right)");
 }
 
 // Times the work while its frames go to a buffer that another thread empties
@@ -203,8 +224,8 @@ void BenchSpeed(const Speed& speed, int records)
             Check(doc.WriteWithRetry(0x0700, 8), "write");
     });
     doc.Connect(true);
-    Report("one register read (mean)", bps, read / kRepeats, Workload{1, 0, 0}.LimitSeconds(bps));
-    Report("one register write (mean)", bps, write / kRepeats, Workload{0, 1, 0}.LimitSeconds(bps));
+    Report("one register read (mean)", bps, read / kRepeats, Workload{}.Reads(1, 1).LimitSeconds(bps));
+    Report("one register write (mean)", bps, write / kRepeats, Workload{}.Writes(1).LimitSeconds(bps));
 
     // Taking turns, so that a busy moment of the machine does not fall on one side only.
     std::vector<double> plain, shown;
@@ -220,7 +241,7 @@ void BenchSpeed(const Speed& speed, int records)
     std::snprintf(note, sizeof note, "(+ %.1f s of meter waits)", waitedMs / 1000.0);
     Report("whole Write", bps, fullWrite, kFullWrite.LimitSeconds(bps), note);
 
-    const Workload logs{4, records, records};
+    const Workload logs = Workload{}.Reads(1, 1).Reads(1, 3).Writes(records).Reads(records, 4);
     std::snprintf(note, sizeof note, "(%d records)", records);
     Report("log acquisition", bps, Time([&] { Check(LogWorker(doc), "Acquire logs"); }), logs.LimitSeconds(bps), note);
 }
@@ -274,7 +295,7 @@ int main(int argc, char** argv)
     BenchTrafficHandOver();
     for (const Speed& speed : {Speed{9600, 4}, Speed{115200, 0}}) {
         BenchSpeed(speed, records);
-        BenchLateReplies(speed);
+        BenchFaultyReads(speed);
         BenchMonitorTick(speed);
     }
     return 0;

@@ -2,6 +2,7 @@
 #include <chrono>
 #include <cstring>
 #include <iostream>
+#include <set>
 
 #include "cli/CommandLine.h"
 #include "cli/CommandOutput.h"
@@ -40,11 +41,18 @@ std::int64_t NumberOr(const CommandLine& line, const std::string& option, std::i
     return number.value_or(fallback);
 }
 
+// The line's options of every talking command but --address: a scan asks every address itself.
+std::set<std::string> ScanOptions()
+{
+    std::set<std::string> options = PortOptions::kValueOptions;
+    options.erase("--address");
+    options.insert({"--from", "--to", "--probe-ms"});
+    return options;
+}
+
 std::optional<ScanArguments> ParseScan(const std::vector<std::string>& words, std::string& error)
 {
-    const auto line =
-        CommandLine::Parse(words, {"--port", "--speed", "--parity", "--stop", "--bits", "--from", "--to", "--probe-ms"},
-                           {"--trace", "--list"}, error);
+    const auto line = CommandLine::Parse(words, ScanOptions(), {"--trace", "--list"}, error);
     const auto port = line ? PortOptions::From(*line, false, error) : std::nullopt;
     if (!port)
         return std::nullopt;

@@ -1111,6 +1111,17 @@ TEST_F(Vmrctl, ScanEndsWithTheMetersAsAnAddressListAndTheCountOfEachAnswer)
     EXPECT_EQ(list.err, "");
 }
 
+// The framing's --echo, as the other commands take it: the adapter's copy of a probe is no answer.
+TEST_F(Vmrctl, ScanTakesTheEchoOfTheFraming)
+{
+    Start({"--address", "2", "--echo"});
+    for (const std::string echo : {"auto", "on"}) {
+        const CtlResult scan = Ctl("scan --port " + Port() + " --to 3 --probe-ms 30 --list --echo " + echo);
+        EXPECT_EQ(scan.exitCode, 0) << echo << "\n" << scan.err;
+        EXPECT_EQ(scan.out, "2\n") << echo;
+    }
+}
+
 // On a terminal a line shows where the scan is and what it has found, and it ends full.
 TEST_F(Vmrctl, ScanShowsItsProgressOnATerminal)
 {

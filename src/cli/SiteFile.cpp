@@ -6,6 +6,7 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <string_view>
 
 #include "platform/FileSystem.h"
 
@@ -55,8 +56,10 @@ std::string TakeLine(const std::string& line, int lineNumber, SiteFile& file)
 
 std::optional<SiteFile> SiteFile::Parse(const std::string& text, const std::string& path, std::string& error)
 {
+    // Windows editors start a UTF-8 file with a byte order mark; it is no part of the first key.
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
     SiteFile file;
-    std::istringstream input(text);
+    std::istringstream input(text.starts_with(kByteOrderMark) ? text.substr(kByteOrderMark.size()) : text);
     int lineNumber = 0;
     for (std::string line; std::getline(input, line);) {
         error = TakeLine(line, ++lineNumber, file);

@@ -61,6 +61,17 @@ TEST(SiteFile, GivesEachLineItsMetersFramingAndInterval)
     EXPECT_EQ(second.interval, 5000);
 }
 
+// Windows editors (Notepad among them) start a UTF-8 file with a byte order mark.
+TEST(SiteFile, TakesAFileThatStartsWithAByteOrderMark)
+{
+    const SiteFileCase file("\xEF\xBB\xBFinterval = 60000\r\n[line]\r\nport = /dev/x\r\naddress = 1\r\n");
+    std::string error;
+    const auto site = MonitorArguments::From({"--site", file.Path()}, error);
+    ASSERT_TRUE(site) << error;
+    EXPECT_EQ(site->lines.at(0).interval, 60000);
+    EXPECT_EQ(site->lines.at(0).port.device, "/dev/x");
+}
+
 // Every refusal names the file's line that holds the fault, and the key.
 TEST(SiteFile, NamesTheLineAndKeyOfAFault)
 {

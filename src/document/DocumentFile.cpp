@@ -32,7 +32,7 @@ std::string ErrorText(FileError error)
     case FileError::CannotSave: return "ファイルを保存できません。";
     case FileError::Truncated: return "設定ファイルが壊れているか、途中で切れています。";
     case FileError::UndecodableName: return "設定ファイルのデバイス名を読み取れません。";
-    case FileError::UnencodableName: return "デバイス名を保存できません。";
+    case FileError::UnencodableName: return "デバイス名が正しい UTF-8 ではないため、保存できません。";
     }
     return {};
 }

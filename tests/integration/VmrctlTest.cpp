@@ -1617,6 +1617,8 @@ TEST_F(Vmrctl, ImportRefusesJsonThatIsNotASettingsFile)
              {replaced("\"keyLock\"", "\"keylock\""), 1, "vmr24ctl: in.json: parameters: no setting is named keylock\n"},
              {replaced("\"keyLock\": {\"raw\": 0", "\"keyLock\": {\"raw\": 2"), 2,
               "vmr24ctl: import refused: keyLock = 2, allowed 0..1\n"},
+             {replaced("\"deviceName\": \"A\"", "\"deviceName\": \"A\xFF\""), 1,
+              "デバイス名が正しい UTF-8 ではないため、保存できません。\nout.lod\n"},
          }) {
         std::ofstream("in.json", std::ios::binary) << c.json;
         const CtlResult run = Ctl("import in.json -o out.lod");

@@ -21,6 +21,8 @@ constexpr std::size_t kMaxFileBytes = 1 << 20;
 // As many symbolic links as the system itself follows in one path.
 constexpr int kMaxLinkHops = 40;
 constexpr const char* kHardLinkedCause = "ほかの名前からもリンクされているファイルです";
+constexpr const char* kFolderCause = "フォルダーです";
+constexpr const char* kNotAFileCause = "デバイスや FIFO など、通常のファイルではありません";
 
 enum class FileError { CannotOpen, CannotSave, Truncated, UndecodableName, UnencodableName };
 
@@ -109,13 +111,18 @@ std::optional<std::string> FollowLinks(std::string& path)
 }
 
 // Why an existing file must not be replaced by a new one, or nothing when it
-// may. Replacing a read-only file would override its protection, and replacing
-// a hard-linked one would part it silently from its other names.
+// may. Only a regular file is replaced: the rename would put a file in the
+// place of a device node or FIFO (/dev/full, a pipe a script reads). Replacing
+// a read-only file would override its protection, and replacing a hard-linked
+// one would part it silently from its other names.
 std::optional<std::string> ReplacementRefused(const std::string& path)
 {
+    using Kind = files::ExistingFile::Kind;
     const std::optional<files::ExistingFile> existing = files::Inspect(path);
     if (!existing)
         return std::nullopt;  // a new file
+    if (existing->kind != Kind::Regular)
+        return existing->kind == Kind::Folder ? kFolderCause : kNotAFileCause;
     if (existing->links > 1)
         return kHardLinkedCause;
     if (existing->readOnly)

@@ -37,7 +37,10 @@ bool Remove(const std::string& path);
 bool MakeFolder(const std::string& path);
 
 // What must be known of a file before replacing it; nothing when it does not exist.
+// Only a regular file is looked at further: the other fields stay as they are.
 struct ExistingFile {
+    enum class Kind { Regular, Folder, Other };  // Other: a device, FIFO or socket
+    Kind kind = Kind::Regular;
     unsigned long links = 1;  // names of the same file
     bool readOnly = false;
     int writeRefusal = 0;  // errno-style cause why this user may not write it, 0 when it may

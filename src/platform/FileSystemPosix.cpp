@@ -47,6 +47,10 @@ std::optional<ExistingFile> Inspect(const std::string& path)
     if (::lstat(path.c_str(), &status) != 0)
         return std::nullopt;
     ExistingFile file;
+    if (!S_ISREG(status.st_mode)) {
+        file.kind = S_ISDIR(status.st_mode) ? ExistingFile::Kind::Folder : ExistingFile::Kind::Other;
+        return file;
+    }
     file.links = static_cast<unsigned long>(status.st_nlink);
     file.readOnly = (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
     if (::access(path.c_str(), W_OK) != 0)

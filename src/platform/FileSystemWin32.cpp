@@ -193,9 +193,14 @@ std::optional<ExistingFile> Inspect(const std::string& path)
     if (handle == INVALID_HANDLE_VALUE)
         return std::nullopt;
     BY_HANDLE_FILE_INFORMATION information{};
-    const bool known = GetFileInformationByHandle(handle, &information);
+    const bool onDisk = GetFileType(handle) == FILE_TYPE_DISK;  // not a device such as NUL or COM1, nor a pipe
+    const bool known = onDisk && GetFileInformationByHandle(handle, &information);
     CloseHandle(handle);
     ExistingFile file;
+    if (!onDisk || (known && (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)) {
+        file.kind = onDisk ? ExistingFile::Kind::Folder : ExistingFile::Kind::Other;
+        return file;  // and no device is opened for writing to learn more
+    }
     if (known) {
         file.links = information.nNumberOfLinks;
         file.readOnly = (information.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;

@@ -3,6 +3,8 @@
 #include <grp.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iomanip>
 #include <map>
 #include <numeric>
@@ -402,6 +405,46 @@ TEST_F(Vmrctl, FailedReadSavesNoFile)
     EXPECT_EQ(read.exitCode, 1);
     EXPECT_EQ(read.err, "ロギング処理中です\n");
     EXPECT_FALSE(fs::exists("meter.lod"));
+}
+
+// A save replaces only a file: a folder, a FIFO or a device node in the place
+// of -o is left as it is, with the cause, for read and import alike.
+TEST_F(Vmrctl, SavesOnlyOntoAFile)
+{
+    Start();
+    Cglt30_loaderDoc settings("A", "1");
+    std::string error;
+    ASSERT_TRUE(SaveDocumentFile(settings, "a.lod", error)) << error;
+    std::ofstream("a.json", std::ios::binary) << Ctl("show --json a.lod").out;
+    const std::string notAFile = "デバイスや FIFO など、通常のファイルではありません";
+    struct Target {
+        std::string name;
+        std::string cause;
+        bool posixOnly;  // no such node in a Windows program's world
+        std::function<bool(const fs::path&)> isStill;
+    };
+    std::vector<Target> targets{
+        {"folder", "フォルダーです", false, [](const fs::path& p) { return fs::is_directory(p); }},
+        {"fifo", notAFile, true, [](const fs::path& p) { return fs::is_fifo(p); }},
+        {"fifo-link", notAFile, true, [](const fs::path& p) { return fs::is_symlink(p) && fs::is_fifo(p); }},
+    };
+    fs::create_directory("folder");
+    ASSERT_EQ(mkfifo("fifo", 0600), 0);
+    fs::create_symlink("fifo", "fifo-link");
+    // A device node of the test's own: a fault here must never replace one of the system's.
+    if (geteuid() == 0 && mknod("full", S_IFCHR | 0600, makedev(1, 7)) == 0)
+        targets.push_back({"full", notAFile, true, [](const fs::path& p) { return fs::is_character_file(p); }});
+    for (const Target& target : targets) {
+        if (kLauncher && target.posixOnly)
+            continue;
+        for (const std::string& command : {"read " + Line() + " -o ", std::string("import a.json -o ")}) {
+            const CtlResult run = Ctl(command + target.name);
+            EXPECT_EQ(run.exitCode, 1) << command << target.name;
+            EXPECT_EQ(run.err, "ファイルを保存できません。\n" + target.name + "\n(" + target.cause + ")\n")
+                << command << target.name;
+            EXPECT_TRUE(target.isStill(target.name)) << command << target.name;
+        }
+    }
 }
 
 // Live values held still, one of each kind of text: a number of every decimal

@@ -9,6 +9,10 @@
 #include <iterator>
 #include <sstream>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include "TemporaryFolder.h"
 #include "platform/FileDescriptor.h"
 
@@ -108,8 +112,16 @@ TEST_F(FileSystemTest, InspectTellsWhatAReplacementMustRespect)
     ASSERT_TRUE(Write(path, "x", files::OpenNew));
     const std::optional<files::ExistingFile> plain = files::Inspect(path);
     ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->kind, files::ExistingFile::Kind::Regular);
     EXPECT_EQ(plain->links, 1u);
     EXPECT_FALSE(plain->readOnly);
+    ASSERT_TRUE(files::MakeFolder(PathOf("folder")));
+    EXPECT_EQ(files::Inspect(PathOf("folder"))->kind, files::ExistingFile::Kind::Folder);
+#ifndef _WIN32
+    ASSERT_EQ(::mkfifo(PathOf("fifo").c_str(), 0600), 0);
+    for (const std::string& node : {PathOf("fifo"), std::string("/dev/null")})
+        EXPECT_EQ(files::Inspect(node)->kind, files::ExistingFile::Kind::Other) << node;
+#endif
 
     fs::create_hard_link(files::PathFromUtf8(path), files::PathFromUtf8(PathOf("other-name.lod")));
     EXPECT_EQ(files::Inspect(path)->links, 2u);

@@ -1,12 +1,15 @@
 // vmr24ctl: the loader's transfers from the command line, for unattended jobs
 // and for looking at a line by hand.
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <iostream>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "cli/CheckedStdout.h"
 #include "cli/Commands.h"
 #include "cli/TrafficReport.h"
 #include "cli/help/CommandHelp.h"
@@ -21,7 +24,7 @@
 namespace {
 
 // The arguments are UTF-8 text on every platform.
-int Run(const std::vector<std::string>& arguments)
+int RunCommand(const std::vector<std::string>& arguments)
 {
     using Command = int (*)(const std::vector<std::string>&, std::ostream&, std::ostream&);
     struct Entry {
@@ -60,6 +63,19 @@ int Run(const std::vector<std::string>& arguments)
     if (status != cli::kUsage)  // a command refused for its arguments talked to no meter
         report.Finish();
     return status;
+}
+
+// Every command's output is checked here, once it has ended. A reader that has
+// read enough (| head) is no failure, and a command that failed has said why.
+int Run(const std::vector<std::string>& arguments)
+{
+    cli::CheckedStdout out;
+    const int status = RunCommand(arguments);
+    const int failure = out.Finish();
+    if (failure == 0 || failure == EPIPE || status != cli::kSuccess)
+        return status;
+    std::cerr << "vmr24ctl: stdout: " << std::strerror(failure) << "\n";
+    return cli::kFailure;
 }
 
 }  // namespace

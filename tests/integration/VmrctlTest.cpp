@@ -1049,6 +1049,24 @@ TEST_F(Vmrctl, MonitorWithoutItsPortExitsOne)
               "ポートが開けません\ntcp:127.0.0.1:1: Connection refused\n");
 }
 
+// What a command prints counts as much as what it does: output that never
+// reached stdout fails the command, whichever it is, with the cause.
+TEST_F(Vmrctl, OutputThatCannotBeWrittenFailsEveryCommand)
+{
+    Start();
+    Cglt30_loaderDoc settings("A", "1");
+    std::string error;
+    ASSERT_TRUE(SaveDocumentFile(settings, "a.lod", error)) << error;
+    std::ofstream("a.json", std::ios::binary) << Ctl("show --json a.lod").out;
+    for (const std::string& words : {"get " + Line() + " 0x0110", std::string("show a.lod"),
+                                     std::string("show --json a.lod"), "read " + Line() + " -o b.lod",
+                                     std::string("import a.json -o c.lod"), std::string("--help")}) {
+        const int status = std::system((CtlCommand() + " " + words + " >/dev/full 2>err.txt").c_str());
+        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1) << words;
+        EXPECT_EQ(Console("err.txt"), "vmr24ctl: stdout: No space left on device\n") << words;
+    }
+}
+
 // Monitoring goes on as the window's does, but the command does not claim a success it did not have.
 TEST_F(Vmrctl, MonitorExitsOneWhenReadingsAreLost)
 {

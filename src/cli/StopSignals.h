@@ -3,10 +3,12 @@
 #include <signal.h>
 #endif
 
-// SIGINT, SIGTERM, SIGHUP (the terminal or the SSH session went away) and
-// SIGQUIT as requests to stop rather than as the end of the process, which
-// could leave a meter in setting mode.
-// They are blocked from construction on, so that one arriving in the middle of
+// SIGINT, SIGTERM, SIGHUP (the terminal or the SSH session went away),
+// SIGQUIT and SIGPIPE (the reader of the output went away, as head does) as
+// requests to stop rather than as the end of the process, which could leave a
+// meter in setting mode; a write into a closed pipe fails with EPIPE instead.
+// The first four are blocked from construction on (SIGPIPE, which comes to the
+// thread that wrote, is caught and noted), so that one arriving in the middle of
 // a tick waits for the tick to finish and none is lost between two waits. They
 // stay blocked: a second signal while the command winds up must not kill it
 // after the first asked for an orderly end. Make the object before any thread
@@ -18,7 +20,7 @@ public:
     StopSignals();
 
     // Waits up to the given time; true as soon as a stop signal has come, also
-    // one that came before the call. Zero only looks.
+    // one that came before the call (SIGPIPE within 20 ms). Zero only looks.
     bool Wait(int milliseconds);
 
 private:

@@ -3,7 +3,32 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <ctime>
+
+namespace {
+
+// How often a wait looks whether a pipe closed.
+constexpr std::chrono::milliseconds kPipeLook{20};
+
+volatile std::sig_atomic_t pipeClosed = 0;
+
+extern "C" void NotePipeClosed(int) { pipeClosed = 1; }
+
+// SIGPIPE comes to the thread whose write found the pipe closed, where a
+// blocked one would stay pending for that thread alone, out of reach of the
+// waits of the others: it is caught and noted instead, and the write fails
+// with EPIPE.
+void CatchPipeClosed()
+{
+    struct sigaction action {};
+    action.sa_handler = NotePipeClosed;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGPIPE, &action, nullptr);
+}
+
+}  // namespace
 
 StopSignals::StopSignals()
 {
@@ -13,6 +38,7 @@ StopSignals::StopSignals()
     sigaddset(&signals_, SIGHUP);
     sigaddset(&signals_, SIGQUIT);
     pthread_sigmask(SIG_BLOCK, &signals_, nullptr);
+    CatchPipeClosed();
 }
 
 bool StopSignals::Wait(int milliseconds)
@@ -20,13 +46,16 @@ bool StopSignals::Wait(int milliseconds)
     using namespace std::chrono;
     const auto deadline = steady_clock::now() + std::chrono::milliseconds(milliseconds);
     for (;;) {
+        if (pipeClosed != 0)
+            return true;
         const auto left = std::max(nanoseconds::zero(), deadline - steady_clock::now());
-        const auto seconds = duration_cast<std::chrono::seconds>(left);
-        const timespec timeout{static_cast<std::time_t>(seconds.count()), static_cast<long>((left - seconds).count())};
+        const auto slice = std::min<nanoseconds>(left, kPipeLook);
+        const auto seconds = duration_cast<std::chrono::seconds>(slice);
+        const timespec timeout{static_cast<std::time_t>(seconds.count()), static_cast<long>((slice - seconds).count())};
         if (sigtimedwait(&signals_, nullptr, &timeout) > 0)
             return true;
-        if (errno == EAGAIN)
-            return false;
-        // EINTR: some other signal's handler ran; wait out the rest.
+        if (errno == EAGAIN && slice == left)
+            return pipeClosed != 0;
+        // EINTR: some other signal's handler ran; EAGAIN: a slice of the wait is over.
     }
 }

@@ -695,6 +695,34 @@ TEST_F(Vmrctl, AStopSignalEndsEveryMetersWriteOfAList)
     }
 }
 
+// A reader that goes away (| head) stops a Write as a stop signal does, here
+// once meters are in the setting mode (the status reads of the five come first,
+// ten lines): the writes into the closed pipe fail, and each meter leaves it.
+TEST_F(Vmrctl, AClosedPipeStopsAWriteAndLeavesTheSettingMode)
+{
+    SKIP_UNDER_WINE("wine reports a write into a closed pipe as EINVAL, not as the broken pipe it is");
+    Start({"--address", "1", "--address", "2", "--address", "3", "--address", "4", "--address", "5"});
+    ASSERT_EQ(Ctl("read " + Line() + " -o meter.lod").exitCode, 0);
+    for (const std::string meters : {"", " --address 1-5"}) {
+        sim_->ClearRequests();
+        const std::string command = "(" + CtlCommand() + " write --port " + Port() + meters +
+            " meter.lod --traffic 2>&1; echo $? >status.txt) | head -15 >out.txt";
+        ASSERT_EQ(std::system(command.c_str()), 0) << meters;
+        EXPECT_EQ(ReadWholeFile("status.txt"), "1\n") << "stopped, not killed, not written;" << meters;
+        const std::vector<RecordedRequest> requests = sim_->Requests();
+        int inSettingMode = 0;
+        for (std::uint8_t meter = 1; meter <= 5; ++meter) {
+            const std::vector<RecordedRequest> mine = MeterRequests(requests, meter);
+            if (std::ranges::count(mine, RecordedRequest{meter, 6, 0x0999, 1, true}) == 0)
+                continue;
+            ++inSettingMode;
+            EXPECT_EQ(mine.back(), (RecordedRequest{meter, 6, 0x0999, 0, true})) << int{meter} << meters;
+            EXPECT_LT(mine.size(), 60u) << "the Write ended early; meter " << int{meter} << meters;
+        }
+        EXPECT_GT(inSettingMode, 0) << meters;
+    }
+}
+
 // With an hour between cycles, only a wait that wakes on the signal ends in time.
 TEST_F(Vmrctl, MonitorEndsOnAStopSignalWithItsFilesWhole)
 {

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
@@ -18,27 +17,39 @@ namespace cli {
 
 namespace {
 
+// A settings JSON is a few kB; a text past this is refused unparsed, since a
+// parsed value takes many times its text's size.
+constexpr std::size_t kMaxTextBytes = 1 << 20;
+
+// At most one byte more than kMaxTextBytes of the stream, so that a larger text shows.
+std::string ReadBounded(std::istream& in)
+{
+    std::string text(kMaxTextBytes + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    return text;
+}
+
 // The whole text of the file, or of stdin for "-".
 std::optional<std::string> ReadText(const std::string& path, std::string& error)
 {
-    std::ostringstream text;
-    if (path == "-") {
-        text << std::cin.rdbuf();
-        if (std::cin.bad()) {
-            error = "cannot read stdin";
-            return std::nullopt;
-        }
-        return text.str();
-    }
+    const bool fromStdin = path == "-";
+    const std::string source = fromStdin ? "stdin" : path;
     errno = 0;
-    std::ifstream file(files::PathFromUtf8(path), std::ios::binary);
-    if (file)
-        text << file.rdbuf();
-    if (!file || file.bad()) {
-        error = path + ": " + std::strerror(errno == 0 ? EIO : errno);
+    std::ifstream file;
+    if (!fromStdin)
+        file.open(files::PathFromUtf8(path), std::ios::binary);
+    std::istream& in = fromStdin ? std::cin : file;
+    const std::string text = in ? ReadBounded(in) : std::string();
+    if (in.bad() || (!in && !in.eof())) {  // not opened, or a read failed
+        error = source + ": " + std::strerror(errno == 0 ? EIO : errno);
         return std::nullopt;
     }
-    return text.str();
+    if (text.size() > kMaxTextBytes) {
+        error = source + ": larger than 1 MB, which no settings JSON is";
+        return std::nullopt;
+    }
+    return text;
 }
 
 // Takes each setting's raw value; "value" and "text" only show it. Every setting

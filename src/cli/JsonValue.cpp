@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdint>
+#include <unordered_set>
 
 namespace cli {
 
@@ -223,6 +224,7 @@ private:
         object.kind = JsonValue::Kind::Object;
         if (Take('}'))
             return object;
+        std::unordered_set<std::string> names;  // a search of the members would be quadratic
         do {
             SkipBlanks();
             if (at_ >= text_.size() || text_[at_] != '"')
@@ -230,7 +232,7 @@ private:
             auto name = String();
             if (!name)
                 return std::nullopt;
-            if (object.Member(*name))
+            if (!names.insert(*name).second)
                 return Fail("the member \"" + *name + "\" twice");
             if (!Take(':'))
                 return Fail("a member name without its colon");

@@ -1718,6 +1718,15 @@ TEST_F(Vmrctl, ImportRefusesJsonThatIsNotASettingsFile)
     const CtlResult missing = Ctl("import missing.json -o out.lod");
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_EQ(missing.err, "vmr24ctl: missing.json: No such file or directory\n");
+
+    // A settings JSON is a few kB: a larger text is refused before it is parsed, from a file or stdin.
+    std::ofstream("in.json", std::ios::binary) << json << std::string(1 << 20, ' ');
+    for (const auto& [words, source] : {std::pair{"in.json", "in.json"}, {"- <in.json", "stdin"}}) {
+        const CtlResult large = Ctl(std::string("import ") + words + " -o out.lod");
+        EXPECT_EQ(large.exitCode, 1) << words;
+        EXPECT_EQ(large.err, std::string("vmr24ctl: ") + source + ": larger than 1 MB, which no settings JSON is\n");
+        EXPECT_FALSE(fs::exists("out.lod"));
+    }
 }
 
 TEST_F(Vmrctl, EditChangesNamedSettingsAsTheWindowDoesOrRefusesAndLeavesTheFile)

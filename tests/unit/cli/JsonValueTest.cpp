@@ -33,7 +33,7 @@ TEST(JsonValue, RefusesWhatIsNotJson)
 {
     for (const char* text :
          {"", "{", "{\"a\": 1,}", "{\"a\" 1}", "{a: 1}", "[1 2]", "01", "-", "1.", "1e", "\"\\x\"", "\"\\ud800\"",
-          "\"tab\there\"", "{\"a\": 1, \"a\": 2}", "{} {}", "nul", "\"open"}) {
+          "\"tab\there\"", "{\"a\": 1, \"a\": 2}", "{\"a\": 1, \"\\u0061\": 2}", "{} {}", "nul", "\"open"}) {
         std::string error;
         EXPECT_FALSE(JsonValue::Parse(text, error)) << text;
         EXPECT_NE(error.find("byte "), std::string::npos) << text << ": " << error;
@@ -41,6 +41,20 @@ TEST(JsonValue, RefusesWhatIsNotJson)
     std::string error;
     EXPECT_EQ(JsonValue::Parse(std::string(100, '[') + std::string(100, ']'), error), std::nullopt);
     EXPECT_EQ(JsonValue::Parse("2147483648", error)->Integer(), std::nullopt);
+}
+
+// The names are told apart by what they mean, however many there are.
+TEST(JsonValue, FindsANameGivenTwiceAmongManyMembers)
+{
+    std::string text = "{";
+    for (int k = 0; k < 80000; ++k)
+        text += "\"k" + std::to_string(k) + "\": 0, ";
+    std::string error;
+    const auto distinct = JsonValue::Parse(text + "\"last\": 0}", error);
+    ASSERT_TRUE(distinct) << error;
+    EXPECT_EQ(distinct->members.size(), 80001u);
+    EXPECT_FALSE(JsonValue::Parse(text + "\"k\\u0031\": 0}", error));
+    EXPECT_NE(error.find(": the member \"k1\" twice"), std::string::npos) << error;
 }
 
 }  // namespace

@@ -83,6 +83,12 @@ public:
     bool IsConnected() const;
     // Why the last Connect could not open the port: the device and the reason.
     const std::string& ConnectFailure() const { return connection_->OpenFailure(); }
+    bool AdapterEchoesUnasked() const { return connection_->AdapterEchoesUnasked(); }
+    // The longest the meter's replies came after their time ran out; 0 while none did.
+    std::chrono::milliseconds MeterLateness() const
+    {
+        return connection_->Lateness(static_cast<std::uint8_t>(commAddress & 0xFF));
+    }
     // From now on this document's exchanges go over holder's connection, which
     // must outlive it: the meters of one line at once, the holder opening the port.
     void UseConnectionOf(Cglt30_loaderDoc& holder) { connection_ = holder.connection_; }

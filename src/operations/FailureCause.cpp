@@ -35,6 +35,18 @@ std::string LogFileCause(const Cglt30_loaderDoc& doc)
     return doc.m_logFolder + ": no log file could be made there";
 }
 
+// A meter whose replies came late before is likely doing so still: that is
+// what the user can act on, more than that a reply did not come in time.
+std::string Unanswered(const Cglt30_loaderDoc& doc, const std::string& what)
+{
+    const auto late = doc.MeterLateness();
+    if (late.count() == 0)
+        return Meter(doc) + " did not answer" + what;
+    return Meter(doc) + " answers late (up to " + std::to_string(late.count()) + " ms after a request, " +
+        std::to_string(comm::kExchangeTimeout.count()) + " ms allowed): no reply" +
+        (what.empty() ? what : " to" + what) + " in time";
+}
+
 }  // namespace
 
 std::string FailureCause(TransferStatus status, const Cglt30_loaderDoc& doc)
@@ -45,10 +57,13 @@ std::string FailureCause(TransferStatus status, const Cglt30_loaderDoc& doc)
         if (!doc.ConnectFailure().empty())
             return doc.ConnectFailure();
         // A stopped operation ends with the same status as a silent meter.
-        return doc.StopRequested() ? "stopped on request before the end" : Meter(doc) + " did not answer";
+        return doc.StopRequested() ? "stopped on request before the end" : Unanswered(doc, "");
     }
+    if (transfer::IsNoUsableReply(status) && doc.AdapterEchoesUnasked())
+        return Meter(doc) + " did not answer register " + Register(status) +
+            ": the adapter hands back what it sends, though echo is set off (use echo auto)";
     if (transfer::IsNoUsableReply(status))
-        return Meter(doc) + " did not answer register " + Register(status);
+        return Unanswered(doc, " register " + Register(status));
     if (status & transfer::kLogFileUnwritable)
         return LogFileCause(doc);
     if (status & (transfer::kNoLogData | transfer::kLogInfoUnreadable | transfer::kMeterLogging))

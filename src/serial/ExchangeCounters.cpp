@@ -20,6 +20,7 @@ void ExchangeCounters::Count(const TrafficEvent& event)
     switch (event.kind) {
     case Kind::Request: ++requests; break;
     case Kind::Exception: ++exceptions; [[fallthrough]];
+    case Kind::LateUsed:
     case Kind::Reply: ++replies; break;
     case Kind::Damaged: ++damaged; break;
     case Kind::NoReply: ++timeouts; break;

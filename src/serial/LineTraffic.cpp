@@ -67,6 +67,15 @@ void LineTraffic::Drained(const std::vector<std::uint8_t>& frame)
     Publish(event, frame);
 }
 
+void LineTraffic::LateAnswerUsed(const std::vector<std::uint8_t>& frame)
+{
+    std::lock_guard lock(mutex_);
+    TrafficEvent event;
+    event.kind = Kind::LateUsed;
+    event.address = frame[0];
+    Publish(event, frame);
+}
+
 void LineTraffic::Retrying(std::uint8_t address)
 {
     std::lock_guard lock(mutex_);
@@ -120,6 +129,7 @@ void LineTraffic::Publish(TrafficEvent& event, const std::vector<std::uint8_t>& 
         case Kind::Request: event.meaning = frame_meaning::OfRequest(bytes); break;
         case Kind::Damaged: event.meaning = "CRC error"; break;
         case Kind::Late: event.meaning = "late reply drained"; break;
+        case Kind::LateUsed: event.meaning = "late reply used"; break;
         default: break;
         }
     }

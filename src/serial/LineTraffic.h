@@ -32,6 +32,8 @@ public:
     void Received(const std::vector<std::uint8_t>& frame);
     // A frame thrown away unread while the line was brought to quiet.
     void Drained(const std::vector<std::uint8_t>& frame);
+    // A late answer, come before the catch-up read's, taken for its request.
+    void LateAnswerUsed(const std::vector<std::uint8_t>& frame);
     // The request to the meter is being made again after it brought no usable reply.
     void Retrying(std::uint8_t address);
 

@@ -41,6 +41,9 @@ public:
     // or a scripted line's own, so that the exchange logic can be tested in
     // milliseconds of virtual time.
     virtual Clock::time_point Now() const { return Clock::now(); }
+    // Whether frames come at the pace of the line the settings describe; a
+    // gateway hands them over whole, timed by a serial line of its own.
+    virtual bool PacedByTheLine() const { return true; }
 
 protected:
     void SetOpenFailure(std::string failure) { openFailure_ = std::move(failure); }

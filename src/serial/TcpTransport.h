@@ -7,6 +7,7 @@ class TcpTransport final : public DescriptorTransport {
 public:
     bool Open(const std::string& deviceText) override;
     bool Configure(const LineSettings&) override { return true; }
+    bool PacedByTheLine() const override { return false; }
 
 private:
     ssize_t WriteSome(const std::uint8_t* bytes, std::size_t size) override;

@@ -15,6 +15,7 @@ struct TrafficEvent {
         Damaged,    // a frame whose check does not hold
         NoReply,    // nothing came in time
         Late,       // a frame that answers no request in progress: drained
+        LateUsed,   // the answer to a request whose time ran out, come before a catch-up read's: taken
     };
 
     std::chrono::system_clock::time_point time;

@@ -13,6 +13,7 @@ public:
 
     bool Open(const std::string& deviceText) override;
     bool Configure(const LineSettings&) override { return socket_ != kNoSocket; }
+    bool PacedByTheLine() const override { return false; }
 
     bool WaitReadable(Clock::time_point deadline) override;
     std::size_t ReadAvailable(std::uint8_t* buffer, std::size_t capacity) override;

@@ -15,8 +15,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-// Upper bound of every read and write, as the meters are specified for.
-constexpr milliseconds kExchangeTimeout{200};
+constexpr milliseconds kExchangeTimeout = comm::kExchangeTimeout;
 // A reply of unknowable length ends after this much silence (at least four characters).
 constexpr milliseconds kMinimumSilence{20};
 // A meter may answer up to about 2 s late. A resynchronising read waits this
@@ -119,6 +118,7 @@ bool comm::OpenPort(int portIndex, int speedIndex, int parityIndex, int stopBits
     }
     framing_ = LineSettings{speed->value, dataBits->value, parity->value, stopBits->value, echo->value};
     echo_.reset();
+    adapterEchoes_ = false;
     if (echo->value != LineSettings::Echo::Auto)
         echo_ = echo->value == LineSettings::Echo::On;
     if (claim_->transport->Configure(framing_))
@@ -176,6 +176,7 @@ TransferStatus comm::SendAndAwaitEcho(const Request& request)
         claim_->sync.LoseStep(request[0], request);  // the meter may still have heard it
         return transfer::NoUsableReply(RegisterOf(request));
     }
+    exchangeSent_ = Now();
     return AwaitEcho(request);
 }
 
@@ -206,6 +207,11 @@ TransferStatus comm::AwaitEcho(const Request& request)
                 continue;  // a frame heard already, handed over again
             return Unproven(request, nullptr);
         }
+        if (status == transfer::kSuccess && IsAdapterCopy(request, reply)) {
+            adapterEchoes_ = true;
+            claim_->sync.LoseStep(slave, request);  // the meter's echo may still come
+            return transfer::NoUsableReply(RegisterOf(request));
+        }
         if (status == transfer::kSuccess) {
             claim_->sync.BackInStep(slave);
             claim_->sync.Checkpoint();
@@ -231,6 +237,15 @@ TransferStatus comm::AwaitEcho(const Request& request)
             return transfer::IsNoUsableReply(status) ? status : transfer::NoUsableReply(RegisterOf(request));
         }
     }
+}
+
+// Where the user said the adapter does not echo, a copy of the write that came
+// before a meter could have taken the request in and answered it (both on the
+// wire one after the other) is the adapter's own.
+bool comm::IsAdapterCopy(const Request& request, const std::vector<std::uint8_t>& reply) const
+{
+    return framing_.echo == LineSettings::Echo::Off && claim_->transport->PacedByTheLine() &&
+        Now() - sendStarted_ < WireTime(framing_, request.size() + reply.size());
 }
 
 // A meter may answer up to about 2 s late, longer than the attempts of a
@@ -287,7 +302,8 @@ TransferStatus comm::Transact(const Request& request, std::int32_t* dest)
         claim_->sync.LoseStep(slave, request);
         return JudgeReply(request, {}, dest);
     }
-    const auto deadline = Now() + kExchangeTimeout;
+    exchangeSent_ = Now();
+    const auto deadline = exchangeSent_ + kExchangeTimeout;
     std::vector<std::uint8_t> reply = Receive(deadline);
     while (IsCopy(reply, request) && !Answers(request, reply))
         reply = Receive(deadline);  // a frame heard already, handed over again
@@ -321,22 +337,34 @@ comm::Resync comm::Resynchronise(std::uint8_t slave, const Request& current, std
     const Request owed = claim_->sync.Owed(slave);
     const bool owedIsCurrent = !current.empty() && owed == current;
     std::vector<std::vector<std::uint8_t>> owedAnswers;
+    const Clock::time_point owedSent = exchangeSent_;
     if (!Send(request.data(), request.size()))
         return {};
     const auto limit = Now() + kResyncLimit;
     std::vector<std::uint8_t> reply;
     for (;;) {
-        reply = Receive(std::min(limit, Now() + kResyncWait));
-        if (reply.empty())
-            return {};  // still out of step
-        if (IsCopy(reply, request))
-            continue;  // heard already: neither the answer nor owed
+        reply = Take(std::min(limit, Now() + kResyncWait));
         std::array<std::int32_t, frame::kMaxRegistersPerRead> scratch{};
-        if (frame::JudgeReadReply(slave, resync::kRegister, count, reply.data(), reply.size(), scratch.data()) ==
-            transfer::kSuccess)
+        if (reply.empty() || IsCopy(reply, request) ||
+            frame::JudgeReadReply(slave, resync::kRegister, count, reply.data(), reply.size(), scratch.data()) ==
+                transfer::kSuccess) {
+            line_.Traffic().Received(reply);
+            if (reply.empty())
+                return {};  // still out of step
+            if (IsCopy(reply, request))
+                continue;  // heard already: neither the answer nor owed
             break;
+        }
         Hear(reply);
+        const std::size_t owedBefore = owedAnswers.size();
         Classify(slave, owed, reply, owedAnswers);
+        if (owedAnswers.size() > owedBefore)
+            NoteLateness(slave, Now() - owedSent);
+        // The first answer to the request being made is the one taken, unless a second one comes.
+        if (owedIsCurrent && answersSoFar == 0 && owedAnswers.size() == 1 && owedBefore == 0)
+            line_.Traffic().LateAnswerUsed(reply);
+        else
+            line_.Traffic().Received(reply);
     }
     if (answersSoFar + owedAnswers.size() > 1)
         claim_->sync.NoteUnowed();  // one request, two answers
@@ -398,6 +426,7 @@ void comm::NoteStray(std::uint8_t slave, const std::vector<std::uint8_t>& frame)
 bool comm::Send(const std::uint8_t* bytes, std::size_t size)
 {
     const auto started = Now();
+    sendStarted_ = started;
     const std::size_t written = claim_->transport->WriteAll(bytes, size, started + kExchangeTimeout);
     trace_.TraceFrame(LogFile::Sent, bytes, written);
     line_.Traffic().Sent(std::vector<std::uint8_t>(bytes, bytes + written), started);
@@ -416,13 +445,24 @@ bool comm::Send(const std::uint8_t* bytes, std::size_t size)
 
 std::vector<std::uint8_t> comm::Receive(Clock::time_point deadline)
 {
-    std::vector<std::uint8_t> frame = claim_->input.NextFrame(*claim_->transport, deadline, SilenceGap(framing_));
-    trace_.TraceFrame(LogFile::Received, frame.data(), frame.size());
+    std::vector<std::uint8_t> frame = Take(deadline);
     line_.Traffic().Received(frame);
     return frame;
 }
 
+std::vector<std::uint8_t> comm::Take(Clock::time_point deadline)
+{
+    std::vector<std::uint8_t> frame = claim_->input.NextFrame(*claim_->transport, deadline, SilenceGap(framing_));
+    trace_.TraceFrame(LogFile::Received, frame.data(), frame.size());
+    return frame;
+}
+
 Clock::time_point comm::Now() const { return claim_->transport->Now(); }
+
+void comm::NoteLateness(std::uint8_t slave, Clock::duration lateness)
+{
+    lateness_[slave] = std::max(lateness_[slave], std::chrono::ceil<milliseconds>(lateness));
+}
 
 Clock::time_point comm::LineTime() const { return claim_ && claim_->transport ? Now() : Clock::now(); }
 

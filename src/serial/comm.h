@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +18,9 @@
 // connection holds it; closing releases it.
 class comm {
 public:
+    // Upper bound of every read and write, as the meters are specified for.
+    static constexpr std::chrono::milliseconds kExchangeTimeout{200};
+
     explicit comm(SerialLine& line = SerialLine::Shared()) : line_(line) {}
     comm(const comm&) = delete;
     comm& operator=(const comm&) = delete;
@@ -30,6 +34,12 @@ public:
     bool IsPortOpen() const;
     // The time the open line counts its deadlines in (the steady clock when none is open).
     std::chrono::steady_clock::time_point LineTime() const;
+    // The longest a reply of the meter took to come, where it came after its
+    // exchange's time ran out; 0 while none did.
+    std::chrono::milliseconds Lateness(std::uint8_t slave) const { return lateness_[slave]; }
+    // A write's copy came sooner than any meter could answer, though the
+    // settings say the adapter hands back nothing.
+    bool AdapterEchoesUnasked() const { return adapterEchoes_; }
     // Why the last OpenPort failed: the device and the reason; empty after a success.
     const std::string& OpenFailure() const { return openFailure_; }
 
@@ -80,6 +90,7 @@ private:
     TransferStatus Transact(const Request& request, std::int32_t* dest);
     TransferStatus AwaitEcho(const Request& request);
     TransferStatus AwaitLateEcho(const Request& request);
+    bool IsAdapterCopy(const Request& request, const std::vector<std::uint8_t>& reply) const;
     TransferStatus Unproven(const Request& request, std::int32_t* dest);
     // Sends the write and waits for its echo.
     TransferStatus SendAndAwaitEcho(const Request& request);
@@ -94,6 +105,9 @@ private:
     bool Send(const std::uint8_t* bytes, std::size_t size);
     void LearnEcho(std::uint8_t slave);
     std::vector<std::uint8_t> Receive(std::chrono::steady_clock::time_point deadline);
+    // The next frame, traced but not yet handed to the traffic tap.
+    std::vector<std::uint8_t> Take(std::chrono::steady_clock::time_point deadline);
+    void NoteLateness(std::uint8_t slave, std::chrono::steady_clock::duration lateness);
     std::chrono::steady_clock::time_point Now() const;
     // Whether a frame may be one heard before, handed over again by the line,
     // and prove nothing for the request in progress (none when empty).
@@ -109,5 +123,9 @@ private:
     LineSettings framing_;
     std::optional<bool> echo_;  // whether the line hands back what is sent; unknown until a read tells
     std::string openFailure_;
-    bool askingAgain_ = false;  // an unproven reply's request is made again once, not more
+    bool askingAgain_ = false;                              // an unproven reply's request is made again once, not more
+    std::chrono::steady_clock::time_point exchangeSent_{};  // when the last read or write went out
+    std::chrono::steady_clock::time_point sendStarted_{};   // when the last request began to go out
+    bool adapterEchoes_ = false;
+    std::array<std::chrono::milliseconds, 256> lateness_{};
 };

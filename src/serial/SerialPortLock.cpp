@@ -18,7 +18,8 @@ namespace {
 
 // What a lock file says about its holder.
 struct LockFileHolder {
-    enum class State { Gone, Unknown, Live, Ended };
+    // Planted: not a regular file (a FIFO, a link, a folder), in a folder every user may write in.
+    enum class State { Gone, Unknown, Live, Ended, Planted };
     State state = State::Gone;
     pid_t pid = 0;
     struct stat identity {};
@@ -75,14 +76,20 @@ LockFileHolder::State StateOf(pid_t pid)
 LockFileHolder ReadHolder(const std::string& path)
 {
     LockFileHolder holder;
-    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    // Non-blocking: a FIFO's open would wait for a writer for ever.
+    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (!file.IsOpen()) {
-        holder.state = errno == ENOENT ? LockFileHolder::State::Gone : LockFileHolder::State::Unknown;
+        holder.state = errno == ENOENT ? LockFileHolder::State::Gone
+            : errno == ELOOP           ? LockFileHolder::State::Planted
+                                       : LockFileHolder::State::Unknown;
+        return holder;
+    }
+    if (::fstat(file.Get(), &holder.identity) != 0 || !S_ISREG(holder.identity.st_mode)) {
+        holder.state = LockFileHolder::State::Planted;
         return holder;
     }
     char text[32] = {};
     const ssize_t count = ::read(file.Get(), text, sizeof text - 1);
-    ::fstat(file.Get(), &holder.identity);
     holder.pid = count > 0 ? ParsePid(text) : 0;
     holder.state = StateOf(holder.pid);
     return holder;
@@ -98,6 +105,8 @@ std::string ProcessName(pid_t pid)
 
 std::string Describe(const LockFileHolder& holder, const std::string& path)
 {
+    if (holder.state == LockFileHolder::State::Planted)
+        return "lock file " + path + " is not a regular file";
     if (holder.state != LockFileHolder::State::Live)
         return "used by another program (see " + path + ")";
     const std::string name = ProcessName(holder.pid);
@@ -130,7 +139,7 @@ bool SerialPortLock::TakeLockFile(const std::string& devicePath)
         if (CreateLockFile(path) != EEXIST)
             return true;
         const LockFileHolder holder = ReadHolder(path);
-        if (holder.state == LockFileHolder::State::Live || holder.state == LockFileHolder::State::Unknown) {
+        if (holder.state != LockFileHolder::State::Ended && holder.state != LockFileHolder::State::Gone) {
             refusal_ = Describe(holder, path);
             return false;
         }

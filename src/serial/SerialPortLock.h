@@ -24,7 +24,8 @@ public:
 
     // Takes the lock file of the device the path names (its links followed),
     // before the device is opened. A lock file of a process that has ended is
-    // taken over. False when a live process holds it; Refusal() names it.
+    // taken over. False when a live process holds it, or when something
+    // other than a regular file stands in its place; Refusal() names it.
     // Where no lock file can be made the device is not refused.
     bool TakeLockFile(const std::string& devicePath);
     // Takes the advisory lock on the open device; false when another open of it holds one.

@@ -2,15 +2,19 @@
 // file naming the holder, and an advisory lock on the open device. Any file
 // stands in for the device here; what a terminal adds is tested with vmr24ctl.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <sstream>
 #include <string>
 
@@ -103,6 +107,39 @@ TEST_F(SerialPortLockTest, ALockFileIsHonouredWhileItsProcessLives)
         EXPECT_EQ(lock.Refusal(), c.refusal) << c.content;
         EXPECT_EQ(Contents(lockFile_), c.taken ? PidLine(::getpid()) : c.content) << "only an ended holder's file goes";
         lock.Release();
+        fs::remove(lockFile_);
+    }
+}
+
+// Anything but a regular file in the lock file's place was planted there (the
+// folder is open to every user): it is refused at once, named, and left alone.
+TEST_F(SerialPortLockTest, ALockFileThatIsNotARegularFileIsRefusedWithoutWaiting)
+{
+    const fs::path fifo = locks_.Path() / "planted-fifo";
+    const fs::path heldFile = locks_.Path() / "planted-file";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+    std::ofstream(heldFile) << PidLine(::getpid());
+    const struct {
+        const char* what;
+        std::function<void()> plant;
+    } cases[] = {
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(lockFile_.c_str(), 0666), 0); }},
+        {"a link to a FIFO", [&] { fs::create_symlink(fifo, lockFile_); }},
+        {"a link to a live holder's file", [&] { fs::create_symlink(heldFile, lockFile_); }},
+        {"a folder", [&] { fs::create_directory(lockFile_); }},
+    };
+    for (const auto& c : cases) {
+        c.plant();
+        SerialPortLock lock(Folder());
+        auto taken = std::async(std::launch::async, [&] { return lock.TakeLockFile(Device()); });
+        if (taken.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            // A writer ends an open that waits for one, so that the failure ends too.
+            FileDescriptor writer(::open(lockFile_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
+            ADD_FAILURE() << c.what << ": still waiting after 10 s";
+        }
+        EXPECT_FALSE(taken.get()) << c.what;
+        EXPECT_EQ(lock.Refusal(), "lock file " + lockFile_.string() + " is not a regular file") << c.what;
+        EXPECT_TRUE(fs::exists(fs::symlink_status(lockFile_))) << c.what << ": left for its owner";
         fs::remove(lockFile_);
     }
 }

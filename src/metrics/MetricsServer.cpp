@@ -2,6 +2,10 @@
 
 #include <CivetServer.h>
 
+#include <mutex>
+#include <string>
+#include <vector>
+
 #include "metrics/MetricsSource.h"
 
 namespace {
@@ -9,7 +13,16 @@ namespace {
 constexpr const char* kTextType = "text/plain; version=0.0.4; charset=utf-8";
 constexpr const char* kOpenMetricsType = "application/openmetrics-text; version=1.0.0; charset=utf-8";
 constexpr const char* kPath = "/metrics";
-constexpr const char* kThreads = "2";
+
+// The server listens on the network: each connection holds a worker until
+// its request is answered, so a few clients that connect and send nothing
+// (or a byte a second) must neither take every worker nor keep one for long.
+// Prometheus sends its request at once and waits 10 s by default.
+const std::vector<std::string> kLimits{
+    "num_threads",        "50",    // connections served at once
+    "request_timeout_ms", "5000",  // from the connection to the whole request, and for the answer's sending
+    "max_request_size",   "8192",  // what one request may make a worker hold
+};
 
 }  // namespace
 
@@ -21,21 +34,40 @@ public:
     {
         const char* accept = mg_get_header(connection, "Accept");
         const bool openMetrics = accept && std::string(accept).find("application/openmetrics-text") != std::string::npos;
-        // Each worker keeps its buffer between scrapes: writing the text of
-        // 300 meters into freshly mapped pages cost more in page faults than
-        // the writing itself.
-        thread_local std::string body;
-        body.clear();
+        std::string body = TakeBuffer();
         source_->AppendText(body, openMetrics);
         mg_printf(connection,
                   "HTTP/1.1 200 OK\r\nContent-Type: %s\r\nContent-Length: %zu\r\nConnection: close\r\n\r\n",
                   openMetrics ? kOpenMetricsType : kTextType, body.size());
         mg_write(connection, body.data(), body.size());
+        GiveBack(std::move(body));
         return true;
     }
 
 private:
+    // Scrapes reuse their buffers: writing the text of 300 meters into freshly
+    // mapped pages cost more in page faults than the writing itself. There are
+    // as many as scrapes ever ran at once, not one per worker.
+    std::string TakeBuffer()
+    {
+        const std::lock_guard lock(mutex_);
+        if (spare_.empty())
+            return {};
+        std::string buffer = std::move(spare_.back());
+        spare_.pop_back();
+        buffer.clear();
+        return buffer;
+    }
+
+    void GiveBack(std::string buffer)
+    {
+        const std::lock_guard lock(mutex_);
+        spare_.push_back(std::move(buffer));
+    }
+
     std::shared_ptr<const MetricsSource> source_;
+    std::mutex mutex_;
+    std::vector<std::string> spare_;
 };
 
 MetricsServer::MetricsServer(std::shared_ptr<const MetricsSource> source)
@@ -51,8 +83,9 @@ MetricsServer::~MetricsServer()
 bool MetricsServer::Listen(const std::string& address, std::string& error)
 {
     try {
-        server_ = std::make_unique<CivetServer>(
-            std::vector<std::string>{"listening_ports", address, "num_threads", kThreads});
+        std::vector<std::string> options{"listening_ports", address};
+        options.insert(options.end(), kLimits.begin(), kLimits.end());
+        server_ = std::make_unique<CivetServer>(options);
     } catch (const CivetException& exception) {
         error = exception.what();
         return false;

@@ -23,8 +23,9 @@
 #include <thread>
 #include <tuple>
 
-#include "ReadWholeFile.h"
+#include "LoopbackHttp.h"
 #include "PrivateWorkingDirectory.h"
+#include "ReadWholeFile.h"
 #include "SimulatorProcess.h"
 #include "SpawnWithOutput.h"
 
@@ -66,33 +67,6 @@ std::vector<std::string> Lines(const std::string& text)
     for (std::string line; std::getline(in, line);)
         lines.push_back(line);
     return lines;
-}
-
-// A GET on 127.0.0.1; the body, or empty when nothing answered.
-std::string HttpGet(int port, const std::string& target, const std::string& accept = {})
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<std::uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-        ::close(fd);
-        return {};
-    }
-    const std::string request = "GET " + target + " HTTP/1.0\r\nHost: 127.0.0.1\r\n" +
-        (accept.empty() ? std::string() : "Accept: " + accept + "\r\n") + "\r\n";
-    if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request.size())) {
-        ::close(fd);
-        return {};
-    }
-    std::string response;
-    char buffer[65536];
-    for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;)
-        response.append(buffer, static_cast<std::size_t>(n));
-    ::close(fd);
-    const auto body = response.find("\r\n\r\n");
-    return body == std::string::npos ? std::string() : response.substr(body + 4);
 }
 
 // A port nobody listens on now.
@@ -141,7 +115,7 @@ public:
     {
         const auto deadline = Clock::now() + std::chrono::seconds(30);
         while (pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0 && Clock::now() < deadline) {
-            if (HttpGet(port_, "/-/ready").find("Ready") != std::string::npos)
+            if (HttpGet("127.0.0.1", port_, "/-/ready").find("Ready") != std::string::npos)
                 return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
         }
@@ -157,7 +131,7 @@ public:
             std::snprintf(escape, sizeof escape, "%%%02X", static_cast<unsigned char>(c));
             encoded += std::isalnum(static_cast<unsigned char>(c)) || c == '_' ? std::string(1, c) : escape;
         }
-        const std::string body = HttpGet(port_, "/api/v1/query?query=" + encoded);
+        const std::string body = HttpGet("127.0.0.1", port_, "/api/v1/query?query=" + encoded);
         std::map<std::string, double> series;
         static const std::regex kSeries(R"re(\{"metric":\{([^}]*)\},"value":\[[0-9.]+,"([^"]+)"\]\})re");
         static const std::regex kNoise(R"re("(instance|job)":"[^"]*",?)re");
@@ -350,9 +324,10 @@ TEST_F(SiteMonitor, PrometheusScrapesEveryMetersValues)
     ASSERT_TRUE(AwaitText("out.txt", ",5,ERROR,")) << "every meter asked once";
 
     // The endpoint itself: the text format unless OpenMetrics is asked for.
-    const std::string text = HttpGet(metricsPort, "/metrics");
+    const std::string text = HttpGet("127.0.0.1", metricsPort, "/metrics");
     EXPECT_NE(text.find("# TYPE vmr24_energy_joules_total counter\n"), std::string::npos) << text;
-    const std::string openMetrics = HttpGet(metricsPort, "/metrics", "application/openmetrics-text;version=1.0.0");
+    const std::string openMetrics =
+        HttpGet("127.0.0.1", metricsPort, "/metrics", "application/openmetrics-text;version=1.0.0");
     EXPECT_NE(openMetrics.find("# TYPE vmr24_energy_joules counter\n"), std::string::npos) << openMetrics;
     EXPECT_TRUE(openMetrics.ends_with("# EOF\n")) << openMetrics;
 

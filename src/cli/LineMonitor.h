@@ -87,7 +87,7 @@ private:
     std::set<const Cglt30_loaderDoc*> unsaved_;
     // The line after a cycle without an answer: when to open it again, and the wait after that.
     bool down_ = false;
-    bool everOpened_ = false;
+    std::atomic<bool> everOpened_{false};  // read by the thread that awaits the lines
     Clock::time_point nextOpen_{};
     std::chrono::milliseconds backOff_;
     std::atomic<bool> finished_{false};

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
 #include <numeric>
 
 #include "cli/AddressList.h"
 #include "cli/SiteFile.h"
+#include "serial/LineDevice.h"
 
 const std::set<std::string> MonitorArguments::kValueOptions = [] {
     std::set<std::string> options{
@@ -89,6 +91,29 @@ std::vector<std::string> TakeLines(std::vector<std::string>& words, std::string&
     return lines;
 }
 
+// Two names of one device (a link and the device) would be one line polled
+// twice, the second refused as used by this very process.
+std::string CheckLinesDiffer(const std::vector<MonitorLine>& lines)
+{
+    std::map<std::string, std::string> devices;  // the first text naming each device
+    for (const MonitorLine& line : lines) {
+        const auto [first, added] = devices.emplace(DeviceIdentity(line.port.device), line.port.device);
+        if (!added && first->second == line.port.device)
+            return "the line " + line.port.device + " is given twice";
+        if (!added)
+            return "the lines " + first->second + " and " + line.port.device + " are one device";
+    }
+    return {};
+}
+
+// A site's line that cannot be opened is tried again for ever: one that never
+// can is refused at the start.
+std::string CheckDevice(const MonitorLine& line)
+{
+    const std::string fault = NeverALine(line.port.device);
+    return fault.empty() ? fault : line.port.device + ": " + fault;
+}
+
 // --line PORT:LIST, split at the last colon: a gateway's tcp:HOST:PORT holds colons, a list never.
 std::string AddLines(const std::vector<std::string>& lineTexts, const CommandLine& words, MonitorArguments& arguments)
 {
@@ -101,7 +126,10 @@ std::string AddLines(const std::vector<std::string>& lineTexts, const CommandLin
         lineWords.options["--port"] = lineText.substr(0, colon);
         lineWords.options["--address"] = lineText.substr(colon + 1);
         MonitorLine line;
-        if (std::string error = ReadLine(lineWords, line); !error.empty())
+        std::string error = ReadLine(lineWords, line);
+        if (error.empty())
+            error = CheckDevice(line);
+        if (!error.empty())
             return "--line " + lineText + ": " + error;
         arguments.lines.push_back(std::move(line));
     }
@@ -121,15 +149,6 @@ std::string SpreadNames(const CommandLine& words, MonitorArguments& arguments)
         line.names.assign(next, next + static_cast<std::ptrdiff_t>(line.MeterCount()));
         next += static_cast<std::ptrdiff_t>(line.MeterCount());
     }
-    return {};
-}
-
-std::string CheckLinesDiffer(const std::vector<MonitorLine>& lines)
-{
-    std::set<std::string> devices;
-    for (const MonitorLine& line : lines)
-        if (!devices.insert(line.port.device).second)
-            return "the line " + line.port.device + " is given twice";
     return {};
 }
 
@@ -163,6 +182,8 @@ std::string AddSite(const std::string& path, MonitorArguments& arguments)
         MonitorLine line;
         if (error = ReadLine(words, line); !error.empty())
             return SiteError(path, section, site->defaults, error);
+        if (error = CheckDevice(line); !error.empty())
+            return path + ":" + std::to_string(section.settings.at("port").lineNumber) + ": " + error;
         arguments.lines.push_back(std::move(line));
         if (error = CheckLinesDiffer(arguments.lines); !error.empty())
             return path + ":" + std::to_string(section.lineNumber) + ": " + error;

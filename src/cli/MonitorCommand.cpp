@@ -266,24 +266,34 @@ bool ReportTallies(const Lines& lines, bool site, std::ostream& err)
     return silent == 0;
 }
 
-// True when every line was opened at some time of the run.
+// True when every line was opened at some time of the run; each one that was
+// not is told with the last reason (its thread has ended).
 bool ReportUnopened(const Lines& lines, std::ostream& err)
 {
     bool everyOne = true;
     for (const auto& line : lines)
         if (!line->EverOpened()) {
-            err << "vmr24ctl: line " << line->Name() << " was never opened\n";
+            err << "vmr24ctl: line " << line->Name() << " was never opened: " << line->Line().OpenFailure() << "\n";
             everyOne = false;
         }
     return everyOne;
 }
 
-// Until every line is done, a write of the readings failed or a stop signal came.
+// A run is done when every line that opened has ended (its count reached, or
+// its readings refused), once one has: a line still trying to open keeps
+// trying only while another line runs.
+bool LinesDone(const Lines& lines)
+{
+    const auto opened = [](const auto& line) { return line->EverOpened(); };
+    return std::ranges::any_of(lines, opened) &&
+        std::ranges::all_of(lines, [&](const auto& line) { return line->Finished() || !opened(line); });
+}
+
+// Until the lines are done, a write of the readings failed or a stop signal came.
 void AwaitLines(const Lines& lines, const SiteReadings& readings, StopSignals& signals)
 {
-    const auto done = [&lines] { return std::ranges::all_of(lines, [](const auto& line) { return line->Finished(); }); };
     while (!signals.Wait(kLookAtLines)) {
-        if (readings.Failed() || done())
+        if (readings.Failed() || LinesDone(lines))
             return;
     }
     AbandonTcpConnects();  // a gateway being resolved or connected to must not hold up the end

@@ -173,7 +173,9 @@ protected:
 
     Result Ctl(const std::string& arguments)
     {
-        const std::string command = std::string(VMR24CTL_EXECUTABLE) + " " + arguments + " >out.txt 2>err.txt";
+        // Bounded, so that a run that never ends fails its test (exit status 124).
+        const std::string command =
+            "timeout 60 " + std::string(VMR24CTL_EXECUTABLE) + " " + arguments + " >out.txt 2>err.txt";
         const int status = std::system(command.c_str());
         return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadWholeFile("out.txt"), ReadWholeFile("err.txt")};
     }
@@ -271,6 +273,53 @@ TEST_F(SiteMonitor, TrafficAndStatisticsNameEachLine)
 }
 
 // A gateway that went away is connected to again once it is back, and the run says so.
+// A site's line that cannot be opened is tried again for ever: one that never
+// can is refused before any line is polled.
+TEST_F(SiteMonitor, RefusesAtTheStartWhatCanNeverBeALine)
+{
+    const SimulatorProcess terminal(SteadyMeters({1, 2}));
+    const std::string link = terminal.Path();
+    const std::string device = fs::read_symlink(link).string();
+    std::ofstream("plain-file") << "";
+    std::ofstream("twice.ini") << "[line]\nport = " << device << "\naddress = 1\n[line]\nport = " << link
+                               << "\naddress = 2\n";
+    std::ofstream("null.ini") << "# not a terminal\n[line]\nport = /dev/null\naddress = 1\n";
+    const struct {
+        std::string arguments;
+        std::string cause;
+    } cases[] = {
+        {"--line /dev/null:1", "--line /dev/null:1: /dev/null: not a serial device (a mem device)"},
+        {"--line plain-file:1", "--line plain-file:1: plain-file: not a serial device (not a character device)"},
+        {"--line tcp:127.0.0.1:1", "--line tcp:127.0.0.1:1: tcp:127.0.0.1: not a gateway address"},
+        {"--line " + device + ":1 --line " + link + ":2", "the lines " + device + " and " + link + " are one device"},
+        {"--site twice.ini", "twice.ini:4: the lines " + device + " and " + link + " are one device"},
+        {"--site null.ini", "null.ini:3: /dev/null: not a serial device (a mem device)"},
+    };
+    for (const auto& c : cases) {
+        const Result run = Ctl("monitor " + c.arguments + " --count 1");
+        EXPECT_EQ(run.exitCode, 2) << c.arguments << "\n" << run.err;
+        EXPECT_NE(run.err.find("vmr24ctl: " + c.cause), std::string::npos) << c.arguments << "\n" << run.err;
+        EXPECT_EQ(run.out, "") << c.arguments;
+    }
+}
+
+// The count is reached on every line that opened; the one that never did is named.
+TEST_F(SiteMonitor, ACountedRunEndsThoughALineNeverOpens)
+{
+    const SimulatorProcess terminal(SteadyMeters({1}));
+    const std::string silent = "tcp:127.0.0.1:" + std::to_string(FreePort());
+    const Result run = Ctl("monitor --line " + terminal.Path() + ":1 --line " + silent + ":1 --count 2 --interval 500");
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    const std::vector<std::string> rows = Lines(run.out);
+    EXPECT_EQ(std::ranges::count_if(
+                  rows, [&](const std::string& row) { return row.find(Row(terminal.Path(), 1)) != std::string::npos; }),
+              2)
+        << run.out;
+    EXPECT_NE(run.err.find("vmr24ctl: line " + silent + " was never opened: " + silent + ": Connection refused\n"),
+              std::string::npos)
+        << run.err;
+}
+
 TEST_F(SiteMonitor, ReconnectsAGatewayThatDropped)
 {
     std::optional<SimulatorProcess> gateway(std::in_place, SteadyMeters({1}), SimulatorProcess::Transport::Tcp);

@@ -72,8 +72,7 @@ const CommandHelp kCommands[] = {
      "stdin); \"value\" and \"text\" are not read. Every setting a file keeps must be\n"
      "there and no other name; a value outside its list or range is refused as write\n"
      "refuses it (exit status 2, nothing saved).\n",
-     {"vmr24ctl show template.lod --json >template.json",
-      "vmr24ctl import template.json -o template.lod"}},
+     {"vmr24ctl show template.lod --json >template.json", "vmr24ctl import template.json -o template.lod"}},
     {"diff",
      "  vmr24ctl diff A.lod B.lod                        settings that differ between two files\n"
      "  vmr24ctl diff A.lod LINE                         ... between a file and a meter\n"
@@ -166,8 +165,12 @@ const CommandHelp kCommands[] = {
      "whole cycle is opened anew (a gateway that dropped the connection), then at\n"
      "1, 2, 4 ... 60 s; stderr tells when it could not be opened and when its\n"
      "meters answer again. A site's line that cannot be opened at the start is\n"
-     "tried in the same way. A gateway's name is resolved within its connect\n"
-     "time-out (3 s), and a stop signal ends a resolution or connection at once.\n"
+     "tried in the same way; one that never can (not a serial device, a malformed\n"
+     "tcp: address, one device named twice, as a link and as itself) is refused\n"
+     "at once. --count ends the run when every line that opened has run its\n"
+     "cycles; stderr names each line that never opened, and why. A gateway's name\n"
+     "is resolved within its connect time-out (3 s), and a stop signal ends a\n"
+     "resolution or connection at once.\n"
      "--metrics serves GET /metrics for Prometheus on HOST:PORT (default host\n"
      "127.0.0.1; port 0 takes a free one, told on stderr): the text format, or\n"
      "OpenMetrics when Accept asks for it. Per meter (labels line, address, name;\n"

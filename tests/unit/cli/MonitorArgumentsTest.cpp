@@ -126,7 +126,9 @@ TEST(MonitorArguments, RejectsBadLines)
         {"--line", "/dev/x"},
         {"--line", "/dev/x:"},
         {"--line", ":1"},
-        {"--line", "tcp:gw:502"},  // the list is after the last colon: no meter 502
+        {"--line", "tcp:gw:502"},                              // the list is after the last colon: no meter 502
+        {"--line", "tcp:127.0.0.1:1"},                         // a gateway without its port
+        {"--line", "tcp:gw:502:1", "--line", "tcp:GW:502:2"},  // one gateway twice
         {"--line", "/dev/x:1", "--line", "/dev/x:2"},
         {"--line", "/dev/x:1", "--port", "/dev/y"},
         {"--line", "/dev/x:1", "--address", "2"},

@@ -80,8 +80,19 @@ MetricsServer::~MetricsServer()
     server_.reset();  // its threads end before the handler goes
 }
 
+bool MetricsServer::ServesIpv6()
+{
+    constexpr unsigned kIpv6Feature = 8;
+    return mg_check_feature(kIpv6Feature) != 0;
+}
+
 bool MetricsServer::Listen(const std::string& address, std::string& error)
 {
+    // Without IPv6 civetweb fails with a bare "null context", naming no cause.
+    if (address.starts_with('[') && !ServesIpv6()) {
+        error = "this build's civetweb has no IPv6; listen on an IPv4 address, such as 0.0.0.0 for every one";
+        return false;
+    }
     try {
         std::vector<std::string> options{"listening_ports", address};
         options.insert(options.end(), kLimits.begin(), kLimits.end());

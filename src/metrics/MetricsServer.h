@@ -17,6 +17,8 @@ public:
     // Listens on HOST:PORT (an IP address; IPv6 in brackets; port 0 picks a
     // free one); false with the cause in `error`.
     bool Listen(const std::string& address, std::string& error);
+    // Whether civetweb was built to listen on IPv6 (Debian 12's is not).
+    static bool ServesIpv6();
     // The port listened on.
     int Port() const;
 

@@ -64,3 +64,10 @@ std::string HttpGet(const std::string& host, int port, const std::string& target
     const auto body = response.find("\r\n\r\n");
     return body == std::string::npos ? std::string() : response.substr(body + 4);
 }
+
+bool HasIpv6Loopback()
+{
+    const sockaddr_storage address = AddressOf("::1", 0);
+    const FileDescriptor socket(::socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    return socket.IsOpen() && ::bind(socket.Get(), reinterpret_cast<const sockaddr*>(&address), SizeOf(address)) == 0;
+}

@@ -12,3 +12,6 @@ void ConnectTo(const std::string& host, int port, FileDescriptor& connection);
 
 // A GET; the body, or empty when nothing answered.
 std::string HttpGet(const std::string& host, int port, const std::string& target, const std::string& accept = {});
+
+// Whether this machine has an IPv6 loopback to listen on.
+bool HasIpv6Loopback();

@@ -106,4 +106,19 @@ TEST_F(MetricsServerTest, AScrapeIsAnsweredWhileIdleAndSlowClientsHoldConnection
     dribble.join();
 }
 
+// civetweb listens on IPv6 only when built for it; without, the cause is named.
+TEST_F(MetricsServerTest, ServesOnTheIpv6LoopbackWhereCivetwebCan)
+{
+    if (!HasIpv6Loopback())
+        GTEST_SKIP() << "this machine has no IPv6 loopback";
+    if (!MetricsServer::ServesIpv6()) {
+        std::string error;
+        EXPECT_FALSE(server_.Listen("[::1]:0", error));
+        EXPECT_EQ(error, "this build's civetweb has no IPv6; listen on an IPv4 address, such as 0.0.0.0 for every one");
+        return;
+    }
+    ASSERT_TRUE(Listen("[::1]"));
+    EXPECT_EQ(HttpGet("::1", server_.Port(), "/metrics"), "vmr24_up 1\n");
+}
+
 }  // namespace

@@ -62,8 +62,10 @@ protected:
     std::pair<TransferStatus, std::string> Run(const std::vector<std::string>& simulatorArguments,
                                                const std::string& logFolder)
     {
-        // The voltage range differs from the current range after it, so that a shifted value shows.
-        std::vector<std::string> arguments{"--log-records", "40", "--set", "0x0113=2"};
+        // Neighbours differ (wiring 1, limiter 37, voltage range 2, current range
+        // 1), so that a shifted value shows.
+        std::vector<std::string> arguments{"--log-records", "40", "--set", "0x0112=37", "--set", "0x0113=2",
+                                           "--set", "0x0114=1"};
         arguments.insert(arguments.end(), simulatorArguments.begin(), simulatorArguments.end());
         Start(arguments);
         switch (GetParam().operation) {
@@ -157,6 +159,15 @@ INSTANTIATE_TEST_SUITE_P(
         LateCase{"WriteWithEchoesSentTwice",
                  Operation::Write,
                  {"--fault-rate", "0.03:dup=1-400", "--seed", "13"},
+                 transfer::kSuccess},
+        // Faults that met in one step and once saved a shifted value with success.
+        LateCase{"ReadWithALateReplyAndARepeatedOneInOneStep",
+                 Operation::Read,
+                 {"--fault", "0x0611:delay=250:1", "--fault", "0x0113:dup=20:1"},
+                 transfer::kSuccess},
+        LateCase{"ReadWithARepeatedReplyThenALostRequest",
+                 Operation::Read,
+                 {"--fault", "0x0111:dup=30:1", "--fault", "0x0112:silent:1"},
                  transfer::kSuccess},
         // An adapter that hands back what it sends, with the meter behind it late or repeating itself.
         LateCase{"ReadOnAnEchoingLineWithOneRegisterLateByUpToTwoSeconds",

@@ -229,6 +229,18 @@ TEST_F(Vmrctl, EchoSetOffOnAnEchoingLineIsNoMetersAnswer)
     EXPECT_EQ(Ctl("get " + Line() + " --echo off 0x0700").out, "2\n");
 }
 
+// A run of the catch-up read's length is read in parts: an answer to one can
+// never be taken for the other, whatever came before it.
+TEST_F(Vmrctl, GetOfACatchUpLengthReadsItsOwnRegisters)
+{
+    Start({"--fault", "0x0112:slave:1"});
+    const CtlResult get = Ctl("get " + Line() + " 0x0112 5");
+    EXPECT_EQ(get.exitCode, 0) << get.err;
+    EXPECT_EQ(get.out, "1\n0\n0\n3\n0\n");
+    for (const RecordedRequest& r : sim_->OperationRequests())
+        EXPECT_NE(r.value, 5) << "a read of five registers is the catch-up read's alone";
+}
+
 // A device the user may not use says so, and which group would let them.
 TEST_F(Vmrctl, APortTheUserMayNotOpenNamesTheGroup)
 {

@@ -108,27 +108,23 @@ void ExpectExactOrFailed(const char* what, Operation operation)
     EXPECT_GT(succeeded, kSeeds / 4) << what;
 }
 
-Outcome Read(std::uint32_t seed, LineFaultRates rates)
+// A whole Read; a meter that refuses runs has every reply the same length,
+// with equal values side by side.
+Outcome ReadSettings(std::uint32_t seed, LineFaultRates rates, bool oneByOne)
 {
     VirtualRun run(seed, rates);
     Randomise(run.Meters().Meter(1), seed);
+    if (oneByOne)
+        run.ReadSingly(1);
     const auto doc = run.Document(1);
     const TransferStatus status = ReadWorker(*doc);
     return {status, Parameters(*doc)};
 }
+
+Outcome Read(std::uint32_t seed, LineFaultRates rates) { return ReadSettings(seed, rates, false); }
+Outcome ReadOneByOne(std::uint32_t seed, LineFaultRates rates) { return ReadSettings(seed, rates, true); }
 
 TEST(FaultMix, ReadBringsTheMetersSettingsOrFails) { ExpectExactOrFailed("Read", Read); }
-
-// Every reply of the same length, with equal values side by side.
-Outcome ReadOneByOne(std::uint32_t seed, LineFaultRates rates)
-{
-    VirtualRun run(seed, rates);
-    Randomise(run.Meters().Meter(1), seed);
-    run.ReadSingly(1);
-    const auto doc = run.Document(1);
-    const TransferStatus status = ReadWorker(*doc);
-    return {status, Parameters(*doc)};
-}
 
 TEST(FaultMix, ReadOfAMeterThatRefusesRunsBringsItsSettingsOrFails)
 {

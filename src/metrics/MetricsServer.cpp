@@ -17,10 +17,11 @@ constexpr const char* kPath = "/metrics";
 // The server listens on the network: each connection holds a worker until
 // its request is answered, so a few clients that connect and send nothing
 // (or a byte a second) must neither take every worker nor keep one for long.
-// Prometheus sends its request at once and waits 10 s by default.
+// Prometheus sends its request at once and waits 10 s by default: with 224
+// idle connections held, a scrape still comes through in about 8 s.
 const std::vector<std::string> kLimits{
-    "num_threads",        "50",    // connections served at once
-    "request_timeout_ms", "5000",  // from the connection to the whole request, and for the answer's sending
+    "num_threads",        "64",    // connections served at once
+    "request_timeout_ms", "2000",  // from the connection to the whole request, and for the answer's sending
     "max_request_size",   "8192",  // what one request may make a worker hold
 };
 

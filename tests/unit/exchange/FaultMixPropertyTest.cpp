@@ -210,7 +210,8 @@ Outcome ReadRuns(std::uint32_t seed, LineFaultRates rates)
 
 TEST(FaultMix, RunsOfRegistersAreTheMetersOrFail) { ExpectExactOrFailed("get of runs", ReadRuns); }
 
-// Seeds that once gave a wrong value with success.
+// Seeds that gave a wrong value with success where a reply equal to one
+// heard before was taken as proven (they follow the line's order of draws).
 struct FoundSeed {
     const char* name;
     Operation operation;
@@ -226,10 +227,13 @@ TEST_P(FoundSeeds, StayExactOrFailed)
 }
 
 // A repeated reply taken for the next register's where the next request was
-// lost; in `get`, one taken for the next run of the same length.
+// lost: in a Read in runs and in one read one register at a time, in a list
+// write's read-back, and in `get` for the next run of the same length.
 INSTANTIATE_TEST_SUITE_P(FaultMix, FoundSeeds,
-                         testing::Values(FoundSeed{"ReadOneByOneSeed14", ReadOneByOne, 14},
-                                         FoundSeed{"RunsSeed56", ReadRuns, 56}),
+                         testing::Values(FoundSeed{"ReadSeed107", Read, 107},
+                                         FoundSeed{"ReadOneByOneSeed0", ReadOneByOne, 0},
+                                         FoundSeed{"ListWriteSeed237", WriteThenReadBack, 237},
+                                         FoundSeed{"RunsSeed37", ReadRuns, 37}),
                          [](const testing::TestParamInfo<FoundSeed>& row) { return std::string(row.param.name); });
 
 }  // namespace

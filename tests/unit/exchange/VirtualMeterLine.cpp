@@ -8,6 +8,7 @@ namespace {
 
 constexpr std::uint8_t kForeignMeter = 0x7E;  // a meter on the line that nobody asks
 constexpr std::chrono::milliseconds kInterferenceSpan{300};
+constexpr std::chrono::milliseconds kTurnaround{3};
 
 std::vector<std::uint8_t> WithCrc(std::vector<std::uint8_t> body)
 {
@@ -81,60 +82,82 @@ std::size_t VirtualMeterLine::ReadAvailable(std::uint8_t* buffer, std::size_t ca
 std::size_t VirtualMeterLine::Write(const std::uint8_t* bytes, std::size_t size)
 {
     const std::vector<std::uint8_t> request(bytes, bytes + size);
+    requests_.push_back(request);
     now_ += WireTime(size);
     if (rates_.echo)
         Deliver(now_, request);
-    bool faulty = false;
-    Interfere(faulty);
-    if (Strikes(rates_.lostRequest))
-        faulty = true;
-    else
-        Answer(request, faulty);
-    faultyRequests_ += faulty ? 1 : 0;
+    const Fate fate = Draw();
+    Interfere(fate);
+    if (!fate.lostRequest)
+        Answer(request, fate);
+    faultyRequests_ += fate.Faulty() ? 1 : 0;
     return size;
+}
+
+VirtualMeterLine::Fate VirtualMeterLine::Draw()
+{
+    using Kind = Mishap::Kind;
+    Fate fate;
+    if (!script_.empty()) {
+        const Mishap mishap = script_.front();
+        script_.pop_front();
+        fate.lostRequest = mishap.kind == Kind::LostRequest;
+        fate.lostReply = mishap.kind == Kind::LostReply;
+        if (mishap.kind == Kind::Foreign)
+            fate.foreign = mishap.by;
+        if (mishap.kind == Kind::Noise)
+            fate.noise = mishap.by;
+        if (mishap.kind == Kind::Late)
+            fate.late = mishap.by;
+        if (mishap.kind == Kind::Repeated)
+            fate.repeatGap = mishap.by;
+        return fate;
+    }
+    if (Strikes(rates_.foreign))
+        fate.foreign = Between(std::chrono::milliseconds(0), kInterferenceSpan);
+    if (Strikes(rates_.noise))
+        fate.noise = Between(std::chrono::milliseconds(0), kInterferenceSpan);
+    fate.lostRequest = Strikes(rates_.lostRequest);
+    if (Strikes(rates_.late))
+        fate.late = Between(std::chrono::milliseconds(1), kMaxLateness);
+    fate.lostReply = Strikes(rates_.lostReply);
+    if (Strikes(rates_.repeated))
+        fate.repeatGap = Between(std::chrono::milliseconds(1), kMaxRepeatGap);
+    return fate;
 }
 
 // One device: a reply leaves after the meter's turnaround, never before the
 // reply ahead of it (and that one's copy) has left.
-void VirtualMeterLine::Answer(const std::vector<std::uint8_t>& request, bool& faulty)
+void VirtualMeterLine::Answer(const std::vector<std::uint8_t>& request, const Fate& fate)
 {
     const auto reply = line_.Handle(request);
     if (!reply)
         return;
-    auto start = std::max(now_ + Between(std::chrono::milliseconds(1), std::chrono::milliseconds(8)), busyUntil_);
-    if (Strikes(rates_.late)) {
-        faulty = true;
-        start += Between(std::chrono::milliseconds(1), kMaxLateness);
-    }
+    const auto start = std::max(now_ + kTurnaround, busyUntil_) + fate.late.value_or(Clock::duration::zero());
     busyUntil_ = start + WireTime(reply->bytes.size());
-    if (Strikes(rates_.lostReply))
-        faulty = true;
-    else
+    if (!fate.lostReply)
         Deliver(busyUntil_, reply->bytes);
-    if (Strikes(rates_.repeated)) {
-        faulty = true;
-        busyUntil_ += Between(std::chrono::milliseconds(1), kMaxRepeatGap) + WireTime(reply->bytes.size());
+    if (fate.repeatGap) {
+        busyUntil_ += *fate.repeatGap + WireTime(reply->bytes.size());
         Deliver(busyUntil_, reply->bytes);
     }
 }
 
 // Frames from elsewhere: another meter's answer to another master, or garbage.
-void VirtualMeterLine::Interfere(bool& faulty)
+void VirtualMeterLine::Interfere(const Fate& fate)
 {
-    if (Strikes(rates_.foreign)) {
-        faulty = true;
+    if (fate.foreign) {
         const int count = std::uniform_int_distribution<>(1, 4)(random_);
         std::vector<std::uint8_t> body{kForeignMeter, frame::kReadFunction, static_cast<std::uint8_t>(4 * count)};
         for (int i = 0; i < 4 * count; ++i)
             body.push_back(static_cast<std::uint8_t>(random_()));
-        Deliver(now_ + Between(std::chrono::milliseconds(0), kInterferenceSpan), WithCrc(std::move(body)));
+        Deliver(now_ + *fate.foreign, WithCrc(std::move(body)));
     }
-    if (Strikes(rates_.noise)) {
-        faulty = true;
+    if (fate.noise) {
         std::vector<std::uint8_t> garbage(std::uniform_int_distribution<std::size_t>(1, 8)(random_));
         for (std::uint8_t& byte : garbage)
             byte = static_cast<std::uint8_t>(random_());
-        Deliver(now_ + Between(std::chrono::milliseconds(0), kInterferenceSpan), std::move(garbage));
+        Deliver(now_ + *fate.noise, std::move(garbage));
     }
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -25,6 +27,13 @@ struct LineFaultRates {
     bool echo = false;       // the adapter hands back every request as it goes out
 };
 
+// What befalls one request, for a scripted line.
+struct Mishap {
+    enum class Kind { None, Late, Repeated, LostRequest, LostReply, Foreign, Noise };
+    Kind kind = Kind::None;
+    std::chrono::milliseconds by{0};  // how late, the gap before the copy, or when the stray frame comes
+};
+
 // Meters on a line in virtual time. A request reaches them once its last byte
 // is out; they answer in the order they were asked, as one device does; and
 // time passes only where the loader waits, so an exchange test costs
@@ -43,6 +52,10 @@ public:
     std::unique_ptr<LineTransport> Transport();
     void Sleep(int milliseconds) { now_ += std::chrono::milliseconds(milliseconds); }
     void SetRates(LineFaultRates rates) { rates_ = rates; }
+    // The next requests meet these, one each, instead of faults drawn at the rates.
+    void Script(std::vector<Mishap> mishaps) { script_.assign(mishaps.begin(), mishaps.end()); }
+    // Every request the meters were sent, in order.
+    const std::vector<std::vector<std::uint8_t>>& Requests() const { return requests_; }
     // Requests that met at least one fault.
     int FaultyRequests() const { return faultyRequests_; }
 
@@ -52,8 +65,22 @@ private:
     bool WaitReadable(Clock::time_point deadline);
     std::size_t ReadAvailable(std::uint8_t* buffer, std::size_t capacity);
     std::size_t Write(const std::uint8_t* bytes, std::size_t size);
-    void Answer(const std::vector<std::uint8_t>& request, bool& faulty);
-    void Interfere(bool& faulty);
+    // What befalls one request.
+    struct Fate {
+        bool lostRequest = false;
+        bool lostReply = false;
+        std::optional<Clock::duration> foreign;  // when the frame comes, after the request
+        std::optional<Clock::duration> noise;
+        std::optional<Clock::duration> late;
+        std::optional<Clock::duration> repeatGap;
+
+        bool Faulty() const { return lostRequest || lostReply || foreign || noise || late || repeatGap; }
+    };
+
+    // The script's next mishap, or faults drawn at the rates.
+    Fate Draw();
+    void Answer(const std::vector<std::uint8_t>& request, const Fate& fate);
+    void Interfere(const Fate& fate);
     void Deliver(Clock::time_point at, std::vector<std::uint8_t> bytes) { arrivals_.emplace(at, std::move(bytes)); }
     Clock::duration WireTime(std::size_t bytes) const;
     Clock::duration Between(std::chrono::milliseconds low, std::chrono::milliseconds high);
@@ -66,6 +93,8 @@ private:
     MeterLine line_;
     std::mt19937 random_;
     LineFaultRates rates_;
+    std::deque<Mishap> script_;
+    std::vector<std::vector<std::uint8_t>> requests_;
     LineSettings settings_;
     Clock::time_point now_{};
     Clock::time_point busyUntil_{};                                         // the meters' last byte out so far

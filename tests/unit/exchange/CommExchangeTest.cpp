@@ -1,0 +1,101 @@
+// The exchanges of one connection with its retries, a mishap at a time, in
+// milliseconds of virtual time: what each read and write brings, and how many
+// requests went on the wire for it.
+#include <gtest/gtest.h>
+
+#include "VirtualRun.h"
+
+namespace {
+
+using Kind = Mishap::Kind;
+using std::chrono::milliseconds;
+
+// Two reads whose replies are the same bytes (wiring 3, limiter 3), a write,
+// and a read of a register the meter refuses.
+struct Outcome {
+    TransferStatus wiring, limiter, write, refused;
+    std::int32_t wiringValue, limiterValue;
+    std::size_t requests;
+};
+
+struct ExchangeCase {
+    const char* name;
+    std::vector<Mishap> mishaps;  // befall the requests on the wire, in order
+    bool echo;
+    Outcome expected;
+};
+
+Outcome Exchange(const ExchangeCase& c)
+{
+    VirtualRun run(1, LineFaultRates{.echo = c.echo});
+    run.Meters().Meter(1).Preset(0x0111, 3);
+    run.Meters().Meter(1).Preset(0x0112, 3);
+    run.Meters().Script(c.mishaps);
+    const auto doc = run.Document(1);
+    doc->PortSettings.echoIndex = c.echo ? 1 : 2;  // told, not learnt: no read to learn it first
+    EXPECT_EQ(doc->Connect(false), 0);
+    Outcome got{};
+    got.wiring = doc->ReadWithRetry(0x0111, &got.wiringValue, 0);
+    got.limiter = doc->ReadWithRetry(0x0112, &got.limiterValue, 0);
+    got.write = doc->WriteWithRetry(0x0700, 2);
+    std::int32_t scratch = 0;
+    got.refused = doc->ReadWithRetry(0x0702, &scratch, 0);
+    got.requests = run.Meters().Requests().size();
+    doc->Connect(true);
+    return got;
+}
+
+class Exchanges : public testing::TestWithParam<ExchangeCase> {};
+
+TEST_P(Exchanges, BringTheMetersValuesOrSayWhyNot)
+{
+    const Outcome got = Exchange(GetParam());
+    const Outcome& want = GetParam().expected;
+    EXPECT_EQ(got.wiring, want.wiring);
+    EXPECT_EQ(got.limiter, want.limiter);
+    EXPECT_EQ(got.write, want.write);
+    EXPECT_EQ(got.refused, want.refused);
+    if (got.wiring == transfer::kSuccess) {
+        EXPECT_EQ(got.wiringValue, 3);
+    }
+    if (got.limiter == transfer::kSuccess) {
+        EXPECT_EQ(got.limiterValue, 3);
+    }
+    EXPECT_EQ(got.requests, want.requests);
+}
+
+constexpr TransferStatus kOk = transfer::kSuccess;
+constexpr TransferStatus kRefused = transfer::Exception(2, 0x0702);
+
+// The limiter's reply is the same bytes as the wiring's, so it is proven by a
+// catch-up read and asked once more, unless a catch-up read came between.
+const ExchangeCase kCases[] = {
+    {"Prompt", {}, false, {kOk, kOk, kOk, kRefused, 3, 3, 6}},
+    {"EchoingAdapter", {}, true, {kOk, kOk, kOk, kRefused, 3, 3, 6}},
+    // The catch-up read after the time-out takes the late answer on its way.
+    {"LateReply", {{Kind::Late, milliseconds(300)}}, false, {kOk, kOk, kOk, kRefused, 3, 3, 5}},
+    // Up to 2 s late: the attempts' catch-up reads wait that long together.
+    {"LateByTwoSeconds", {{Kind::Late, milliseconds(1900)}}, false, {kOk, kOk, kOk, kRefused, 3, 3, 9}},
+    // The copy of the first reply stands where the second's would.
+    {"RepeatedThenLost",
+     {{Kind::Repeated, milliseconds(30)}, {Kind::LostRequest}},
+     false,
+     {kOk, kOk, kOk, kRefused, 3, 3, 6}},
+    {"RepeatedFarApart", {{Kind::Repeated, milliseconds(390)}}, false, {kOk, kOk, kOk, kRefused, 3, 3, 6}},
+    // Nothing comes: the meter is brought back in step and asked again.
+    {"LostRequest", {{Kind::LostRequest}}, false, {kOk, kOk, kOk, kRefused, 3, 3, 8}},
+    {"LostReply", {{Kind::LostReply}}, false, {kOk, kOk, kOk, kRefused, 3, 3, 8}},
+    // Another meter's frame first: not the answer, which comes on the catch-up read's way.
+    {"ForeignFrameFirst", {{Kind::Foreign, milliseconds(0)}}, false, {kOk, kOk, kOk, kRefused, 3, 3, 5}},
+    // Noise merged with the answer: a damaged reply, never a value.
+    {"NoiseOnTheAnswer", {{Kind::Noise, milliseconds(4)}}, false, {kOk, kOk, kOk, kRefused, 3, 3, 8}},
+    // A write (the fifth request) whose echo does not come in time waits for it
+    // with a catch-up read, which takes the late echo on its way.
+    {"LateEcho", {{}, {}, {}, {}, {Kind::Late, milliseconds(1500)}}, false, {kOk, kOk, kOk, kRefused, 3, 3, 11}},
+    {"LostEcho", {{}, {}, {}, {}, {Kind::LostReply}}, false, {kOk, kOk, kOk, kRefused, 3, 3, 8}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Mishaps, Exchanges, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<ExchangeCase>& row) { return std::string(row.param.name); });
+
+}  // namespace

@@ -23,6 +23,8 @@ struct LateCase {
     std::optional<TransferStatus> expected;  // nothing: success with every value right, or any failure
 };
 
+void PrintTo(const LateCase& c, std::ostream* os) { *os << c.name; }
+
 std::string Parameters(Cglt30_loaderDoc& doc)
 {
     std::string text;

@@ -246,6 +246,8 @@ Bytes Truncated(Bytes bytes, std::size_t size)
     return bytes;
 }
 
+void PrintTo(const BadFileCase& c, std::ostream* os) { *os << c.what; }
+
 class BadFileTest : public SettingsFileTest, public testing::WithParamInterface<BadFileCase> {};
 
 TEST_P(BadFileTest, FailsWithAClearTextAndLeavesTheDocumentAlone)

@@ -45,6 +45,8 @@ Outcome Exchange(const ExchangeCase& c)
     return got;
 }
 
+void PrintTo(const ExchangeCase& c, std::ostream* os) { *os << c.name; }
+
 class Exchanges : public testing::TestWithParam<ExchangeCase> {};
 
 TEST_P(Exchanges, BringTheMetersValuesOrSayWhyNot)

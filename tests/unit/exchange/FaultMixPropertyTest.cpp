@@ -218,6 +218,8 @@ struct FoundSeed {
     std::uint32_t seed;
 };
 
+void PrintTo(const FoundSeed& row, std::ostream* os) { *os << row.name; }
+
 class FoundSeeds : public testing::TestWithParam<FoundSeed> {};
 
 TEST_P(FoundSeeds, StayExactOrFailed)

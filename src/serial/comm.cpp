@@ -76,6 +76,19 @@ bool IsResyncAnswer(std::uint8_t slave, const std::vector<std::uint8_t>& reply)
         frame::HasValidCrc(reply.data(), size);
 }
 
+// An attempt's retry is counted when a request of it goes out, and not at all
+// when none does (a port that is closed or went away).
+class AttemptScope {
+public:
+    explicit AttemptScope(std::optional<std::uint8_t>& retryDue) : retryDue_(retryDue) {}
+    ~AttemptScope() { retryDue_.reset(); }
+    AttemptScope(const AttemptScope&) = delete;
+    AttemptScope& operator=(const AttemptScope&) = delete;
+
+private:
+    std::optional<std::uint8_t>& retryDue_;
+};
+
 }  // namespace
 
 // A connection that is dropped while it holds the line must not keep others off
@@ -138,6 +151,7 @@ bool comm::IsPortOpen() const { return line_.IsOpen(); }
 
 TransferStatus comm::ReadRegisters(std::uint8_t slave, std::uint16_t reg, std::int32_t* dest, std::uint16_t lastIndex)
 {
+    const AttemptScope attempt(retryDue_);
     const int count = lastIndex + 1;
     if (!resync::IsResyncCount(count)) {
         const auto request = frame::ReadRequest(slave, reg, static_cast<std::uint8_t>(count));
@@ -160,6 +174,7 @@ TransferStatus comm::ReadRegisters(std::uint8_t slave, std::uint16_t reg, std::i
 
 TransferStatus comm::WriteRegister(std::uint8_t slave, std::uint16_t reg, std::int32_t value)
 {
+    const AttemptScope attempt(retryDue_);
     const auto bytes = frame::WriteRequest(slave, reg, value);
     const Request request(bytes.begin(), bytes.end());
     if (!claim_)
@@ -429,6 +444,10 @@ bool comm::Send(const std::uint8_t* bytes, std::size_t size)
     sendStarted_ = started;
     const std::size_t written = claim_->transport->WriteAll(bytes, size, started + kExchangeTimeout);
     trace_.TraceFrame(LogFile::Sent, bytes, written);
+    if (written > 0 && retryDue_) {
+        line_.Traffic().Retrying(*retryDue_);
+        retryDue_.reset();
+    }
     line_.Traffic().Sent(std::vector<std::uint8_t>(bytes, bytes + written), started);
     if (echo_ == false)
         return true;
@@ -494,6 +513,7 @@ bool comm::IsClean(std::uint64_t first, std::uint64_t last) const
 
 TransferStatus comm::Confirm(std::uint8_t slave)
 {
+    const AttemptScope attempt(retryDue_);
     if (!claim_)
         return transfer::NoUsableReply(resync::kRegister);
     TakeStrayInput(slave);

@@ -75,8 +75,9 @@ public:
     std::vector<std::uint8_t> NextProbeFrame(std::chrono::steady_clock::time_point deadline);
     // Discards input until the line has been quiet for the late-reply guard.
     void DrainLine();
-    // The caller makes an exchange with the slave again after it brought no usable reply.
-    void NoteRetry(std::uint8_t slave) { line_.Traffic().Retrying(slave); }
+    // The caller makes an exchange with the slave again after it brought no
+    // usable reply; it counts as a retry once a request of it goes out.
+    void NoteRetry(std::uint8_t slave) { retryDue_ = slave; }
 
 private:
     using Request = std::vector<std::uint8_t>;
@@ -127,5 +128,6 @@ private:
     std::chrono::steady_clock::time_point exchangeSent_{};  // when the last read or write went out
     std::chrono::steady_clock::time_point sendStarted_{};   // when the last request began to go out
     bool adapterEchoes_ = false;
+    std::optional<std::uint8_t> retryDue_;  // the meter of the attempt being made again
     std::array<std::chrono::milliseconds, 256> lateness_{};
 };

@@ -100,4 +100,22 @@ const ExchangeCase kCases[] = {
 INSTANTIATE_TEST_SUITE_P(Mishaps, Exchanges, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<ExchangeCase>& row) { return std::string(row.param.name); });
 
+// A retry is counted for an attempt whose request went out, never for one on
+// a closed port: a retry ratio must not grow while nothing is sent.
+TEST(Retries, AreCountedOnlyForRequestsThatWentOut)
+{
+    VirtualRun run(1, LineFaultRates{});
+    const auto doc = run.Document(1);
+    std::int32_t value = 0;
+    EXPECT_NE(doc->ReadWithRetry(0x0111, &value, 0), transfer::kSuccess) << "the port is closed";
+    EXPECT_EQ(run.Traffic().Snapshot().line.retries, 0u);
+    EXPECT_EQ(run.Traffic().Snapshot().line.requests, 0u);
+
+    run.Meters().Script({{Kind::LostRequest}});
+    ASSERT_EQ(doc->Connect(false), 0);
+    EXPECT_EQ(doc->ReadWithRetry(0x0111, &value, 0), transfer::kSuccess);
+    EXPECT_EQ(run.Traffic().Snapshot().line.retries, 1u);
+    doc->Connect(true);
+}
+
 }  // namespace

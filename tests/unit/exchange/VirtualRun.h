@@ -20,6 +20,7 @@ public:
     {}
 
     VirtualMeterLine& Meters() { return meters_; }
+    LineTraffic& Traffic() { return line_.Traffic(); }
     // As a meter that refuses runs of registers is read: one register at a time.
     void ReadSingly(std::uint8_t address) { line_.NoteRefusesRuns(address); }
     std::unique_ptr<Cglt30_loaderDoc> Document(std::uint8_t address)

@@ -31,8 +31,19 @@ class MetricsServer::Handler : public CivetHandler {
 public:
     explicit Handler(std::shared_ptr<const MetricsSource> source) : source_(std::move(source)) {}
 
-    bool handleGet(CivetServer*, mg_connection* connection) override
+    bool handleGet(CivetServer*, mg_connection* connection) override { return Answer(connection, true); }
+    bool handleHead(CivetServer*, mg_connection* connection) override { return Answer(connection, false); }
+
+private:
+    // The handler takes every path (civetweb hands a handler all below its
+    // own, and leaves others unanswered): only the endpoint itself is served.
+    bool Answer(mg_connection* connection, bool withBody)
     {
+        const mg_request_info* request = mg_get_request_info(connection);
+        if (!request || !request->local_uri || std::string(request->local_uri) != kPath) {
+            mg_printf(connection, "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+            return true;
+        }
         const char* accept = mg_get_header(connection, "Accept");
         const bool openMetrics = accept && std::string(accept).find("application/openmetrics-text") != std::string::npos;
         std::string body = TakeBuffer();
@@ -40,12 +51,12 @@ public:
         mg_printf(connection,
                   "HTTP/1.1 200 OK\r\nContent-Type: %s\r\nContent-Length: %zu\r\nConnection: close\r\n\r\n",
                   openMetrics ? kOpenMetricsType : kTextType, body.size());
-        mg_write(connection, body.data(), body.size());
+        if (withBody)
+            mg_write(connection, body.data(), body.size());
         GiveBack(std::move(body));
         return true;
     }
 
-private:
     // Scrapes reuse their buffers: writing the text of 300 meters into freshly
     // mapped pages cost more in page faults than the writing itself. There are
     // as many as scrapes ever ran at once, not one per worker.
@@ -102,7 +113,7 @@ bool MetricsServer::Listen(const std::string& address, std::string& error)
         error = exception.what();
         return false;
     }
-    server_->addHandler(kPath, handler_.get());
+    server_->addHandler("/", handler_.get());
     return true;
 }
 

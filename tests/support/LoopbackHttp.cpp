@@ -49,11 +49,12 @@ void ConnectTo(const std::string& host, int port, FileDescriptor& connection)
         connection.Reset();
 }
 
-std::string HttpGet(const std::string& host, int port, const std::string& target, const std::string& accept)
+std::string HttpExchange(const std::string& host, int port, const std::string& method, const std::string& target,
+                         const std::string& accept)
 {
     FileDescriptor socket;
     ConnectTo(host, port, socket);
-    const std::string request = "GET " + target + " HTTP/1.0\r\nHost: " + host + "\r\n" +
+    const std::string request = method + " " + target + " HTTP/1.0\r\nHost: " + host + "\r\n" +
         (accept.empty() ? std::string() : "Accept: " + accept + "\r\n") + "\r\n";
     if (!socket.IsOpen() || !SendAll(socket.Get(), request))
         return {};
@@ -61,6 +62,12 @@ std::string HttpGet(const std::string& host, int port, const std::string& target
     char buffer[65536];
     for (ssize_t n; (n = ::recv(socket.Get(), buffer, sizeof buffer, 0)) > 0;)
         response.append(buffer, static_cast<std::size_t>(n));
+    return response;
+}
+
+std::string HttpGet(const std::string& host, int port, const std::string& target, const std::string& accept)
+{
+    const std::string response = HttpExchange(host, port, "GET", target, accept);
     const auto body = response.find("\r\n\r\n");
     return body == std::string::npos ? std::string() : response.substr(body + 4);
 }

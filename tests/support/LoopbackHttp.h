@@ -12,6 +12,9 @@ void ConnectTo(const std::string& host, int port, FileDescriptor& connection);
 
 // A GET; the body, or empty when nothing answered.
 std::string HttpGet(const std::string& host, int port, const std::string& target, const std::string& accept = {});
+// A request of any method; the whole response, status line and headers first.
+std::string HttpExchange(const std::string& host, int port, const std::string& method, const std::string& target,
+                         const std::string& accept = {});
 
 // Whether this machine has an IPv6 loopback to listen on.
 bool HasIpv6Loopback();

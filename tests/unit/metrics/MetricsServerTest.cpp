@@ -121,4 +121,25 @@ TEST_F(MetricsServerTest, ServesOnTheIpv6LoopbackWhereCivetwebCan)
     EXPECT_EQ(HttpGet("::1", server_.Port(), "/metrics"), "vmr24_up 1\n");
 }
 
+// Only the endpoint is served, to GET and HEAD alike; a path under it is not found.
+TEST_F(MetricsServerTest, ServesTheEndpointAloneToGetAndHead)
+{
+    ASSERT_TRUE(Listen("127.0.0.1"));
+    struct Case {
+        const char* method;
+        const char* target;
+        const char* statusLine;
+        bool body;
+    };
+    for (const Case& c : {Case{"GET", "/metrics", "HTTP/1.1 200 OK\r\n", true},
+                          Case{"HEAD", "/metrics", "HTTP/1.1 200 OK\r\n", false},
+                          Case{"GET", "/metrics/x", "HTTP/1.1 404 Not Found\r\n", false},
+                          Case{"GET", "/metricsx", "HTTP/1.1 404 Not Found\r\n", false},
+                          Case{"GET", "/", "HTTP/1.1 404 Not Found\r\n", false}}) {
+        const std::string response = HttpExchange("127.0.0.1", server_.Port(), c.method, c.target);
+        EXPECT_TRUE(response.starts_with(c.statusLine)) << c.method << " " << c.target << "\n" << response;
+        EXPECT_EQ(response.ends_with("vmr24_up 1\n"), c.body) << c.method << " " << c.target;
+    }
+}
+
 }  // namespace

@@ -51,7 +51,6 @@ public:
     std::uint64_t Interval() const { return checkpoints_; }
     // A frame came that no request owed: the current interval's values are in doubt.
     void NoteUnowed() { doubtful_.insert(checkpoints_); }
-    bool IsClean(std::uint64_t interval) const { return IsClean(interval, interval); }
     // Whether no interval from `first` to `last` is in doubt.
     bool IsClean(std::uint64_t first, std::uint64_t last) const;
 

@@ -360,13 +360,14 @@ comm::Resync comm::Resynchronise(std::uint8_t slave, const Request& current, std
     for (;;) {
         reply = Take(std::min(limit, Now() + kResyncWait));
         std::array<std::int32_t, frame::kMaxRegistersPerRead> scratch{};
-        if (reply.empty() || IsCopy(reply, request) ||
+        const bool copy = IsCopy(reply, request);
+        if (reply.empty() || copy ||
             frame::JudgeReadReply(slave, resync::kRegister, count, reply.data(), reply.size(), scratch.data()) ==
                 transfer::kSuccess) {
             line_.Traffic().Received(reply);
             if (reply.empty())
                 return {};  // still out of step
-            if (IsCopy(reply, request))
+            if (copy)
                 continue;  // heard already: neither the answer nor owed
             break;
         }

@@ -99,6 +99,15 @@ protected:
 
     std::string Line() { return "--port " + Port() + " --address 1"; }
 
+    // a.lod with a new document's settings, and a.json as show --json gives them.
+    void SaveSettingsAndTheirJson()
+    {
+        Cglt30_loaderDoc settings("A", "1");
+        std::string error;
+        ASSERT_TRUE(SaveDocumentFile(settings, "a.lod", error)) << error;
+        std::ofstream("a.json", std::ios::binary) << Ctl("show --json a.lod").out;
+    }
+
     // The simulator's line as vmr24ctl names it; for the Windows build a COM
     // port that the wine prefix maps to the simulator's pseudo-terminal.
     std::string Port()
@@ -465,10 +474,7 @@ TEST_F(Vmrctl, FailedReadSavesNoFile)
 TEST_F(Vmrctl, SavesOnlyOntoAFile)
 {
     Start();
-    Cglt30_loaderDoc settings("A", "1");
-    std::string error;
-    ASSERT_TRUE(SaveDocumentFile(settings, "a.lod", error)) << error;
-    std::ofstream("a.json", std::ios::binary) << Ctl("show --json a.lod").out;
+    ASSERT_NO_FATAL_FAILURE(SaveSettingsAndTheirJson());
     const std::string notAFile = "デバイスや FIFO など、通常のファイルではありません";
     struct Target {
         std::string name;
@@ -1135,10 +1141,7 @@ TEST_F(Vmrctl, MonitorWithoutItsPortExitsOne)
 TEST_F(Vmrctl, OutputThatCannotBeWrittenFailsEveryCommand)
 {
     Start();
-    Cglt30_loaderDoc settings("A", "1");
-    std::string error;
-    ASSERT_TRUE(SaveDocumentFile(settings, "a.lod", error)) << error;
-    std::ofstream("a.json", std::ios::binary) << Ctl("show --json a.lod").out;
+    ASSERT_NO_FATAL_FAILURE(SaveSettingsAndTheirJson());
     for (const std::string& words : {"get " + Line() + " 0x0110", std::string("show a.lod"),
                                      std::string("show --json a.lod"), "read " + Line() + " -o b.lod",
                                      std::string("import a.json -o c.lod"), std::string("--help")}) {

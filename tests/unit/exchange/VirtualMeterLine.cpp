@@ -90,7 +90,6 @@ std::size_t VirtualMeterLine::Write(const std::uint8_t* bytes, std::size_t size)
     Interfere(fate);
     if (!fate.lostRequest)
         Answer(request, fate);
-    faultyRequests_ += fate.Faulty() ? 1 : 0;
     return size;
 }
 

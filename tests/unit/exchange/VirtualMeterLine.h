@@ -51,13 +51,10 @@ public:
     // A transport on this line, for a SerialLine to open; it lives no longer than the line.
     std::unique_ptr<LineTransport> Transport();
     void Sleep(int milliseconds) { now_ += std::chrono::milliseconds(milliseconds); }
-    void SetRates(LineFaultRates rates) { rates_ = rates; }
     // The next requests meet these, one each, instead of faults drawn at the rates.
     void Script(std::vector<Mishap> mishaps) { script_.assign(mishaps.begin(), mishaps.end()); }
     // Every request the meters were sent, in order.
     const std::vector<std::vector<std::uint8_t>>& Requests() const { return requests_; }
-    // Requests that met at least one fault.
-    int FaultyRequests() const { return faultyRequests_; }
 
 private:
     class Port;
@@ -73,8 +70,6 @@ private:
         std::optional<Clock::duration> noise;
         std::optional<Clock::duration> late;
         std::optional<Clock::duration> repeatGap;
-
-        bool Faulty() const { return lostRequest || lostReply || foreign || noise || late || repeatGap; }
     };
 
     // The script's next mishap, or faults drawn at the rates.
@@ -100,5 +95,4 @@ private:
     Clock::time_point busyUntil_{};                                         // the meters' last byte out so far
     std::multimap<Clock::time_point, std::vector<std::uint8_t>> arrivals_;  // in the order they end
     std::vector<std::uint8_t> arrived_;                                     // come, not yet read
-    int faultyRequests_ = 0;
 };

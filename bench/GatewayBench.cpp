@@ -17,7 +17,7 @@
 #include "SimulatorProcess.h"
 #include "document/Cglt30_loaderDoc.h"
 #include "operations/Workers.h"
-#include "serial/PortNaming.h"
+#include "serial/transport/PortNaming.h"
 
 namespace {
 

@@ -31,9 +31,9 @@
 #include "document/DocumentFile.h"
 #include "monitor/MonitorSession.h"
 #include "operations/Workers.h"
-#include "serial/Frames.h"
-#include "serial/SerialLine.h"
-#include "serial/TrafficBuffer.h"
+#include "serial/protocol/Frames.h"
+#include "serial/exchange/SerialLine.h"
+#include "serial/traffic/TrafficBuffer.h"
 
 namespace {
 

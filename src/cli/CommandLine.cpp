@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "cli/CommandOutput.h"
-#include "serial/LineFraming.h"
-#include "serial/PortNaming.h"
+#include "serial/transport/LineFraming.h"
+#include "serial/transport/PortNaming.h"
 
 std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& words,
                                               const std::set<std::string>& valueOptions,

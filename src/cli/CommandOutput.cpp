@@ -6,8 +6,8 @@
 
 #include "platform/FileSystem.h"
 #include "resources/StringTable.h"
-#include "serial/SlowAdapterNotice.h"
-#include "serial/comm.h"
+#include "serial/device/SlowAdapterNotice.h"
+#include "serial/exchange/comm.h"
 
 namespace cli {
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "serial/TransferStatus.h"
+#include "serial/protocol/TransferStatus.h"
 
 class Cglt30_loaderDoc;
 

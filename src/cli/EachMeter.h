@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "serial/TransferStatus.h"
+#include "serial/protocol/TransferStatus.h"
 
 class Cglt30_loaderDoc;
 

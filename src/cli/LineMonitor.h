@@ -11,7 +11,7 @@
 
 #include "cli/MonitorArguments.h"
 #include "monitor/MonitorSession.h"
-#include "serial/SerialLine.h"
+#include "serial/exchange/SerialLine.h"
 
 class LineMonitor;
 

@@ -7,7 +7,7 @@
 
 #include "cli/AddressList.h"
 #include "cli/SiteFile.h"
-#include "serial/LineDevice.h"
+#include "serial/device/LineDevice.h"
 
 const std::set<std::string> MonitorArguments::kValueOptions = [] {
     std::set<std::string> options{

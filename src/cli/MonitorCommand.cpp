@@ -26,8 +26,8 @@
 #include "document/DocumentFile.h"
 #include "document/SafeFileName.h"
 #include "resources/StringTable.h"
-#include "serial/GatewayLookup.h"
-#include "serial/PortNaming.h"
+#include "serial/transport/GatewayLookup.h"
+#include "serial/transport/PortNaming.h"
 #ifdef VMR24_METRICS
 #include "metrics/MetricsServer.h"
 #include "metrics/SiteMetrics.h"

@@ -5,7 +5,7 @@
 
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
-#include "serial/Frames.h"
+#include "serial/protocol/Frames.h"
 
 namespace cli {
 

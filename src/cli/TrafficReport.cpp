@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "serial/TrafficText.h"
+#include "serial/traffic/TrafficText.h"
 
 namespace cli {
 

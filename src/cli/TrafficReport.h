@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "serial/LineTraffic.h"
+#include "serial/traffic/LineTraffic.h"
 
 namespace cli {
 

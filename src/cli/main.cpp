@@ -13,7 +13,7 @@
 #include "cli/Commands.h"
 #include "cli/TrafficReport.h"
 #include "cli/help/CommandHelp.h"
-#include "serial/SerialLine.h"
+#include "serial/exchange/SerialLine.h"
 
 #ifdef _WIN32
 #include <windows.h>

@@ -14,9 +14,9 @@
 
 #include "document/LogCsvFile.h"
 #include "document/RegisterBinding.h"
-#include "serial/TransferStatus.h"
+#include "serial/protocol/TransferStatus.h"
 #include "document/MonitorTexts.h"
-#include "serial/comm.h"
+#include "serial/exchange/comm.h"
 
 class Archive;
 class WriteSequence;

@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "document/Cglt30_loaderDoc.h"
-#include "serial/ResyncRead.h"
+#include "serial/exchange/ResyncRead.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "document/DatedFileNames.h"
 #include "document/LinkFollowing.h"
 #include "platform/FileSystem.h"
-#include "serial/MeterRegisters.h"
+#include "serial/protocol/MeterRegisters.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include "document/Cglt30_loaderDoc.h"
 #include "document/WriteSequence.h"
-#include "serial/Frames.h"
-#include "serial/MeterRegisters.h"
+#include "serial/protocol/Frames.h"
+#include "serial/protocol/MeterRegisters.h"
 
 namespace {
 

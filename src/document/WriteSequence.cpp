@@ -1,7 +1,7 @@
 #include "document/WriteSequence.h"
 
 #include "document/Cglt30_loaderDoc.h"
-#include "serial/MeterRegisters.h"
+#include "serial/protocol/MeterRegisters.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "document/WriteStep.h"
-#include "serial/TransferStatus.h"
+#include "serial/protocol/TransferStatus.h"
 
 class Cglt30_loaderDoc;
 

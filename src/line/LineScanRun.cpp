@@ -2,7 +2,7 @@
 
 #include "line/LineJob.h"
 #include "resources/StringTable.h"
-#include "serial/comm.h"
+#include "serial/exchange/comm.h"
 
 bool LineScanRun::Start(const PortSettingIndices& port, Range range)
 {

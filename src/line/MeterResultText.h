@@ -1,7 +1,7 @@
 #pragma once
 #include <QString>
 
-#include "serial/TransferStatus.h"
+#include "serial/protocol/TransferStatus.h"
 
 class Cglt30_loaderDoc;
 

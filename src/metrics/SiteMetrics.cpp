@@ -9,7 +9,7 @@
 #include "document/Cglt30_loaderDoc.h"
 #include "metrics/MetricsText.h"
 #include "monitor/MonitorSession.h"
-#include "serial/LineTraffic.h"
+#include "serial/traffic/LineTraffic.h"
 
 namespace {
 

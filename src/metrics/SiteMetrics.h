@@ -12,7 +12,7 @@
 #include <prometheus/metric_family.h>
 
 #include "metrics/MetricsSource.h"
-#include "serial/LineTraffic.h"
+#include "serial/traffic/LineTraffic.h"
 
 struct DocumentReading;
 

@@ -13,7 +13,7 @@
 #include "document/Cglt30_loaderDoc.h"
 #include "monitor/MonitorSchedule.h"
 #include "monitor/TrendValues.h"
-#include "serial/comm.h"
+#include "serial/exchange/comm.h"
 
 // Where the monitor files go and how often the meters are read.
 struct MonitorOptions {

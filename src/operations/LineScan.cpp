@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "serial/Frames.h"
-#include "serial/MeterRegisters.h"
+#include "serial/protocol/Frames.h"
+#include "serial/protocol/MeterRegisters.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "serial/comm.h"
+#include "serial/exchange/comm.h"
 
 // Finds what answers on a line, one read of the status word per address, the
 // addresses probed in ascending order. Every probe reads the same register and

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "serial/TransferStatus.h"
+#include "serial/protocol/TransferStatus.h"
 
 // The message the user reads for the final status of an operation (UTF-8).
 std::string TransferStatusMessage(TransferStatus status);

@@ -1,7 +1,7 @@
 #include "operations/Workers.h"
 
 #include "document/WriteSequence.h"
-#include "serial/MeterRegisters.h"
+#include "serial/protocol/MeterRegisters.h"
 
 namespace {
 

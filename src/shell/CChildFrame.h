@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "operations/BackgroundRunner.h"
-#include "serial/TransferStatus.h"
+#include "serial/protocol/TransferStatus.h"
 #include "shell/FormViewFactory.h"
 
 class CGlt30FormView;

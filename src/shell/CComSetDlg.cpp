@@ -16,8 +16,8 @@
 #include <QVBoxLayout>
 
 #include "resources/StringTable.h"
-#include "serial/LineFraming.h"
-#include "serial/TcpAddress.h"
+#include "serial/transport/LineFraming.h"
+#include "serial/transport/TcpAddress.h"
 #include "shell/FieldAppearance.h"
 #include "shell/LeadingDigits.h"
 #include "shell/MessageBoxes.h"

@@ -15,8 +15,8 @@
 #include <optional>
 
 #include "resources/StringTable.h"
-#include "serial/PortNaming.h"
-#include "serial/SerialLine.h"
+#include "serial/transport/PortNaming.h"
+#include "serial/exchange/SerialLine.h"
 #include "shell/CChildFrame.h"
 #include "shell/CComSetDlg.h"
 #include "shell/CGltSplitterWnd.h"

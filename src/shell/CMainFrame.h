@@ -5,7 +5,7 @@
 #include <QTimer>
 #include <functional>
 
-#include "serial/SlowAdapterNotice.h"
+#include "serial/device/SlowAdapterNotice.h"
 #include "shell/CommSettings.h"
 
 class CChildFrame;

@@ -10,7 +10,7 @@
 #include <windows.h>
 #endif
 
-#include "serial/PortNaming.h"
+#include "serial/transport/PortNaming.h"
 #include "shell/CommSettings.h"
 #include "shell/CorePaths.h"
 

@@ -2,7 +2,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "serial/LineTraffic.h"
+#include "serial/traffic/LineTraffic.h"
 
 // The statistics of a line in the window's words: the traffic window's
 // table and the status bar's tool tip say the same.

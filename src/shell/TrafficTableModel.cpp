@@ -4,7 +4,7 @@
 #include <QColor>
 #include <QFontDatabase>
 
-#include "serial/TrafficText.h"
+#include "serial/traffic/TrafficText.h"
 
 namespace {
 

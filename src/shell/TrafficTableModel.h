@@ -4,7 +4,7 @@
 #include <deque>
 #include <vector>
 
-#include "serial/TrafficEvent.h"
+#include "serial/traffic/TrafficEvent.h"
 
 // The frames the traffic window lists, newest last. It keeps at most its row
 // limit: the oldest rows give way, so a long monitoring run never grows it.

@@ -15,9 +15,9 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "serial/LineTraffic.h"
-#include "serial/TrafficBuffer.h"
-#include "serial/TrafficText.h"
+#include "serial/traffic/LineTraffic.h"
+#include "serial/traffic/TrafficBuffer.h"
+#include "serial/traffic/TrafficText.h"
 #include "shell/FileSaving.h"
 #include "shell/TrafficStatisticsTexts.h"
 #include "shell/TrafficTableModel.h"

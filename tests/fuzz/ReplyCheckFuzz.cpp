@@ -1,6 +1,6 @@
 // The reply check over arbitrary bytes: the first 8 bytes choose the request
 // (slave, register, register count, value written), the rest is the reply.
-#include "serial/Frames.h"
+#include "serial/protocol/Frames.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -3,7 +3,7 @@
 #include <sstream>
 
 #include "DocumentOnSimulator.h"
-#include "serial/PortNaming.h"
+#include "serial/transport/PortNaming.h"
 
 namespace {
 

@@ -18,9 +18,9 @@
 
 #include "PrivateWorkingDirectory.h"
 #include "SimulatorProcess.h"
-#include "serial/Frames.h"
-#include "serial/TcpConnect.h"
-#include "serial/comm.h"
+#include "serial/protocol/Frames.h"
+#include "serial/transport/TcpConnect.h"
+#include "serial/exchange/comm.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "DocumentOnSimulator.h"
 #include "operations/Workers.h"
-#include "serial/PortNaming.h"
+#include "serial/transport/PortNaming.h"
 
 namespace {
 

@@ -36,7 +36,7 @@
 #include "document/ParameterList.h"
 #include "document/ShiftJis.h"
 #include "operations/Workers.h"
-#include "serial/comm.h"
+#include "serial/exchange/comm.h"
 
 #ifdef VMR24CTL_LAUNCHER
 #include "WineComPort.h"

@@ -6,7 +6,7 @@
 #include "DocumentOnSimulator.h"
 #include "document/ParameterList.h"
 #include "operations/Workers.h"
-#include "serial/PortNaming.h"
+#include "serial/transport/PortNaming.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 #include "SimulatorProcess.h"
 
-#include "serial/ResyncRead.h"
+#include "serial/exchange/ResyncRead.h"
 
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 
-#include "serial/PortNaming.h"
+#include "serial/transport/PortNaming.h"
 
 namespace {
 

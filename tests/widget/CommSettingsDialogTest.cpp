@@ -13,7 +13,7 @@
 #include "PrivateProfile.h"
 #include "document/Cglt30_loaderDoc.h"
 #include "resources/StringTable.h"
-#include "serial/PortNaming.h"
+#include "serial/transport/PortNaming.h"
 #include "shell/CComSetDlg.h"
 #include "shell/FieldAppearance.h"
 #include "shell/MessageBoxes.h"

@@ -17,7 +17,7 @@
 #include "SimulatorProcess.h"
 #include "TemporaryFolder.h"
 #include "document/Cglt30_loaderDoc.h"
-#include "serial/comm.h"
+#include "serial/exchange/comm.h"
 #include "shell/CChildFrame.h"
 #include "shell/CGlt30FormView.h"
 #include "shell/CMainFrame.h"

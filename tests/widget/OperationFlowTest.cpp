@@ -18,7 +18,7 @@
 #include "ShellFixture.h"
 #include "SimulatorProcess.h"
 #include "document/Cglt30_loaderDoc.h"
-#include "serial/comm.h"
+#include "serial/exchange/comm.h"
 #include "shell/CChildFrame.h"
 #include "shell/CGlt30FormView.h"
 #include "shell/CGltSplitterWnd.h"

@@ -1,6 +1,6 @@
 #include "ExchangeTimes.h"
 
-#include "serial/LogFile.h"
+#include "serial/traffic/LogFile.h"
 
 ExchangeTimes::ExchangeTimes(const std::string& path) : path_(path)
 {

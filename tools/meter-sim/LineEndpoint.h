@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "serial/LineSettings.h"
+#include "serial/transport/LineSettings.h"
 
 // The simulator's end of the line, whatever carries it: requests are read
 // from it and replies written to it.

@@ -1,6 +1,6 @@
 #include "MeterLine.h"
 
-#include "serial/Frames.h"
+#include "serial/protocol/Frames.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-#include "serial/MeterRegisters.h"
+#include "serial/protocol/MeterRegisters.h"
 
 namespace {
 

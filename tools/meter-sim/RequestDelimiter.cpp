@@ -1,6 +1,6 @@
 #include "RequestDelimiter.h"
 
-#include "serial/Frames.h"
+#include "serial/protocol/Frames.h"
 
 namespace {
 

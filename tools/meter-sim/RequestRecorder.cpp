@@ -1,6 +1,6 @@
 #include "RequestRecorder.h"
 
-#include "serial/LogFile.h"
+#include "serial/traffic/LogFile.h"
 
 RequestRecorder::RequestRecorder(const std::string& path) : path_(path)
 {

@@ -16,7 +16,7 @@
 #include "document/ParameterList.h"
 #include "operations/LineWrite.h"
 #include "operations/Workers.h"
-#include "serial/MeterRegisters.h"
+#include "serial/protocol/MeterRegisters.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "serial/Frames.h"
+#include "serial/protocol/Frames.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "MeterLine.h"
 #include "RegisterBank.h"
 #include "RequestRecorder.h"
-#include "serial/LineSettings.h"
-#include "serial/LineTransport.h"
+#include "serial/transport/LineSettings.h"
+#include "serial/transport/LineTransport.h"
 
 // How often the line mishandles a request; each kind is drawn on its own, so they meet.
 struct LineFaultRates {

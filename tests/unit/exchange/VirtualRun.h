@@ -6,8 +6,8 @@
 
 #include "VirtualMeterLine.h"
 #include "document/Cglt30_loaderDoc.h"
-#include "serial/SerialLine.h"
-#include "serial/comm.h"
+#include "serial/exchange/SerialLine.h"
+#include "serial/exchange/comm.h"
 
 // Documents on a line of virtual meters: their connection, their sleeps and
 // the line's time all run on the line's virtual clock.

@@ -8,7 +8,7 @@
 #include "metrics/MetricsText.h"
 #include "metrics/SiteMetrics.h"
 #include "monitor/MonitorSession.h"
-#include "serial/LineTraffic.h"
+#include "serial/traffic/LineTraffic.h"
 
 namespace {
 

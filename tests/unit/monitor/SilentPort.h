@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "serial/PortNaming.h"
+#include "serial/transport/PortNaming.h"
 
 // A pseudo-terminal that stands in for COM1 (port index 0) while it lives:
 // the port opens, and nothing on the other side answers.

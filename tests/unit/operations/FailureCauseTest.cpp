@@ -5,7 +5,7 @@
 #include "TemporaryFolder.h"
 #include "document/Cglt30_loaderDoc.h"
 #include "operations/FailureCause.h"
-#include "serial/PortNaming.h"
+#include "serial/transport/PortNaming.h"
 
 #ifdef _WIN32
 #include <windows.h>

@@ -15,8 +15,8 @@
 #include <utility>
 
 #include "operations/LineScan.h"
-#include "serial/Frames.h"
-#include "serial/PortNaming.h"
+#include "serial/protocol/Frames.h"
+#include "serial/transport/PortNaming.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "serial/FrameReader.h"
-#include "serial/Frames.h"
-#include "serial/LineTransport.h"
+#include "serial/protocol/FrameReader.h"
+#include "serial/protocol/Frames.h"
+#include "serial/transport/LineTransport.h"
 
 namespace {
 

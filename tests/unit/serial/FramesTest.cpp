@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "serial/Frames.h"
+#include "serial/protocol/Frames.h"
 
 using Bytes = std::vector<std::uint8_t>;
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <utility>
 
-#include "serial/LineClaim.h"
-#include "serial/PortNaming.h"
-#include "serial/comm.h"
+#include "serial/claim/LineClaim.h"
+#include "serial/transport/PortNaming.h"
+#include "serial/exchange/comm.h"
 
 namespace {
 

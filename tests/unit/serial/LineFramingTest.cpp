@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "serial/LineFraming.h"
+#include "serial/transport/LineFraming.h"
 
 namespace {
 

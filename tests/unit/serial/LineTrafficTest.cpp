@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "serial/Frames.h"
-#include "serial/LineTraffic.h"
+#include "serial/protocol/Frames.h"
+#include "serial/traffic/LineTraffic.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "PrivateWorkingDirectory.h"
-#include "serial/LogFile.h"
+#include "serial/traffic/LogFile.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 
 #include "TemporaryFolder.h"
 #include "platform/FileDescriptor.h"
-#include "serial/SerialPortLock.h"
+#include "serial/claim/SerialPortLock.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "FakeSysfs.h"
 #include "TemporaryFolder.h"
 #include "platform/FileDescriptor.h"
-#include "serial/SlowAdapterNotice.h"
+#include "serial/device/SlowAdapterNotice.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "serial/TcpAddress.h"
+#include "serial/transport/TcpAddress.h"
 
 namespace {
 

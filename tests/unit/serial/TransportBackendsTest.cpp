@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "serial/PlatformTransports.h"
-#include "serial/TransportBackends.h"
+#include "serial/transport/PlatformTransports.h"
+#include "serial/transport/TransportBackends.h"
 
 namespace {
 

@@ -1,0 +1,68 @@
+#pragma once
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+#include "serial/transport/LineSettings.h"
+
+// The framings a user may choose, in the order the communication settings
+// number them (the profile stores the index, so the order is fixed): each with
+// its value, its word on the command line, its label in the settings dialog
+// and, where the trace names it by a word of its own, that word.
+namespace framing {
+
+template <typename Value>
+struct Choice {
+    Value value;
+    std::string_view word;
+    std::string_view label;
+    std::string_view traceWord = {};
+};
+
+inline constexpr std::array<Choice<int>, 5> kSpeeds{{
+    {115200, "115200", "115200bps"},
+    {57600, "57600", "  57600bps"},
+    {38400, "38400", "  38400bps"},
+    {19200, "19200", "  19200bps"},
+    {9600, "9600", "    9600bps"},
+}};
+inline constexpr std::array<Choice<LineSettings::Parity>, 3> kParities{{
+    {LineSettings::Parity::Even, "even", "Even", "EVEN"},
+    {LineSettings::Parity::None, "none", "Non", "NON"},
+    {LineSettings::Parity::Odd, "odd", "Odd", "ODD"},
+}};
+inline constexpr std::array<Choice<int>, 2> kStopBits{{
+    {1, "1", "1 Bit"},
+    {2, "2", "2 Bit"},
+}};
+inline constexpr std::array<Choice<int>, 2> kDataBits{{
+    {7, "7", "7 Bit"},
+    {8, "8", "8 Bit"},
+}};
+inline constexpr std::array<Choice<LineSettings::Echo>, 3> kEchoModes{{
+    {LineSettings::Echo::Auto, "auto", "自動"},
+    {LineSettings::Echo::On, "on", "あり"},
+    {LineSettings::Echo::Off, "off", "なし"},
+}};
+
+// The choice at an index; nothing for an index outside the table.
+template <typename Table>
+constexpr const typename Table::value_type* At(const Table& table, int index)
+{
+    return index >= 0 && static_cast<std::size_t>(index) < table.size() ? &table[static_cast<std::size_t>(index)]
+                                                                        : nullptr;
+}
+
+// The index of the choice a command-line word names; nothing for another word.
+template <typename Table>
+constexpr std::optional<int> IndexOfWord(const Table& table, std::string_view word)
+{
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        if (table[i].word == word)
+            return static_cast<int>(i);
+    }
+    return std::nullopt;
+}
+
+}  // namespace framing

@@ -28,6 +28,7 @@
 #include "resources/StringTable.h"
 #include "shell/CChildFrame.h"
 #include "shell/CMainFrame.h"
+#include "shell/ColumnFitting.h"
 #include "shell/CorePaths.h"
 #include "shell/FileSaving.h"
 #include "shell/MessageBoxes.h"
@@ -172,15 +173,9 @@ void LineWindow::BuildTable()
     m_table->setTextElideMode(Qt::ElideNone);
     m_table->verticalHeader()->hide();
     m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 4);
-    // Every value shows whole: the columns grow with what they hold. The header
-    // sizes its sections by the rows it has seen; a row or a value that comes
-    // later must size them again.
-    QHeaderView* header = m_table->horizontalHeader();
-    header->setSectionResizeMode(QHeaderView::ResizeToContents);
-    header->setStretchLastSection(true);
-    const auto fit = [header] { header->resizeSections(QHeaderView::ResizeToContents); };
-    connect(m_meters, &QAbstractItemModel::rowsInserted, header, fit);
-    connect(m_meters, &QAbstractItemModel::dataChanged, header, fit);
+    // Every value shows whole: the columns grow with what they hold.
+    m_table->horizontalHeader()->setStretchLastSection(true);
+    m_columns = std::make_unique<ColumnFitting>(m_table);
 }
 
 bool LineWindow::IsWorking() const { return m_scanning || m_writing || m_comparing || m_monitoring; }

@@ -7,6 +7,7 @@
 #include "shell/LineWindowBase.h"
 
 class CMainFrame;
+class ColumnFitting;
 class Cglt30_loaderDoc;
 class LineMonitorRun;
 class LineScanRun;
@@ -116,6 +117,7 @@ private:
     QLabel* m_progressText = nullptr;
     QProgressBar* m_progress = nullptr;
     QTableView* m_table = nullptr;
+    std::unique_ptr<ColumnFitting> m_columns;  // every value shows whole
     QPushButton* m_open = nullptr;
     QPushButton* m_monitor = nullptr;
     QPushButton* m_write = nullptr;

@@ -18,14 +18,17 @@
 #include "serial/traffic/LineTraffic.h"
 #include "serial/traffic/TrafficBuffer.h"
 #include "serial/traffic/TrafficText.h"
+#include "shell/ColumnFitting.h"
 #include "shell/FileSaving.h"
 #include "shell/TrafficStatisticsTexts.h"
 #include "shell/TrafficTableModel.h"
 
 namespace {
 
+// However busy the line, the list grows at most ten times a second and the
+// counters follow twice a second: each costs a layout.
 constexpr int kTakeIntervalMs = 100;
-constexpr int kTicksPerStatistics = 5;  // the table of counters follows twice a second
+constexpr int kStatisticsIntervalMs = 500;
 const QSize kInitialSize(900, 560);
 
 QString Caption() { return QString::fromUtf8("通信トラフィック"); }
@@ -51,11 +54,12 @@ TrafficWindow::TrafficWindow(LineTraffic& traffic, QWidget* parent)
 {
     setWindowTitle(Caption());
     BuildLayout();
-    connect(&m_timer, &QTimer::timeout, this, [this] {
-        TakeNewFrames();
-        if (++m_ticks % kTicksPerStatistics == 0)
-            RefreshStatistics();
-    });
+    for (QTimer* timer : {&m_takeTimer, &m_statisticsTimer})
+        timer->setSingleShot(true);
+    connect(&m_takeTimer, &QTimer::timeout, this, &TrafficWindow::TakeWaitingTraffic);
+    connect(&m_statisticsTimer, &QTimer::timeout, this, &TrafficWindow::RefreshStatistics);
+    m_sinceTake.start();
+    m_sinceStatistics.start();
     resize(kInitialSize);
 }
 
@@ -98,7 +102,7 @@ void TrafficWindow::BuildLayout()
     m_statistics->verticalHeader()->hide();
     m_statistics->verticalHeader()->setDefaultSectionSize(m_frameView->verticalHeader()->defaultSectionSize());
     m_statistics->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_statistics->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_statisticsColumns = std::make_unique<ColumnFitting>(m_statistics);
 
     auto* splitter = new QSplitter(Qt::Vertical);
     splitter->addWidget(m_frameView);
@@ -111,7 +115,7 @@ void TrafficWindow::BuildLayout()
 
     connect(m_pause, &QPushButton::toggled, this, [this](bool paused) {
         m_pause->setText(QString::fromUtf8(paused ? "再開" : "一時停止"));
-        Listen(!paused && isVisible());
+        Listen(isVisible());
         UpdateCount();
     });
     connect(m_clear, &QPushButton::clicked, this, [this] {
@@ -127,32 +131,63 @@ void TrafficWindow::BuildLayout()
     UpdateCount();
 }
 
-// Frames are taken only while someone can see them: a closed or paused
-// window costs the exchanges nothing but their counting.
-void TrafficWindow::Listen(bool on)
+// Frames are taken only while someone can see them: a closed window costs
+// the exchanges nothing but their counting, a paused one only its wakes for
+// the counters. Once the listener is replaced it is not called again, and a
+// wake still queued goes with the window.
+void TrafficWindow::Listen(bool visible)
 {
-    if (!on) {
+    if (!visible) {
         m_traffic.SetListener({});
         return;
     }
+    const bool listing = !m_pause->isChecked();
     std::shared_ptr<TrafficBuffer> buffer = m_buffer;
-    m_traffic.SetListener([buffer](const TrafficEvent& event) { buffer->Push(event); });
+    m_traffic.SetListener([this, buffer, listing](const TrafficEvent& event) {
+        if (listing ? buffer->Push(event) : buffer->Poke())
+            QMetaObject::invokeMethod(this, &TrafficWindow::OnTrafficWaiting, Qt::QueuedConnection);
+    });
 }
 
 void TrafficWindow::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    Listen(!m_pause->isChecked());
+    Listen(true);
+    TakeWaitingTraffic();
     RefreshStatistics();
-    m_timer.start(kTakeIntervalMs);
 }
 
 void TrafficWindow::hideEvent(QHideEvent* event)
 {
     Listen(false);
-    m_timer.stop();
+    m_takeTimer.stop();
+    m_statisticsTimer.stop();
     TakeNewFrames();
     QDialog::hideEvent(event);
+}
+
+void TrafficWindow::OnTrafficWaiting()
+{
+    if (m_takeTimer.isActive())
+        return;
+    const qint64 wait = kTakeIntervalMs - m_sinceTake.elapsed();
+    if (wait > 0)
+        m_takeTimer.start(static_cast<int>(wait));
+    else
+        TakeWaitingTraffic();
+}
+
+void TrafficWindow::TakeWaitingTraffic()
+{
+    m_sinceTake.restart();
+    TakeNewFrames();
+    if (m_statisticsTimer.isActive())
+        return;
+    const qint64 wait = kStatisticsIntervalMs - m_sinceStatistics.elapsed();
+    if (wait > 0)
+        m_statisticsTimer.start(static_cast<int>(wait));
+    else
+        RefreshStatistics();
 }
 
 void TrafficWindow::TakeNewFrames()
@@ -170,14 +205,22 @@ void TrafficWindow::TakeNewFrames()
 
 void TrafficWindow::RefreshStatistics()
 {
+    m_sinceStatistics.restart();
     const LineTraffic::Statistics statistics = m_traffic.Snapshot();
     m_statistics->setRowCount(static_cast<int>(statistics.meters.size()) + 1);
     int row = 0;
+    // A cell is touched only when its text changes: each change is measured anew.
     const auto fill = [this, &row](const QStringList& cells) {
         for (int column = 0; column < cells.size(); ++column) {
-            auto* item = new QTableWidgetItem(cells[column]);
-            item->setTextAlignment(column == 0 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter);
-            m_statistics->setItem(row, column, item);
+            QTableWidgetItem* item = m_statistics->item(row, column);
+            if (!item) {
+                item = new QTableWidgetItem;
+                item->setTextAlignment(column == 0 ? Qt::AlignLeft | Qt::AlignVCenter
+                                                   : Qt::AlignRight | Qt::AlignVCenter);
+                m_statistics->setItem(row, column, item);
+            }
+            if (item->text() != cells[column])
+                item->setText(cells[column]);
         }
         ++row;
     };

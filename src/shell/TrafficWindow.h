@@ -1,9 +1,11 @@
 #pragma once
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <cstddef>
 #include <memory>
 
+class ColumnFitting;
 class LineTraffic;
 class QLabel;
 class QPushButton;
@@ -14,8 +16,9 @@ class TrafficTableModel;
 
 // 表示 > 通信トラフィック: every frame on the line while the window is open,
 // from whatever uses the line, and the statistics of the line and its meters.
-// The exchanges hand their frames to a buffer and go on; the window takes
-// them from there on a timer, so it never holds up an exchange.
+// The exchanges hand their frames to a buffer and go on, waking the window
+// once; it takes them from there, so it never holds up an exchange and costs
+// nothing while the line is quiet.
 class TrafficWindow : public QDialog {
     Q_OBJECT
 public:
@@ -40,7 +43,9 @@ protected:
 
 private:
     void BuildLayout();
-    void Listen(bool on);
+    void Listen(bool visible);
+    void OnTrafficWaiting();
+    void TakeWaitingTraffic();
     void TakeNewFrames();
     void RefreshStatistics();
     void UpdateCount();
@@ -51,11 +56,14 @@ private:
     TrafficTableModel* m_frames;
     QTableView* m_frameView = nullptr;
     QTableWidget* m_statistics = nullptr;
+    std::unique_ptr<ColumnFitting> m_statisticsColumns;
     QPushButton* m_pause = nullptr;
     QPushButton* m_clear = nullptr;
     QPushButton* m_save = nullptr;
     QPushButton* m_reset = nullptr;
     QLabel* m_count = nullptr;
-    QTimer m_timer;
-    int m_ticks = 0;
+    QTimer m_takeTimer;        // a take put off to keep takes apart
+    QTimer m_statisticsTimer;  // a refresh of the counters put off likewise
+    QElapsedTimer m_sinceTake;
+    QElapsedTimer m_sinceStatistics;
 };

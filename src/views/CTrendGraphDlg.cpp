@@ -22,8 +22,6 @@ namespace {
 
 constexpr std::size_t kPoints = 556;
 constexpr std::int32_t kScale = 1000;
-constexpr int kFirstRefreshMs = 1000;
-constexpr int kRefreshMs = 100;
 constexpr int kTitlePoints = 20;
 // 408 × 151 dialog units of the window's template, at the usual base units.
 constexpr QSize kPlotSize(612, 245);
@@ -108,11 +106,6 @@ CTrendGraphDlg::CTrendGraphDlg(QWidget* parent) : TrendWindow(parent), m_pGraph(
     for (std::size_t measurement = 0; measurement < kMeasurementKinds.size(); ++measurement)
         FitScale(measurement);
     ShowQuantity(Quantity::Energy);
-
-    // The plot is redrawn a second after the window is made, then ten times a
-    // second, shown or not.
-    connect(&m_refreshTimer, &QTimer::timeout, this, &CTrendGraphDlg::OnRefreshTimer);
-    m_refreshTimer.start(kFirstRefreshMs);
 }
 
 CTrendGraphDlg::~CTrendGraphDlg() = default;
@@ -251,6 +244,7 @@ void CTrendGraphDlg::ShowQuantity(Quantity quantity)
         FitScale(IndexOf(quantity) - 1);
     m_legend->setVisible(!energy && kMeasurementKinds[IndexOf(quantity) - 1].series > 1);
     ShowCaptions();
+    m_plot->Redraw();  // in the scale just fitted
 }
 
 // An empty point where the reading failed or a phase was out of range.
@@ -340,8 +334,3 @@ void CTrendGraphDlg::ShowCaptions()
     m_unitCaption->setText(QStringLiteral("< %1 ( %2 ) >").arg(name, unit));
 }
 
-void CTrendGraphDlg::OnRefreshTimer()
-{
-    m_plot->Redraw();
-    m_refreshTimer.start(kRefreshMs);
-}

@@ -53,7 +53,6 @@ private:
     TrendGraph& GraphOf(Quantity quantity) const;
     void ShowCaptions();
     void ShowUnit(int unit);
-    void OnRefreshTimer();
 
     std::unique_ptr<TrendGraph> m_pGraph;  // the energy
     std::array<std::unique_ptr<TrendGraph>, kMeasurements> m_measurementGraphs;
@@ -72,5 +71,4 @@ private:
     QLabel* m_unitCaption = nullptr;
     QWidget* m_legend = nullptr;
     QComboBox* m_choice = nullptr;
-    QTimer m_refreshTimer;
 };

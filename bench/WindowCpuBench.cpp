@@ -34,6 +34,7 @@
 #include "shell/CMainFrame.h"
 #include "shell/Cglt30_loaderApp.h"
 #include "shell/CommandIds.h"
+#include "shell/LineUse.h"
 #include "shell/MessageBoxes.h"
 #include "shell/TrafficWindow.h"
 #include "views/SettingsViews.h"
@@ -171,7 +172,7 @@ int main(int argc, char** argv)
             break;
         }
     };
-    QObject::connect(line, &LineWindowBase::WorkChanged, line, [&] {
+    QObject::connect(&main->LineUsers(), &LineUse::Changed, line, [&] {
         if (!line->IsWorking() && phase > 1)
             next();
     });

@@ -26,8 +26,9 @@
 #include "line/LineWriteRun.h"
 #include "line/MeterResultText.h"
 #include "resources/StringTable.h"
-#include "shell/CChildFrame.h"
-#include "shell/CMainFrame.h"
+#include "shell/CommSettings.h"
+#include "shell/DocumentHost.h"
+#include "shell/LineUse.h"
 #include "shell/ColumnFitting.h"
 #include "shell/CorePaths.h"
 #include "shell/FileSaving.h"
@@ -50,8 +51,8 @@ QString FoundText(int count) { return QString::fromUtf8("%1 台見つかりま�
 
 }  // namespace
 
-LineWindow::LineWindow(CMainFrame* mainFrame)
-    : LineWindowBase(mainFrame, Qt::Window), m_mainFrame(mainFrame), m_meters(new LineTableModel(this)),
+LineWindow::LineWindow(QWidget* parent, DocumentHost& documents)
+    : LineWindowBase(parent, Qt::Window), m_documents(documents), m_meters(new LineTableModel(this)),
       m_scanRun(new LineScanRun(this)), m_monitorRun(new LineMonitorRun(this)), m_writeRun(new LineWriteRun(this)),
       m_compareRun(new LineCompareRun(this))
 {
@@ -100,6 +101,9 @@ LineWindow::LineWindow(CMainFrame* mainFrame)
     connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this, &LineWindow::UpdateButtons);
     connect(m_meters, &QAbstractItemModel::rowsInserted, this, &LineWindow::UpdateButtons);
     connect(m_meters, &QAbstractItemModel::modelReset, this, &LineWindow::UpdateButtons);
+    connect(&m_documents.LineUsers(), &LineUse::Changed, this, &LineWindow::UpdateButtons);
+    connect(&m_documents, &DocumentHost::DocumentsChanged, this, &LineWindow::FollowDocuments);
+    connect(m_meters, &QAbstractItemModel::rowsInserted, this, &LineWindow::FollowDocuments);
     resize(kInitialSize);
     UpdateButtons();
 }
@@ -178,30 +182,33 @@ void LineWindow::BuildTable()
     m_columns = std::make_unique<ColumnFitting>(m_table);
 }
 
-bool LineWindow::IsWorking() const { return m_scanning || m_writing || m_comparing || m_monitoring; }
+bool LineWindow::CanUseLine() const { return !m_documents.LineUsers().InUse() && m_documentsToOpen.isEmpty(); }
 
-bool LineWindow::CanUseLine() const { return m_lineFree && !IsWorking() && m_documentsToOpen.isEmpty(); }
-
-void LineWindow::FollowLineState(bool lineFree)
+void LineWindow::FollowDocuments()
 {
-    m_lineFree = lineFree;
-    m_meters->FollowDocuments([this](int address) { return DocumentTitle(address); });
+    m_meters->FollowDocuments([this](int address) { return m_documents.DocumentTitle(address); });
+}
+
+void LineWindow::SetJob(Job job)
+{
+    m_job = job;
+    m_documents.LineUsers().SetLineJob(job != Job::None);
     UpdateButtons();
 }
 
 void LineWindow::StopWork()
 {
     m_documentsToOpen.clear();
-    if (m_scanning) {
+    switch (m_job) {
+    case Job::Scan:
         m_scanStopped = true;
         m_scanRun->Stop();
+        break;
+    case Job::Write: m_writeRun->Stop(); break;
+    case Job::Compare: m_compareRun->Stop(); break;
+    case Job::Monitor: m_monitorRun->Stop(); break;
+    case Job::None: break;
     }
-    if (m_writing)
-        m_writeRun->Stop();
-    if (m_comparing)
-        m_compareRun->Stop();
-    if (m_monitoring)
-        m_monitorRun->Stop();
     UpdateButtons();
 }
 
@@ -214,13 +221,11 @@ void LineWindow::StartScan()
     m_scanStopped = false;
     m_progress->setRange(range.first, range.last + 1);
     m_progress->setValue(range.first);
-    if (!m_scanRun->Start(m_mainFrame->Settings().PortSettings(), range)) {
+    if (!m_scanRun->Start(m_documents.Settings().PortSettings(), range)) {
         ShowFailure(messagebox::Text(strings::EndedAbnormally));
         return;
     }
-    m_scanning = true;
-    emit WorkChanged();
-    UpdateButtons();
+    SetJob(Job::Scan);
 }
 
 void LineWindow::OnProbing(int address)
@@ -233,14 +238,12 @@ void LineWindow::OnProbing(int address)
 
 void LineWindow::OnScanEnded(const QString& failure)
 {
-    m_scanning = false;
     m_progress->setValue(m_progress->maximum());
     const QString end =
         m_scanStopped ? QString::fromUtf8("スキャンを停止しました  ") : QString::fromUtf8("スキャン終了  ");
     m_progressText->setText(failure.isEmpty() ? end + FoundText(static_cast<int>(m_meters->Meters().size()))
                                               : QString());
-    emit WorkChanged();
-    UpdateButtons();
+    SetJob(Job::None);
     if (!failure.isEmpty())
         ShowFailure(failure);
 }
@@ -261,20 +264,15 @@ void LineWindow::OpenNextDocument()
     if (m_documentsToOpen.isEmpty())
         return;
     const int address = m_documentsToOpen.takeFirst();
-    CChildFrame* frame = m_mainFrame->NewDocumentFor(address);
-    m_meters->FollowDocuments([this](int a) { return DocumentTitle(a); });
-    if (!frame)
+    const bool started =
+        m_documents.OpenAndRead(address, [this, address](TransferStatus status, const Cglt30_loaderDoc& document) {
+            m_meters->SetProgress(address, {});
+            m_meters->SetResult(address, MeterResultText(status, document));
+            OpenNextDocument();
+        });
+    if (!started)
         return StopWork();
     m_meters->SetProgress(address, QString::fromUtf8("読み込み中"));
-    const bool started = frame->ReadForLine([this, address, frame](TransferStatus status) {
-        m_meters->SetProgress(address, {});
-        m_meters->SetResult(address, MeterResultText(status, *frame->GetDocument()));
-        OpenNextDocument();
-    });
-    if (!started) {
-        m_meters->SetProgress(address, {});
-        StopWork();
-    }
 }
 
 void LineWindow::OnWriteChosen()
@@ -300,20 +298,18 @@ bool LineWindow::WriteFileToSelection(const QString& path)
                                  .arg(QDir::toNativeSeparators(path));
     if (!messagebox::Show(this, question, messagebox::Text(strings::WriteTitle), messagebox::Kind::Question))
         return false;
-    settings->PortSettings = m_mainFrame->Settings().PortSettings();
+    settings->PortSettings = m_documents.Settings().PortSettings();
     settings->commAddress = addresses.front();
     m_meters->ClearJobColumns();
     if (!m_writeRun->Start(std::move(settings), addresses)) {
         ShowFailure(messagebox::Text(strings::EndedAbnormally));
         return false;
     }
-    m_writing = true;
     m_progress->setRange(0, 100);
     m_progress->setValue(0);
     FollowWriteProgress();
     m_progressTimer.start();
-    emit WorkChanged();
-    UpdateButtons();
+    SetJob(Job::Write);
     return true;
 }
 
@@ -343,15 +339,13 @@ void LineWindow::FollowWriteProgress()
 void LineWindow::OnWriteEnded()
 {
     m_progressTimer.stop();
-    m_writing = false;
     const auto& meters = m_meters->Meters();
     const auto succeeded = std::count_if(
         meters.begin(), meters.end(), [](const LineMeter& meter) { return meter.result == QString::fromUtf8("成功"); });
     m_progress->setValue(m_progress->maximum());
     m_progressText->setText(
         QString::fromUtf8("書き込み終了  %1 台中 %2 台成功").arg(m_writeRun->Addresses().size()).arg(succeeded));
-    emit WorkChanged();
-    UpdateButtons();
+    SetJob(Job::None);
 }
 
 std::unique_ptr<Cglt30_loaderDoc> LineWindow::LoadSettingsFile(const QString& path)
@@ -382,17 +376,15 @@ bool LineWindow::CompareFileWithSelection(const QString& path)
     if (!file)
         return false;
     m_meters->ClearJobColumns();
-    if (!m_compareRun->Start(std::move(file), m_mainFrame->Settings().PortSettings(), addresses)) {
+    if (!m_compareRun->Start(std::move(file), m_documents.Settings().PortSettings(), addresses)) {
         ShowFailure(messagebox::Text(strings::EndedAbnormally));
         return false;
     }
-    m_comparing = true;
     m_compared = 0;
     m_progress->setRange(0, static_cast<int>(addresses.size()));
     m_progress->setValue(0);
     m_progressText->setText(QString::fromUtf8("比較中  %1 台中 0 台終了").arg(addresses.size()));
-    emit WorkChanged();
-    UpdateButtons();
+    SetJob(Job::Compare);
     return true;
 }
 
@@ -407,7 +399,6 @@ void LineWindow::OnMeterCompared(int address, const QString& result, const QStri
 
 void LineWindow::OnCompareEnded()
 {
-    m_comparing = false;
     int same = 0;
     int differing = 0;
     int unread = 0;
@@ -418,8 +409,7 @@ void LineWindow::OnCompareEnded()
     }
     m_progressText->setText(
         QString::fromUtf8("比較終了  一致 %1 台、相違 %2 台、読めず %3 台").arg(same).arg(differing).arg(unread));
-    emit WorkChanged();
-    UpdateButtons();
+    SetJob(Job::None);
 }
 
 void LineWindow::ShowDetailsOfCurrentRow()
@@ -436,7 +426,7 @@ void LineWindow::ShowDetailsOfCurrentRow()
 // frame's monitoring reads the documents' meters; no monitor files are written.
 void LineWindow::ToggleMonitoring()
 {
-    if (m_monitoring) {
+    if (m_job == Job::Monitor) {
         m_monitorRun->Stop();
         return;
     }
@@ -444,23 +434,19 @@ void LineWindow::ToggleMonitoring()
     if (!CanUseLine() || addresses.isEmpty())
         return;
     m_meters->ClearReadings();
-    const CommSettings& settings = m_mainFrame->Settings();
+    const CommSettings& settings = m_documents.Settings();
     if (!m_monitorRun->Start(settings.PortSettings(), addresses, settings.interval)) {
         ShowFailure(messagebox::Text(strings::EndedAbnormally));
         return;
     }
-    m_monitoring = true;
     m_progressText->setText(QString::fromUtf8("モニタ中  %1 台").arg(addresses.size()));
-    emit WorkChanged();
-    UpdateButtons();
+    SetJob(Job::Monitor);
 }
 
 void LineWindow::OnMonitoringEnded(const QString& failure)
 {
-    m_monitoring = false;
     m_progressText->setText(QString::fromUtf8("モニタ終了"));
-    emit WorkChanged();
-    UpdateButtons();
+    SetJob(Job::None);
     if (!failure.isEmpty())
         ShowFailure(failure);
 }
@@ -474,14 +460,6 @@ QList<int> LineWindow::SelectedAddresses() const
     return addresses;
 }
 
-QString LineWindow::DocumentTitle(int address) const
-{
-    for (const CChildFrame* frame : m_mainFrame->ChildFrames())
-        if (frame->GetDocument()->commAddress == address)
-            return frame->Title();
-    return {};
-}
-
 void LineWindow::UpdateButtons()
 {
     const bool free = CanUseLine();
@@ -493,8 +471,9 @@ void LineWindow::UpdateButtons()
     // The job buttons: each needs the line and a selection.
     for (QPushButton* job : {m_open, m_write, m_compare})
         job->setEnabled(free && selected);
-    m_monitor->setEnabled(m_monitoring || (free && selected));
-    m_monitor->setText(messagebox::Text(m_monitoring ? strings::MonitorEnd : strings::MonitorStart));
+    const bool monitoring = m_job == Job::Monitor;
+    m_monitor->setEnabled(monitoring || (free && selected));
+    m_monitor->setText(messagebox::Text(monitoring ? strings::MonitorEnd : strings::MonitorStart));
     m_csv->setEnabled(!m_meters->Meters().empty());
 }
 
@@ -523,5 +502,5 @@ void LineWindow::ShowFailure(const QString& text)
 
 void InstallLineWindow()
 {
-    RegisterLineWindow([](CMainFrame* mainFrame) { return new LineWindow(mainFrame); });
+    RegisterLineWindow([](QWidget* parent, DocumentHost& documents) { return new LineWindow(parent, documents); });
 }

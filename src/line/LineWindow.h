@@ -6,8 +6,8 @@
 
 #include "shell/LineWindowBase.h"
 
-class CMainFrame;
 class ColumnFitting;
+class DocumentHost;
 class Cglt30_loaderDoc;
 class LineMonitorRun;
 class LineScanRun;
@@ -29,11 +29,11 @@ class QTableView;
 class LineWindow : public LineWindowBase {
     Q_OBJECT
 public:
-    explicit LineWindow(CMainFrame* mainFrame);
+    LineWindow(QWidget* parent, DocumentHost& documents);
     ~LineWindow() override;
 
-    bool IsWorking() const override;
-    void FollowLineState(bool lineFree) override;
+    // True while the window's own work (scan, list write, compare, monitoring) holds the line.
+    bool IsWorking() const { return m_job != Job::None; }
     void StopWork() override;
 
     // Scans the range in the address boxes with the probe time in its box.
@@ -68,6 +68,8 @@ public:
     QLabel* ProgressText() const { return m_progressText; }
 
 private:
+    enum class Job { None, Scan, Write, Compare, Monitor };
+
     QLayout* BuildScanRow();
     QLayout* BuildJobRow();
     void BuildTable();
@@ -85,28 +87,26 @@ private:
     std::unique_ptr<Cglt30_loaderDoc> LoadSettingsFile(const QString& path);
     void OnMonitoringEnded(const QString& failure);
     void OnSaveCsv();
-    // Neither the documents nor the window's own work hold the line.
+    // Nobody holds the line, and no document of the window's is still to be opened.
     bool CanUseLine() const;
     QList<int> SelectedAddresses() const;
-    QString DocumentTitle(int address) const;
+    // From the start of a job until the window has heard its end.
+    void SetJob(Job job);
+    void FollowDocuments();
     // Enables every command by its rule; runs whenever the state may have changed.
     void UpdateButtons();
     void ShowFailure(const QString& text);
 
-    CMainFrame* m_mainFrame;
+    DocumentHost& m_documents;
     LineTableModel* m_meters;
     LineScanRun* m_scanRun;
     LineMonitorRun* m_monitorRun;
     LineWriteRun* m_writeRun;
     LineCompareRun* m_compareRun;
     QTimer m_progressTimer;  // follows the list write's progress
-    bool m_lineFree = true;
-    bool m_scanning = false;   // from the scan's start until the window has heard its end
-    bool m_writing = false;    // likewise for a list write
-    bool m_comparing = false;  // and a comparison
-    int m_compared = 0;        // meters of the comparison done
+    Job m_job = Job::None;
+    int m_compared = 0;  // meters of the comparison done
     bool m_scanStopped = false;
-    bool m_monitoring = false;     // from the start of monitoring until the window has heard its end
     QList<int> m_documentsToOpen;  // the meters whose documents are still to be opened and read
 
     QSpinBox* m_first = nullptr;

@@ -19,9 +19,11 @@
 #include "shell/CorePaths.h"
 #include "shell/CGltSplitterWnd.h"
 #include "shell/CLeftView.h"
-#include "shell/CMainFrame.h"
 #include "shell/CommSettings.h"
+#include "shell/FrameHost.h"
+#include "shell/LineUse.h"
 #include "shell/MessageBoxes.h"
+#include "shell/MonitorDisplay.h"
 #include "shell/RangeRefusal.h"
 #include "shell/TrendWindow.h"
 
@@ -41,8 +43,8 @@ struct CChildFrame::Operation {
     bool sendsDocument;  // refused while a value of the document is outside its list or range
 };
 
-CChildFrame::CChildFrame(CMainFrame* mainFrame, std::unique_ptr<Cglt30_loaderDoc> document)
-    : m_mainFrame(mainFrame), m_document(std::move(document)), m_frameNumber(mainFrame->NextFrameNumber()),
+CChildFrame::CChildFrame(FrameHost& host, int frameNumber, std::unique_ptr<Cglt30_loaderDoc> document)
+    : m_host(host), m_document(std::move(document)), m_frameNumber(frameNumber),
       m_wndSplitter(new CGltSplitterWnd), m_leftView(new CLeftView(this))
 {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -67,7 +69,7 @@ CChildFrame::CChildFrame(CMainFrame* mainFrame, std::unique_ptr<Cglt30_loaderDoc
     m_formView = CreateFormView(ViewKind::Product, m_document.get(), nullptr);
     m_wndSplitter->addWidget(Scrollable(m_formView));
     m_leftView->OnInitialUpdate(QString::fromStdString(m_document->deviceName));
-    m_formView->OnInitialUpdate();
+    ShowView(m_formView);
     // The bar cannot be moved, so the tree keeps one width, whatever view is
     // shown and whatever the frame's size: the splitter would otherwise share
     // out each change of width between the panes.
@@ -148,7 +150,17 @@ void CChildFrame::SwitchView(ViewKind kind)
     m_formView = view;
     m_viewKind = kind;
     if (view)
-        view->OnInitialUpdate();
+        ShowView(view);
+    emit CommandStateChanged();
+}
+
+// A view made while monitoring runs is told so before it shows the document.
+void CChildFrame::ShowView(CGlt30FormView* view)
+{
+    if (auto* display = dynamic_cast<MonitorDisplay*>(view))
+        display->SetMonitoringState(m_host.LineUsers().IsMonitoring());
+    connect(view, &CGlt30FormView::InputErrorsChanged, this, &CChildFrame::CommandStateChanged);
+    view->OnInitialUpdate();
 }
 
 // The old view stores its values into the document as it is destroyed.
@@ -212,7 +224,7 @@ void CChildFrame::OnAcquireLogs()
 
 bool CChildFrame::StartOperation(const Operation& operation, bool ask)
 {
-    if (m_bRunning || m_mainFrame->IsPortInUse())
+    if (m_bRunning || m_host.LineUsers().InUse())
         return false;
     if (m_formView) {
         if (m_formView->HasInputError()) {
@@ -231,9 +243,9 @@ bool CChildFrame::StartOperation(const Operation& operation, bool ask)
 
     Cglt30_loaderDoc& doc = *m_document;
     doc.progressTotal = kProgressTotal;
-    doc.PortSettings = m_mainFrame->Settings().PortSettings();
+    doc.PortSettings = m_host.Settings().PortSettings();
     if (operation.writesLogFiles)
-        doc.m_logFolder = CorePath(m_mainFrame->Settings().logpath);
+        doc.m_logFolder = CorePath(m_host.Settings().logpath);
     try {
         m_worker.Start(
             [&doc, worker = operation.worker](std::stop_token stop) {
@@ -245,16 +257,22 @@ bool CChildFrame::StartOperation(const Operation& operation, bool ask)
         messagebox::Show(this, messagebox::Text(strings::EndedAbnormally), m_operationTitle, messagebox::Kind::Warning);
         return false;
     }
-    m_bRunning = true;
+    SetRunning(true);
     BlockClientArea();
-    m_mainFrame->ShowProgress();
-    m_mainFrame->SetProgress(ProgressPosition());
+    m_host.ShowProgress();
+    m_host.SetProgress(ProgressPosition());
     m_progressTimer.start();
-    emit OperationStateChanged();
     return true;
 }
 
-void CChildFrame::OnProgressTimer() { m_mainFrame->SetProgress(ProgressPosition()); }
+void CChildFrame::SetRunning(bool running)
+{
+    m_bRunning = running;
+    m_host.LineUsers().SetOperation(this, running);
+    emit CommandStateChanged();
+}
+
+void CChildFrame::OnProgressTimer() { m_host.SetProgress(ProgressPosition()); }
 
 // The progress timer runs until the result is shown: after StopOperation, the
 // application is leaving and wants no result box.
@@ -287,14 +305,13 @@ QString CChildFrame::ResultText(TransferStatus status) const
 void CChildFrame::EndOperation()
 {
     m_worker.Join();
-    m_bRunning = false;
+    SetRunning(false);
     m_progressTimer.stop();
-    m_mainFrame->HideProgress();
-    m_mainFrame->SetProgress(0);
+    m_host.HideProgress();
+    m_host.SetProgress(0);
     // Said once the bar is gone, where the slow exchanges were just seen.
-    m_mainFrame->NoteSlowAdapter(m_document->PortSettings.portIndex);
+    m_host.NoteSlowAdapter(m_document->PortSettings.portIndex);
     UnblockClientArea();
-    emit OperationStateChanged();
 }
 
 void CChildFrame::StopOperation()
@@ -324,7 +341,8 @@ void CChildFrame::UnblockClientArea()
     auto* layers = static_cast<QStackedLayout*>(widget()->layout());
     m_wndSplitter->setEnabled(true);
     layers->setCurrentWidget(m_wndSplitter);
-    m_mainFrame->MdiArea()->setActiveSubWindow(this);
+    if (QMdiArea* area = mdiArea())
+        area->setActiveSubWindow(this);
     QWidget* focus = m_focusBeforeBusy ? m_focusBeforeBusy.data() : m_leftView;
     focus->setFocus();
     m_busyLayer->hide();
@@ -348,7 +366,7 @@ void CChildFrame::changeEvent(QEvent* event)
 
 void CChildFrame::closeEvent(QCloseEvent* event)
 {
-    if (IsRunning() || m_mainFrame->IsMonitoring()) {
+    if (IsRunning() || m_host.LineUsers().IsMonitoring()) {
         event->ignore();
         return;
     }

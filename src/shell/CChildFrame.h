@@ -13,8 +13,8 @@
 class CGlt30FormView;
 class CGltSplitterWnd;
 class CLeftView;
-class CMainFrame;
 class Cglt30_loaderDoc;
+class FrameHost;
 class TrendWindow;
 
 // The window of one document: the navigation tree on the left, the form view of
@@ -22,12 +22,11 @@ class TrendWindow;
 class CChildFrame : public QMdiSubWindow {
     Q_OBJECT
 public:
-    CChildFrame(CMainFrame* mainFrame, std::unique_ptr<Cglt30_loaderDoc> document);
+    CChildFrame(FrameHost& host, int frameNumber, std::unique_ptr<Cglt30_loaderDoc> document);
     ~CChildFrame() override;
 
     Cglt30_loaderDoc* GetDocument() const { return m_document.get(); }
     int FrameNumber() const { return m_frameNumber; }
-    CMainFrame* MainFrame() const { return m_mainFrame; }
     // The frame that holds a widget of its panes, or nullptr.
     static CChildFrame* Containing(const QWidget* widget);
 
@@ -60,6 +59,7 @@ public:
     bool ReadForLine(OperationEnded ended);
     // True from an operation's start until its result has been shown;
     // meanwhile the frame is busy: no closing, saving, New or Open through it.
+    // The line's record of its users hears of each start and end.
     bool IsRunning() const { return m_bRunning; }
     // Leaving the application: the running worker winds down without a result
     // box; a Write still leaves the setting mode, and the port is closed.
@@ -75,7 +75,9 @@ public:
 
 signals:
     void TitleChanged();
-    void OperationStateChanged();
+    // What the frame's commands depend on has changed: an operation started
+    // or ended, or the view's input errors changed.
+    void CommandStateChanged();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -94,9 +96,11 @@ private:
     void UnblockClientArea();
     static QWidget* Scrollable(QWidget* view);
     void ReplaceRightPane(QWidget* pane);
+    void ShowView(CGlt30FormView* view);
+    void SetRunning(bool running);
     int ProgressPosition() const;
 
-    CMainFrame* m_mainFrame;
+    FrameHost& m_host;
     std::unique_ptr<Cglt30_loaderDoc> m_document;
     int m_frameNumber;
     QString m_title;

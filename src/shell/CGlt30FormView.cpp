@@ -33,10 +33,13 @@ void CGlt30FormView::OnDocumentSaving() { StoreToDocument(); }
 
 void CGlt30FormView::SetInputError(std::uint32_t bits, bool error, QWidget* caption)
 {
+    const std::uint32_t before = m_errorFlags;
     if (error)
         m_errorFlags |= bits;
     else
         m_errorFlags &= ~bits;
+    if (m_errorFlags != before)
+        emit InputErrorsChanged();
     if (caption)
         ShowCaptionError(caption, (m_errorFlags & bits) != 0);
 }

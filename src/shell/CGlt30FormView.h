@@ -40,6 +40,10 @@ public:
     // Shrinks the enclosing frame so that it fits this view's contents; it never grows.
     void ResizeParentToFit();
 
+signals:
+    // A field was marked or cleared: whether the view may be saved or left may have changed.
+    void InputErrorsChanged();
+
 protected:
     // Sets or clears the error bits `bits` and redraws the field's caption red
     // while any of them is set.

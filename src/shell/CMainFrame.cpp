@@ -11,8 +11,10 @@
 #include <QScreen>
 #include <QStatusTipEvent>
 #include <QStyle>
+#include <QLineEdit>
 #include <QToolBar>
 #include <optional>
+#include <utility>
 
 #include "resources/StringTable.h"
 #include "serial/transport/PortNaming.h"
@@ -34,7 +36,6 @@ namespace {
 
 constexpr int kSeparator = 0;
 constexpr int kRecentFilesPlace = -1;
-constexpr int kIdleUpdateMs = 250;
 const QSize kInitialSize(960, 680);
 
 QString RecentFileText(int index, const QString& path)
@@ -49,7 +50,8 @@ static void InitShellIcons() { Q_INIT_RESOURCE(shell_icons); }
 
 CMainFrame::CMainFrame(QWidget* parent)
     : QMainWindow(parent), m_mdiArea(new QMdiArea), m_settings(CommSettings::LoadFromProfile()),
-      m_monitor(new MonitorController(this))
+      m_monitor(new MonitorController(*this, this)),
+      m_documents(new FrameDocuments([this] { return ChildFrames(); }, m_settings, m_lineUse, this))
 {
     InitShellIcons();
     setWindowTitle(QString::fromUtf8(strings::LoadString(strings::AppTitle)));
@@ -66,21 +68,25 @@ CMainFrame::CMainFrame(QWidget* parent)
     m_settings.FillFolderDefaults();
 
     connect(m_mdiArea, &QMdiArea::subWindowActivated, this, &CMainFrame::OnActiveFrameChanged);
-    connect(qApp, &QApplication::focusChanged, this, &CMainFrame::UpdateCommandStates);
-    connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &CMainFrame::UpdateCommandStates);
-    // Like an idle handler: the edit commands follow typing and selection.
-    connect(&m_idleTimer, &QTimer::timeout, this, &CMainFrame::UpdateCommandStates);
-    m_idleTimer.start(kIdleUpdateMs);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        FollowFocusedEdit(now);
+        UpdateCommandStates();
+    });
+    connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &CMainFrame::UpdateEditCommands);
+    connect(&m_lineUse, &LineUse::Changed, this, &CMainFrame::UpdateCommandStates);
 
     resize(kInitialSize);
     CentreOnScreen();
     OnActiveFrameChanged();
 }
 
-// The documents' frames go first, while the commands they update still exist.
+// The documents' frames and the line window go first, while the commands they
+// update and the record of the line's users still exist.
 CMainFrame::~CMainFrame()
 {
-    m_idleTimer.stop();
+    delete m_lineWindow;
+    FollowFocusedEdit(nullptr);
+    disconnect(&m_lineUse, nullptr, this, nullptr);
     disconnect(m_mdiArea, nullptr, this, nullptr);
     disconnect(qApp, nullptr, this, nullptr);
     disconnect(QApplication::clipboard(), nullptr, this, nullptr);
@@ -237,7 +243,6 @@ void CMainFrame::ConnectFrameCommands()
     connect(Action(ViewTraffic), &QAction::triggered, this, &CMainFrame::ShowTrafficWindow);
     connect(Action(LineWindow), &QAction::triggered, this, &CMainFrame::ShowLineWindow);
     connect(Action(Monitor), &QAction::triggered, m_monitor, &MonitorController::OnMonitor);
-    connect(m_monitor, &MonitorController::StateChanged, this, &CMainFrame::UpdateCommandStates);
     connect(Action(EditCopy), &QAction::triggered, this, &edit_commands::Copy);
     connect(Action(EditPaste), &QAction::triggered, this, &edit_commands::Paste);
     connect(Action(EditUndo), &QAction::triggered, this, &edit_commands::Undo);
@@ -263,10 +268,14 @@ void CMainFrame::AddChildFrame(CChildFrame* frame)
 {
     m_mdiArea->addSubWindow(frame);
     connect(frame, &CChildFrame::TitleChanged, this, &CMainFrame::UpdateTitle);
-    connect(frame, &CChildFrame::OperationStateChanged, this, &CMainFrame::UpdateCommandStates);
+    connect(frame, &CChildFrame::TitleChanged, m_documents, &DocumentHost::DocumentsChanged);
+    connect(frame, &CChildFrame::CommandStateChanged, this, &CMainFrame::UpdateCommandStates);
+    // Heard once the frame has left the area's list.
+    connect(frame, &QObject::destroyed, m_documents, &DocumentHost::DocumentsChanged, Qt::QueuedConnection);
     frame->show();
     m_mdiArea->setActiveSubWindow(frame);
     OnActiveFrameChanged();
+    emit m_documents->DocumentsChanged();
 }
 
 CChildFrame* CMainFrame::ActiveChildFrame() const { return qobject_cast<CChildFrame*>(m_mdiArea->currentSubWindow()); }
@@ -296,16 +305,11 @@ void CMainFrame::HideProgress() { m_statusBar->PlaceProgress(1); }
 
 void CMainFrame::SetProgress(int position) { m_statusBar->SetProgressPosition(position); }
 
-bool CMainFrame::IsMonitoring() const { return m_monitor->IsMonitoring(); }
-
-bool CMainFrame::IsPortInUse() const { return DocumentsUseLine() || (m_lineWindow && m_lineWindow->IsWorking()); }
-
-bool CMainFrame::DocumentsUseLine() const
+void CMainFrame::ShowMessagePane(const QString& text, bool urgent)
 {
-    if (IsMonitoring() || m_monitor->IsWindingDown())
-        return true;
-    const QList<CChildFrame*> frames = ChildFrames();
-    return std::any_of(frames.begin(), frames.end(), [](const CChildFrame* f) { return f->IsRunning(); });
+    if (urgent)
+        m_statusBar->clearMessage();
+    m_statusBar->SetPaneText(CProgressStatusBar::kMessagePane, text);
 }
 
 void CMainFrame::ShowRecentFiles(const QStringList& paths)
@@ -342,13 +346,32 @@ void CMainFrame::UpdateCommandStates()
     // Another user of the port keeps monitoring from starting, not from stopping.
     Action(Monitor)->setEnabled(!ChildFrames().isEmpty() && (monitoring || portFree));
     Action(Monitor)->setText(messagebox::Text(monitoring ? strings::MonitorEnd : strings::MonitorStart));
-    Action(EditCopy)->setEnabled(frame && edit_commands::CanCopy());
-    Action(EditPaste)->setEnabled(frame && edit_commands::CanPaste());
-    Action(EditUndo)->setEnabled(frame && edit_commands::CanUndo());
     for (int id : {WindowCascade, WindowTile, WindowArrange, NextPane, PreviousPane})
         Action(id)->setEnabled(frame != nullptr);
-    if (m_lineWindow)
-        m_lineWindow->FollowLineState(!DocumentsUseLine());
+    UpdateEditCommands();
+}
+
+void CMainFrame::UpdateEditCommands()
+{
+    using namespace command;
+    const bool document = ActiveChildFrame() != nullptr;
+    Action(EditCopy)->setEnabled(document && edit_commands::CanCopy());
+    Action(EditPaste)->setEnabled(document && edit_commands::CanPaste());
+    Action(EditUndo)->setEnabled(document && edit_commands::CanUndo());
+}
+
+// Selection and undo change with typing, which a field tells by its signals.
+void CMainFrame::FollowFocusedEdit(QWidget* focus)
+{
+    for (const QMetaObject::Connection& connection : std::exchange(m_focusedEditConnections, {}))
+        disconnect(connection);
+    m_focusedEdit = qobject_cast<QLineEdit*>(focus);
+    if (!m_focusedEdit)
+        return;
+    m_focusedEditConnections = {
+        connect(m_focusedEdit, &QLineEdit::selectionChanged, this, &CMainFrame::UpdateEditCommands),
+        connect(m_focusedEdit, &QLineEdit::textChanged, this, &CMainFrame::UpdateEditCommands),
+    };
 }
 
 bool CMainFrame::event(QEvent* event)
@@ -406,9 +429,7 @@ void CMainFrame::closeEvent(QCloseEvent* event)
 // Leaving mid-operation stops it; the user is asked first.
 bool CMainFrame::AgreeToEndOperations()
 {
-    const QList<CChildFrame*> frames = ChildFrames();
-    const bool lineWorking = m_lineWindow && m_lineWindow->IsWorking();
-    if (!lineWorking && std::none_of(frames.begin(), frames.end(), [](const CChildFrame* f) { return f->IsRunning(); }))
+    if (!m_lineUse.IsLineJobWorking() && !m_lineUse.AnyOperationRunning())
         return true;
     return messagebox::Show(this, messagebox::Text(strings::ExitDuringOperation), messagebox::Text(strings::AppTitle),
                             messagebox::Kind::YesNoQuestion);
@@ -426,22 +447,13 @@ void CMainFrame::ShowTrafficWindow()
 void CMainFrame::ShowLineWindow()
 {
     if (!m_lineWindow) {
-        m_lineWindow = CreateLineWindow(this);
+        m_lineWindow = CreateLineWindow(this, *m_documents);
         if (!m_lineWindow)
             return;
-        connect(m_lineWindow, &LineWindowBase::WorkChanged, this, &CMainFrame::UpdateCommandStates);
-        UpdateCommandStates();
     }
     m_lineWindow->show();
     m_lineWindow->raise();
     m_lineWindow->activateWindow();
-}
-
-CChildFrame* CMainFrame::NewDocumentFor(int address)
-{
-    if (!m_makeDocument || IsMonitoring())
-        return nullptr;
-    return m_makeDocument(address);
 }
 
 void CMainFrame::OnCommSettings()

@@ -2,17 +2,22 @@
 #include <QHash>
 #include <QList>
 #include <QMainWindow>
-#include <QTimer>
+#include <QPointer>
 #include <functional>
 
 #include "serial/device/SlowAdapterNotice.h"
 #include "shell/CommSettings.h"
+#include "shell/FrameDocuments.h"
+#include "shell/FrameHost.h"
+#include "shell/LineUse.h"
+#include "shell/MonitorHost.h"
 
 class CChildFrame;
 class CProgressStatusBar;
 class LineWindowBase;
 class MonitorController;
 class QAction;
+class QLineEdit;
 class QMdiArea;
 class QMenu;
 class QToolBar;
@@ -20,7 +25,9 @@ class TrafficWindow;
 
 // The application's main window: menus, tool bar, status bar with its progress
 // bar, the area holding the documents' frames and the communication settings.
-class CMainFrame : public QMainWindow {
+// It owns the line's record of its users; its commands follow that record's
+// changes, the frames' and the focused edit field's, never a timer.
+class CMainFrame : public QMainWindow, public FrameHost, public MonitorHost {
     Q_OBJECT
 public:
     explicit CMainFrame(QWidget* parent = nullptr);
@@ -34,29 +41,32 @@ public:
     const QList<QMenu*>& NoDocumentMenus() const { return m_noDocumentMenus; }
     const QList<QMenu*>& DocumentMenus() const { return m_documentMenus; }
 
-    CommSettings& Settings() { return m_settings; }
+    CommSettings& Settings() override { return m_settings; }
+    LineUse& LineUsers() override { return m_lineUse; }
 
     // --- documents' frames ---
     void AddChildFrame(CChildFrame* frame);
     CChildFrame* ActiveChildFrame() const;
-    QList<CChildFrame*> ChildFrames() const;
+    QList<CChildFrame*> ChildFrames() const override;
     // Each frame of the run gets the next number; numbers are never reused.
     int NextFrameNumber() { return ++m_frameCounter; }
 
-    // --- progress in the status bar ---
-    void ShowProgress();
-    void HideProgress();
-    void SetProgress(int position);
+    // --- progress and messages in the status bar ---
+    void ShowProgress() override;
+    void HideProgress() override;
+    void SetProgress(int position) override;
+    void ShowMessagePane(const QString& text, bool urgent = false) override;
+    QWidget* DialogParent() override { return this; }
 
     // Tells in the status bar, once per device and run, that the USB adapter
     // of the port holds back every reply.
-    void NoteSlowAdapter(int portIndex);
+    void NoteSlowAdapter(int portIndex) override;
 
     // True while monitor processing reads the meters.
-    bool IsMonitoring() const;
+    bool IsMonitoring() const { return m_lineUse.IsMonitoring(); }
     MonitorController* MonitorProcessing() const { return m_monitor; }
     // An operation of some document, monitoring or the line window's work holds the serial port.
-    bool IsPortInUse() const;
+    bool IsPortInUse() const { return m_lineUse.InUse(); }
 
     // 表示 > 通信トラフィック: the one traffic window, made on first use.
     void ShowTrafficWindow();
@@ -66,17 +76,16 @@ public:
     void ShowLineWindow();
     LineWindowBase* LineView() const { return m_lineWindow; }
 
-    // A new document for a meter of the line, as File > New makes it for that
-    // address; nullptr while no maker is set or the documents may not change.
-    using DocumentMaker = std::function<CChildFrame*(int address)>;
-    void SetDocumentMaker(DocumentMaker maker) { m_makeDocument = std::move(maker); }
-    CChildFrame* NewDocumentFor(int address);
+    // A new document for a meter of the line, as File > New makes it for that address.
+    void SetDocumentMaker(FrameDocuments::DocumentMaker maker) { m_documents->SetDocumentMaker(std::move(maker)); }
 
     // The recent-file entries of the menu without a document, newest first.
     void ShowRecentFiles(const QStringList& paths);
 
     // Enables each command by its rule; runs whenever the state may have changed.
     void UpdateCommandStates();
+    // Copy, Paste and Undo alone: they follow the focused edit field and the clipboard.
+    void UpdateEditCommands();
 
 signals:
     void RecentFileChosen(const QString& path);
@@ -96,8 +105,8 @@ private:
     void CentreOnScreen();
     void OnActiveFrameChanged();
     void UpdateTitle();
-    // An operation of some document or monitoring holds the serial port.
-    bool DocumentsUseLine() const;
+    // The edit commands follow the field that has the focus.
+    void FollowFocusedEdit(QWidget* focus);
     bool AgreeToEndOperations();
     void OnCommSettings();
     void OnNextPane();
@@ -113,13 +122,15 @@ private:
     QList<QMenu*> m_noDocumentMenus;
     QList<QMenu*> m_documentMenus;
     bool m_showingDocumentMenus = true;
-    QTimer m_idleTimer;
+    QPointer<QLineEdit> m_focusedEdit;
+    QList<QMetaObject::Connection> m_focusedEditConnections;
 
     CommSettings m_settings;
+    LineUse m_lineUse;
     SlowAdapterNotice m_slowAdapters;
     int m_frameCounter = 0;
     MonitorController* m_monitor;
     TrafficWindow* m_trafficWindow = nullptr;
     LineWindowBase* m_lineWindow = nullptr;
-    DocumentMaker m_makeDocument;
+    FrameDocuments* m_documents;
 };

@@ -175,7 +175,7 @@ CChildFrame* Cglt30_loaderApp::CreateDocument(const QString& deviceName, const Q
 {
     ++m_untitledCount;
     auto document = std::make_unique<Cglt30_loaderDoc>(deviceName.toStdString(), addressText.toStdString());
-    auto* frame = new CChildFrame(m_mainFrame.get(), std::move(document));
+    auto* frame = new CChildFrame(*m_mainFrame, m_mainFrame->NextFrameNumber(), std::move(document));
     m_mainFrame->AddChildFrame(frame);
     TitleWithDeviceName(frame);
     return frame;
@@ -209,7 +209,7 @@ CChildFrame* Cglt30_loaderApp::OpenDocumentFile(const QString& path)
         ShowFailure(FileFailure(strings::OpenFileFailed, absolute, error));
         return nullptr;
     }
-    auto* frame = new CChildFrame(m_mainFrame.get(), std::move(document));
+    auto* frame = new CChildFrame(*m_mainFrame, m_mainFrame->NextFrameNumber(), std::move(document));
     frame->SetFilePath(absolute);
     m_mainFrame->AddChildFrame(frame);
     TitleWithDeviceName(frame);

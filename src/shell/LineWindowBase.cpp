@@ -12,4 +12,7 @@ LineWindowCreator& Creator()
 
 void RegisterLineWindow(LineWindowCreator creator) { Creator() = std::move(creator); }
 
-LineWindowBase* CreateLineWindow(CMainFrame* mainFrame) { return Creator() ? Creator()(mainFrame) : nullptr; }
+LineWindowBase* CreateLineWindow(QWidget* parent, DocumentHost& documents)
+{
+    return Creator() ? Creator()(parent, documents) : nullptr;
+}

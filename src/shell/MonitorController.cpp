@@ -6,10 +6,11 @@
 #include "shell/CChildFrame.h"
 #include "shell/CorePaths.h"
 #include "shell/CGlt30FormView.h"
-#include "shell/CMainFrame.h"
-#include "shell/CProgressStatusBar.h"
+#include "shell/CommSettings.h"
+#include "shell/LineUse.h"
 #include "shell/MessageBoxes.h"
 #include "shell/MonitorDisplay.h"
+#include "shell/MonitorHost.h"
 #include "shell/TrendWindow.h"
 
 namespace {
@@ -29,7 +30,7 @@ MonitorDisplay* DisplayOf(const CChildFrame* frame) { return dynamic_cast<Monito
 
 }  // namespace
 
-MonitorController::MonitorController(CMainFrame* mainFrame) : QObject(mainFrame), m_mainFrame(mainFrame)
+MonitorController::MonitorController(MonitorHost& host, QObject* parent) : QObject(parent), m_host(host)
 {
     m_monitorTimer.setParent(this);
     m_monitorTimer.setObjectName(QStringLiteral("monitorTimer"));
@@ -49,18 +50,17 @@ MonitorController::~MonitorController()
 
 void MonitorController::SetState(State state)
 {
-    const bool monitoring = IsMonitoring();
-    const bool windingDown = IsWindingDown();
     m_state = state;
-    if (IsMonitoring() != monitoring || IsWindingDown() != windingDown)
-        emit StateChanged();
+    m_host.LineUsers().SetMonitor(IsMonitoring()    ? LineUse::Monitor::Running
+                                  : IsWindingDown() ? LineUse::Monitor::WindingDown
+                                                    : LineUse::Monitor::Off);
 }
 
 void MonitorController::OnMonitor()
 {
     const QString caption = messagebox::Text(strings::MonitorTitle);
     const int question = IsMonitoring() ? strings::MonitorEndQuestion : strings::MonitorStartQuestion;
-    if (!messagebox::Show(m_mainFrame, messagebox::Text(question), caption, messagebox::Kind::Question))
+    if (!messagebox::Show(m_host.DialogParent(), messagebox::Text(question), caption, messagebox::Kind::Question))
         return;
     if (IsMonitoring())
         Stop();
@@ -70,23 +70,23 @@ void MonitorController::OnMonitor()
 
 void MonitorController::Start()
 {
-    const QList<CChildFrame*> frames = m_mainFrame->ChildFrames();
+    const QList<CChildFrame*> frames = m_host.ChildFrames();
     std::vector<Cglt30_loaderDoc*> documents;
     for (CChildFrame* frame : frames) {
         documents.push_back(frame->GetDocument());
         frame->SetCloseCommandEnabled(true);
     }
-    CommSettings& settings = m_mainFrame->Settings();
+    CommSettings& settings = m_host.Settings();
     MonitorOptions options{settings.interval, settings.save, CorePath(settings.path)};
     if (!m_session.Start(documents, options, settings.PortSettings())) {
-        messagebox::Show(m_mainFrame,
+        messagebox::Show(m_host.DialogParent(),
                          messagebox::Text(strings::PortCannotOpen) + u'\n' +
                              QString::fromStdString(m_session.Line().OpenFailure()),
                          messagebox::Text(strings::AppTitle), messagebox::Kind::Warning);
         return;
     }
     settings.interval = options.interval;
-    m_mainFrame->NoteSlowAdapter(settings.port);
+    m_host.NoteSlowAdapter(settings.port);
     const int run = ++m_run;
     SetState(State::Exchanging);
     for (CChildFrame* frame : frames) {
@@ -137,7 +137,7 @@ void MonitorController::Stop()
         m_session.Stop();
         SetState(State::Idle);
     }
-    for (CChildFrame* frame : m_mainFrame->ChildFrames()) {
+    for (CChildFrame* frame : m_host.ChildFrames()) {
         frame->SetCloseCommandEnabled(true);
         if (TrendWindow* trend = frame->TrendDialog()) {
             trend->hide();
@@ -148,8 +148,7 @@ void MonitorController::Stop()
             display->SetMonitoringState(false);
         }
     }
-    m_mainFrame->StatusBar()->SetPaneText(CProgressStatusBar::kMessagePane,
-                                          QString::fromUtf8(strings::LoadString(strings::IdlePrompt)));
+    m_host.ShowMessagePane(QString::fromUtf8(strings::LoadString(strings::IdlePrompt)));
 }
 
 void MonitorController::StopAndWait()
@@ -204,9 +203,8 @@ void MonitorController::ShowReading(const DocumentReading& reading)
             window->AddReading(trend);
         frame->SetCloseCommandEnabled(false);
         // A file that fails to save outranks a passing note over the pane.
-        if (reading.saving == DocumentReading::Saving::Unsaved || reading.saving == DocumentReading::Saving::Unwritten)
-            m_mainFrame->StatusBar()->clearMessage();
-        m_mainFrame->StatusBar()->SetPaneText(CProgressStatusBar::kMessagePane, PaneText(reading.saving));
+        m_host.ShowMessagePane(PaneText(reading.saving), reading.saving == DocumentReading::Saving::Unsaved ||
+                                                             reading.saving == DocumentReading::Saving::Unwritten);
         if (MonitorDisplay* display = DisplayOf(frame))
             display->ShowReading(reading.texts, caption);
     }
@@ -215,7 +213,7 @@ void MonitorController::ShowReading(const DocumentReading& reading)
 QList<CChildFrame*> MonitorController::FramesOf(const Cglt30_loaderDoc* document) const
 {
     QList<CChildFrame*> frames;
-    for (CChildFrame* frame : m_mainFrame->ChildFrames()) {
+    for (CChildFrame* frame : m_host.ChildFrames()) {
         if (frame->GetDocument() == document)
             frames.append(frame);
     }

@@ -7,19 +7,20 @@
 #include "operations/BackgroundRunner.h"
 #include "operations/StepRequest.h"
 
-class CMainFrame;
 class CChildFrame;
+class MonitorHost;
 
 // The main frame's monitor processing: reads the live values of every open
 // document's meter, one meter per tick, and hands each reading to the
 // document's frames. A run's exchanges run on one thread of their own, a tick
 // at each expiry of the monitor timer, so a meter that does not answer never
 // freezes the window; the readings are applied here, on the window's thread,
-// and only then is the next tick timed.
+// and only then is the next tick timed. Each change of state is told to the
+// line's record of its users.
 class MonitorController : public QObject {
     Q_OBJECT
 public:
-    explicit MonitorController(CMainFrame* mainFrame);
+    MonitorController(MonitorHost& host, QObject* parent);
     ~MonitorController() override;
 
     bool IsMonitoring() const { return m_state == State::Exchanging || m_state == State::Waiting; }
@@ -32,9 +33,6 @@ public:
     // Ends a run and waits for its line and files to close (the application is closing).
     void StopAndWait();
 
-signals:
-    void StateChanged();
-
 private:
     enum class State {
         Idle,         // no run
@@ -42,7 +40,7 @@ private:
         Waiting,      // a run waits for the timer of its next tick
         WindingDown,  // a stopped run's exchanges are still in flight
     };
-    // Every change of state goes through here; the frame hears of those it shows.
+    // Every change of state goes through here.
     void SetState(State state);
     void Start();
     void StartTimer(int milliseconds);
@@ -61,7 +59,7 @@ private:
     void ShowReading(const DocumentReading& reading);
     QList<CChildFrame*> FramesOf(const Cglt30_loaderDoc* document) const;
 
-    CMainFrame* m_mainFrame;
+    MonitorHost& m_host;
     MonitorSession m_session;
     QTimer m_monitorTimer;
     State m_state = State::Idle;

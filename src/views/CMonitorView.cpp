@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRgb>
 #include <QStyle>
+#include <QTimer>
 #include <algorithm>
 #include <optional>
 #include <string>
@@ -16,7 +17,6 @@
 #include "document/AllowedValues.h"
 #include "document/Cglt30_loaderDoc.h"
 #include "shell/CChildFrame.h"
-#include "shell/CMainFrame.h"
 #include "shell/TrendWindow.h"
 #include "views/FixedFont.h"
 #include "views/RawValueEdit.h"
@@ -272,8 +272,6 @@ CMonitorView::CMonitorView(Cglt30_loaderDoc* document, QWidget* parent) : CGlt30
     connect(m_graph, &QPushButton::clicked, this, &CMonitorView::OnGraphClicked);
 
     setMinimumSize(units.ToPixels(kDialogSize).size());
-    m_refreshTimer.setInterval(kRefreshPeriodMs);
-    connect(&m_refreshTimer, &QTimer::timeout, this, &CMonitorView::OnRefreshTimer);
 }
 
 CMonitorView::~CMonitorView() { StoreToDocument(); }
@@ -291,13 +289,10 @@ void CMonitorView::CreateCoefficientEdit()
 
 void CMonitorView::OnInitialUpdate()
 {
-    m_wasMonitoring = false;
-    const bool running = IsMonitoring();
     // Created while monitoring runs: the last reading at once, not at the next one.
-    if (running)
+    if (m_monitoring)
         ShowTexts(GetDocument()->m_monitorTexts);
-    SetMonitoringState(running);
-    m_refreshTimer.start();
+    SetMonitoringState(m_monitoring);
     CGlt30FormView::OnInitialUpdate();
 }
 
@@ -326,6 +321,7 @@ void CMonitorView::ShowReading(const MonitorTexts& texts, const QString& caption
 
 void CMonitorView::SetMonitoringState(bool running)
 {
+    m_monitoring = running;
     m_coefficient->setEnabled(!running);
     m_graph->setEnabled(running);
 }
@@ -337,6 +333,7 @@ void CMonitorView::ClearReading()
             m_valueBoxes[i]->ShowText({});
     }
     m_indicator->setText(QStringLiteral(" "));
+    QTimer::singleShot(kRefreshPeriodMs, this, &CMonitorView::EmptyAfterStop);
 }
 
 bool CMonitorView::eventFilter(QObject* watched, QEvent* event)
@@ -350,29 +347,19 @@ bool CMonitorView::eventFilter(QObject* watched, QEvent* event)
     return CGlt30FormView::eventFilter(watched, event);
 }
 
-bool CMonitorView::IsMonitoring() const
-{
-    const CChildFrame* frame = CChildFrame::Containing(this);
-    return frame && frame->MainFrame()->IsMonitoring();
-}
-
 void CMonitorView::ShowTexts(const MonitorTexts& texts)
 {
     for (std::size_t i = 0; i < m_valueBoxes.size(); ++i)
         ShowIfChanged(m_valueBoxes[i], kValueBoxes[i].shows(texts));
 }
 
-void CMonitorView::OnRefreshTimer()
+// Unless monitoring has started again meanwhile.
+void CMonitorView::EmptyAfterStop()
 {
-    if (IsMonitoring()) {
-        m_wasMonitoring = true;
-        return;
-    }
-    if (!m_wasMonitoring)
+    if (m_monitoring)
         return;
     ShowTexts({});
     m_indicator->setText(QStringLiteral(" "));
-    m_wasMonitoring = false;
 }
 
 void CMonitorView::OnCoefficientLeft()

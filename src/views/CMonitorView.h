@@ -1,5 +1,4 @@
 #pragma once
-#include <QTimer>
 #include <vector>
 
 #include "shell/CGlt30FormView.h"
@@ -24,6 +23,7 @@ class CMonitorView : public CGlt30FormView, public MonitorDisplay {
     Q_OBJECT
 public:
     static constexpr std::uint32_t kCoefficientError = 0x01;
+    // After a stop, the boxes that do not empty at once follow this much later.
     static constexpr int kRefreshPeriodMs = 200;
 
     explicit CMonitorView(Cglt30_loaderDoc* document, QWidget* parent = nullptr);
@@ -43,10 +43,9 @@ protected:
 
 private:
     void CreateCoefficientEdit();
-    bool IsMonitoring() const;
     // Rewrites only the boxes whose text differs.
     void ShowTexts(const MonitorTexts& texts);
-    void OnRefreshTimer();
+    void EmptyAfterStop();
     void OnCoefficientLeft();
     void OnGraphClicked();
 
@@ -56,7 +55,5 @@ private:
     QLabel* m_coefficientCaption = nullptr;
     RawValueEdit* m_coefficient = nullptr;
     QPushButton* m_graph = nullptr;
-    QTimer m_refreshTimer;
-    // The last refresh saw monitoring running: the next idle one empties the boxes.
-    bool m_wasMonitoring = false;
+    bool m_monitoring = false;  // as monitor processing last told
 };

@@ -38,7 +38,7 @@ double TimedRead(const SimulatorProcess& sim)
     const TransferStatus status = ReadWorker(doc);
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     if (status != transfer::kSuccess) {
-        std::fprintf(stderr, "Read over %s failed: 0x%08x\n", device.c_str(), status);
+        std::fprintf(stderr, "Read over %s failed: 0x%08x\n", device.c_str(), static_cast<unsigned>(status.Word()));
         std::exit(1);
     }
     return seconds;

@@ -102,7 +102,7 @@ double Time(const std::function<void()>& work)
 void Check(TransferStatus status, const char* what)
 {
     if (status != transfer::kSuccess) {
-        std::fprintf(stderr, "%s failed: 0x%08x\n", what, status);
+        std::fprintf(stderr, "%s failed: 0x%08x\n", what, static_cast<unsigned>(status.Word()));
         std::exit(1);
     }
 }
@@ -213,7 +213,7 @@ void BenchSpeed(const Speed& speed, int records)
     const int bps = speed.bitsPerSecond;
 
     constexpr int kRepeats = 50;
-    Check(static_cast<TransferStatus>(doc.Connect(false)) ? transfer::kNoReply : transfer::kSuccess, "open");
+    Check(doc.Connect(false) != 0 ? transfer::kNoReply : transfer::kSuccess, "open");
     std::int32_t value = 0;
     const double read = Time([&] {
         for (int i = 0; i < kRepeats; ++i)

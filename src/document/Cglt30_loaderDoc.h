@@ -108,8 +108,8 @@ public:
     // a worker sends to leave the meter in order still goes out.
     void SetStopToken(std::stop_token stop) { stop_ = std::move(stop); }
     bool StopRequested() const { return stop_.stop_requested(); }
-    // A stopped sequence ends like one that failed: as an abnormal end.
-    static constexpr TransferStatus kStopped = transfer::kNoReply;
+    // What a stopped sequence ends with; the user sees it as an abnormal end.
+    static constexpr TransferStatus kStopped = transfer::kStopped;
 
     // --- transfer sequences ---
     // Every setting of the meter, each value proven to be its register's.
@@ -152,7 +152,7 @@ public:
     std::string deviceName;
     std::int32_t commAddress = 0;
     std::int32_t co2Coefficient = 378;
-    std::atomic<TransferStatus> transferStatus{0};
+    std::atomic<TransferStatus> transferStatus{};
     std::atomic<std::int32_t> progressTotal{300};
     std::atomic<std::int32_t> progressCount{0};
     PortSettingIndices PortSettings;

@@ -71,7 +71,7 @@ TransferStatus Cglt30_loaderDoc::AcquireLogs()
         headerTable[i] = {static_cast<std::uint16_t>(meter::kLogHeader + i), &header[i]};
     const ReadStep headerStep{nullptr, [this, &headerTable] {
                                   const TransferStatus status = ReadTable(headerTable);
-                                  return !status || StopRequested() ? status : transfer::kLogInfoUnreadable;
+                                  return !status || status == kStopped ? status : transfer::kLogInfoUnreadable;
                               }};
     if (const TransferStatus status = RunCheckedReads({&headerStep, 1}, nullptr))
         return status == kStopped ? status : transfer::kLogInfoUnreadable;

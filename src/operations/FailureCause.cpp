@@ -21,10 +21,10 @@ const char* ExceptionName(std::uint32_t code)
 
 std::string Meter(const Cglt30_loaderDoc& doc) { return "meter " + std::to_string(doc.commAddress); }
 
-std::string Register(std::uint32_t reg)
+std::string Register(std::uint16_t reg)
 {
     char text[16];
-    std::snprintf(text, sizeof text, "0x%04X", static_cast<unsigned>(reg & 0xFFFF));
+    std::snprintf(text, sizeof text, "0x%04X", static_cast<unsigned>(reg));
     return text;
 }
 
@@ -51,24 +51,26 @@ std::string Unanswered(const Cglt30_loaderDoc& doc, const std::string& what)
 
 std::string FailureCause(TransferStatus status, const Cglt30_loaderDoc& doc)
 {
-    if (status == transfer::kSuccess)
-        return {};
-    if (status == transfer::kNoReply) {
+    using Kind = TransferStatus::Kind;
+    switch (status.kind()) {
+    case Kind::Ok: return {};
+    case Kind::Stopped: return "stopped on request before the end";
+    case Kind::NoReply:
         if (!doc.ConnectFailure().empty())
             return doc.ConnectFailure();
-        // A stopped operation ends with the same status as a silent meter.
-        return doc.StopRequested() ? "stopped on request before the end" : Unanswered(doc, "");
+        return Unanswered(doc, "");
+    case Kind::UnusableReply:
+        if (doc.AdapterEchoesUnasked())
+            return Meter(doc) + " did not answer register " + Register(status.Register()) +
+                ": the adapter hands back what it sends, though echo is set off (use echo auto)";
+        return Unanswered(doc, " register " + Register(status.Register()));
+    case Kind::LogFileUnwritable: return LogFileCause(doc);
+    case Kind::NoLogData:
+    case Kind::LogInfoUnreadable:
+    case Kind::MeterLogging: return {};
+    case Kind::Exception: break;
     }
-    if (transfer::IsNoUsableReply(status) && doc.AdapterEchoesUnasked())
-        return Meter(doc) + " did not answer register " + Register(status) +
-            ": the adapter hands back what it sends, though echo is set off (use echo auto)";
-    if (transfer::IsNoUsableReply(status))
-        return Unanswered(doc, " register " + Register(status));
-    if (status & transfer::kLogFileUnwritable)
-        return LogFileCause(doc);
-    if (status & (transfer::kNoLogData | transfer::kLogInfoUnreadable | transfer::kMeterLogging))
-        return {};
-    const std::uint32_t code = status >> 16;
-    return Meter(doc) + " refused register " + Register(status) + ": exception " + std::to_string(code) +
+    const std::uint32_t code = status.ExceptionCode();
+    return Meter(doc) + " refused register " + Register(status.Register()) + ": exception " + std::to_string(code) +
         ExceptionName(code);
 }

@@ -8,6 +8,6 @@ class Cglt30_loaderDoc;
 // The cause of a failed operation on `doc`, for the line under its message: the
 // device and the system's reason when the port would not open, the meter and
 // register that did not answer or refused, the log file that could not be
-// written. Empty for a success and where the message says all there is to say.
-// Ask while the operation's stop token still tells whether it was stopped.
+// written, or that it was stopped. Empty for a success and where the message
+// says all there is to say.
 std::string FailureCause(TransferStatus status, const Cglt30_loaderDoc& doc);

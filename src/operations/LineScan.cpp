@@ -19,8 +19,8 @@ using Answer = LineScan::Answer;
 Answer Describe(TransferStatus result, std::int32_t status)
 {
     if (result != transfer::kSuccess)
-        return {Answer::Kind::Exception, false, "exception " + std::to_string(result >> 16),
-                static_cast<std::int32_t>(result >> 16)};
+        return {Answer::Kind::Exception, false, "exception " + std::to_string(result.ExceptionCode()),
+                result.ExceptionCode()};
     if (status & meter::kStatusLoggingBit)
         return {Answer::Kind::Logging, false, "status " + Hex8(status) + " logging", status};
     return {Answer::Kind::Status, false, "status " + Hex8(status), status};

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr TransferStatus kSettingModeRegister = 0x0999;
+constexpr std::uint16_t kSettingModeRegister = 0x0999;
 
 // Lower-case hexadecimal without prefix or leading zeros.
 std::string Hex(std::uint32_t value)
@@ -23,24 +23,21 @@ std::string Text(int id) { return strings::LoadString(id); }
 
 std::string TransferStatusMessage(TransferStatus s)
 {
-    const std::uint32_t low = s & 0xFFFF;
-    if (s == transfer::kSuccess)
-        return Text(strings::CompletedNormally);
-    if (s == transfer::kNoReply)
-        return Text(strings::EndedAbnormally);
-    if (low == kSettingModeRegister)
+    using Kind = TransferStatus::Kind;
+    const bool hasRegister = s.kind() == Kind::UnusableReply || s.kind() == Kind::Exception;
+    if (hasRegister && s.Register() == kSettingModeRegister)
         return Text(strings::CannotEnterSettingMode);
-    if (transfer::IsNoUsableReply(s))
-        return Text(strings::NoReplyAtAddress) + Hex(low);
-    if (s & transfer::kLogFileUnwritable)
-        return Text(strings::LogFileCannotBeCreated);
-    if (s & transfer::kNoLogData)
-        return Text(strings::NoLogData);
-    if (s & transfer::kLogInfoUnreadable)
-        return Text(strings::LogInfoUnreadable);
-    if (s & transfer::kMeterLogging)
-        return Text(strings::MeterLogging);
-    // The high half as a signed number: the meter's exception code.
-    const auto code = static_cast<std::uint32_t>(static_cast<std::int32_t>(s) >> 16);
-    return Text(strings::ErrorReplyOpen) + Hex(code) + Text(strings::ErrorReplyAddress) + Hex(low);
+    switch (s.kind()) {
+    case Kind::Ok: return Text(strings::CompletedNormally);
+    case Kind::NoReply:
+    case Kind::Stopped: return Text(strings::EndedAbnormally);
+    case Kind::UnusableReply: return Text(strings::NoReplyAtAddress) + Hex(s.Register());
+    case Kind::LogFileUnwritable: return Text(strings::LogFileCannotBeCreated);
+    case Kind::NoLogData: return Text(strings::NoLogData);
+    case Kind::LogInfoUnreadable: return Text(strings::LogInfoUnreadable);
+    case Kind::MeterLogging: return Text(strings::MeterLogging);
+    case Kind::Exception: break;
+    }
+    return Text(strings::ErrorReplyOpen) + Hex(s.ExceptionCode()) + Text(strings::ErrorReplyAddress) +
+        Hex(s.Register());
 }

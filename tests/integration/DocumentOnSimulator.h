@@ -10,6 +10,7 @@
 
 #include "PrivateWorkingDirectory.h"
 #include "SimulatorProcess.h"
+#include "TransferStatusWord.h"
 #include "document/Cglt30_loaderDoc.h"
 
 // A document wired to a fresh simulator on COM1, in a private working

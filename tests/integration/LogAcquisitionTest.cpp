@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, LogKinds,
 struct RefusalCase {
     const char* what;
     std::vector<std::string> simulator;
-    TransferStatus status;
+    std::uint32_t status;  // the word of the result
     std::int32_t progressTotal;
 };
 

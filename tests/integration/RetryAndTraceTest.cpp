@@ -18,7 +18,7 @@ std::string ReadTrace()
 struct RetryCase {
     const char* fault;
     bool write;
-    TransferStatus status;
+    std::uint32_t status;  // the word of the result
     std::size_t attempts;
 };
 

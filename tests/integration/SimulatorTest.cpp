@@ -18,6 +18,7 @@
 
 #include "PrivateWorkingDirectory.h"
 #include "SimulatorProcess.h"
+#include "TransferStatusWord.h"
 #include "serial/protocol/Frames.h"
 #include "serial/transport/TcpConnect.h"
 #include "serial/exchange/comm.h"
@@ -156,7 +157,7 @@ struct RefusalCase {
     bool write;
     std::uint16_t reg;
     std::int32_t value;
-    TransferStatus expected;
+    std::uint32_t expected;  // the word of the result
 };
 
 void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.what; }
@@ -298,7 +299,7 @@ TEST_F(LogTest, EmptyLogHasNoRecordToSelect)
 struct FaultCase {
     const char* fault;
     bool write;
-    TransferStatus expected;
+    std::uint32_t expected;  // the word of the result
 };
 
 void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.fault << (c.write ? " on a write" : " on a read"); }

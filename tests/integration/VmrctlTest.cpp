@@ -1440,7 +1440,7 @@ TEST_F(Vmrctl, ListWriteInterleavesTheMetersEachGettingASingleWriteWithItsPauses
     for (const std::uint8_t meter : {std::uint8_t{1}, std::uint8_t{2}}) {
         sim_->ClearRequests();
         doc_->commAddress = meter;
-        EXPECT_EQ(WriteWorker(*doc_), meter == 1 ? transfer::kSuccess : 0x0003050Du);
+        EXPECT_EQ(WriteWorker(*doc_), meter == 1 ? 0u : 0x0003050Du);
         single[meter] = sim_->OperationRequests();
     }
     sim_->ClearRequests();

@@ -253,7 +253,7 @@ TEST_F(Groups, ReadSettingsEndsWithTheBarFullAndTheSelectorsOnTheFirstSignal)
 struct WriteExit {
     const char* what;
     std::vector<std::string> simulator;
-    TransferStatus status;
+    std::uint32_t status;  // the word of the result
     bool leavesSettingMode;
     std::uint16_t lastRegister;
 };

@@ -3,6 +3,7 @@
 // requests went on the wire for it.
 #include <gtest/gtest.h>
 
+#include "TransferStatusWord.h"
 #include "VirtualRun.h"
 
 namespace {

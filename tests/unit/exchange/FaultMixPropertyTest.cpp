@@ -12,6 +12,7 @@
 
 #include "ReadWholeFile.h"
 #include "TemporaryFolder.h"
+#include "TransferStatusWord.h"
 #include "VirtualRun.h"
 #include "document/ParameterList.h"
 #include "operations/LineWrite.h"

@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "TemporaryFolder.h"
+#include "TransferStatusWord.h"
 #include "document/Cglt30_loaderDoc.h"
 #include "operations/FailureCause.h"
 #include "serial/transport/PortNaming.h"
@@ -25,27 +26,33 @@ class FailureCauseOfStatus : public testing::TestWithParam<CauseCase> {};
 TEST_P(FailureCauseOfStatus, NamesTheMeterAndRegister)
 {
     Cglt30_loaderDoc doc("VMR24", "5");
-    EXPECT_EQ(FailureCause(GetParam().status, doc), GetParam().cause) << std::hex << GetParam().status;
+    EXPECT_EQ(FailureCause(GetParam().status, doc), GetParam().cause) << GetParam().status;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Statuses, FailureCauseOfStatus,
-    testing::Values(CauseCase{transfer::kSuccess, ""}, CauseCase{transfer::kNoReply, "meter 5 did not answer"},
-                    CauseCase{0xFFFF0110, "meter 5 did not answer register 0x0110"},
-                    CauseCase{0xFFFF0999, "meter 5 did not answer register 0x0999"},
-                    CauseCase{0x00020700, "meter 5 refused register 0x0700: exception 2 (no such register)"},
-                    CauseCase{0x00030640, "meter 5 refused register 0x0640: exception 3 (value not allowed)"},
-                    CauseCase{0x00090640, "meter 5 refused register 0x0640: exception 9"},
-                    CauseCase{transfer::kMeterLogging, ""}, CauseCase{transfer::kNoLogData, ""}));
+    testing::Values(
+        CauseCase{transfer::kSuccess, ""}, CauseCase{transfer::kNoReply, "meter 5 did not answer"},
+        CauseCase{transfer::NoUsableReply(0x0110), "meter 5 did not answer register 0x0110"},
+        CauseCase{transfer::NoUsableReply(0x0999), "meter 5 did not answer register 0x0999"},
+        CauseCase{transfer::Exception(2, 0x0700), "meter 5 refused register 0x0700: exception 2 (no such register)"},
+        CauseCase{transfer::Exception(3, 0x0640), "meter 5 refused register 0x0640: exception 3 (value not allowed)"},
+        CauseCase{transfer::Exception(9, 0x0640), "meter 5 refused register 0x0640: exception 9"},
+        CauseCase{transfer::NoUsableReply(0x8000), "meter 5 did not answer register 0x8000"},
+        CauseCase{transfer::Exception(2, 0xFFFF), "meter 5 refused register 0xFFFF: exception 2 (no such register)"},
+        CauseCase{transfer::kStopped, "stopped on request before the end"}, CauseCase{transfer::kMeterLogging, ""},
+        CauseCase{transfer::kNoLogData, ""}));
 
-TEST(FailureCauseOfStop, SaysTheOperationWasStopped)
+// The result says the operation was stopped; the stop token is not asked.
+TEST(FailureCauseOfStop, IsToldByTheResult)
 {
     Cglt30_loaderDoc doc("VMR24", "5");
+    EXPECT_EQ(FailureCause(Cglt30_loaderDoc::kStopped, doc), "stopped on request before the end");
     std::stop_source stop;
     doc.SetStopToken(stop.get_token());
     stop.request_stop();
-    EXPECT_EQ(FailureCause(Cglt30_loaderDoc::kStopped, doc), "stopped on request before the end");
-    EXPECT_EQ(FailureCause(0xFFFF0110, doc), "meter 5 did not answer register 0x0110");
+    EXPECT_EQ(FailureCause(transfer::kNoReply, doc), "meter 5 did not answer");
+    EXPECT_EQ(FailureCause(transfer::NoUsableReply(0x0110), doc), "meter 5 did not answer register 0x0110");
 }
 
 // The port's own reason, read back from an open that failed.

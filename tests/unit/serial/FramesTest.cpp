@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "TransferStatusWord.h"
 #include "serial/protocol/Frames.h"
 
 using Bytes = std::vector<std::uint8_t>;
@@ -34,7 +35,7 @@ Bytes WithCrc(Bytes body)
 struct ReadCase {
     const char* what;
     Bytes reply;
-    TransferStatus expected;
+    std::uint32_t expected;  // the word of the result
 };
 
 class JudgeRead : public testing::TestWithParam<ReadCase> {};
@@ -72,7 +73,7 @@ TEST(Frames, NegativeValuesArriveSigned)
 struct WriteCase {
     const char* what;
     Bytes reply;
-    TransferStatus expected;
+    std::uint32_t expected;  // the word of the result
 };
 
 // The echo of another request with everything else right.

@@ -11,9 +11,8 @@ namespace cli {
 
 namespace {
 
-// A status word carries its register as a signed 16-bit number: from 0x8000 on
-// the register would spill into the half that tells the failure apart.
-constexpr std::int64_t kHighestRegister = 0x7FFF;
+// A request names its register in 16 bits.
+constexpr std::int64_t kHighestRegister = 0xFFFF;
 
 struct RegisterCommand {
     PortOptions port;
@@ -58,8 +57,9 @@ int Get(const std::vector<std::string>& words, std::ostream& out, std::ostream& 
     const auto reg = args.empty() ? std::nullopt : ParseNumber(args[0], 0, kHighestRegister);
     const auto count =
         args.size() < 2 ? std::optional<std::int64_t>(1) : ParseNumber(args[1], 1, frame::kMaxRegistersPerRead);
-    if (args.empty() || args.size() > 2 || !reg || !count)
-        return UsageError("get", "get takes REGISTER (0..0x7FFF) and an optional COUNT (1..13)", err);
+    if (args.empty() || args.size() > 2 || !reg || !count || *reg + *count - 1 > kHighestRegister)
+        return UsageError(
+            "get", "get takes REGISTER (0..0xFFFF) and an optional COUNT (1..13) of registers up to 0xFFFF", err);
 
     std::array<std::int32_t, frame::kMaxRegistersPerRead> values{};
     const int result = RunTransfer(command->port, err, [&](Cglt30_loaderDoc& doc) {
@@ -82,7 +82,7 @@ int Set(const std::vector<std::string>& words, std::ostream&, std::ostream& err)
     // A value is 32 bits: negative, or as its unsigned bit pattern.
     const auto value = args.size() == 2 ? ParseNumber(args[1], INT32_MIN, UINT32_MAX) : std::nullopt;
     if (!reg || !value)
-        return UsageError("set", "set takes REGISTER (0..0x7FFF) and a 32-bit VALUE", err);
+        return UsageError("set", "set takes REGISTER (0..0xFFFF) and a 32-bit VALUE", err);
     return RunTransfer(command->port, err, [&](Cglt30_loaderDoc& doc) {
         return doc.WriteWithRetry(static_cast<std::uint16_t>(*reg),
                                   static_cast<std::int32_t>(static_cast<std::uint32_t>(*value)));

@@ -198,6 +198,38 @@ TEST_F(Vmrctl, FailuresExitWithTheMessageAndItsCause)
     EXPECT_FALSE(fs::exists("out.lod"));
 }
 
+// A register from 0x8000 on goes out as it is, and the meter's answer is told
+// with the register as the meter knows it.
+TEST_F(Vmrctl, HighRegistersReachTheMeterAndAreNamedAsItKnowsThem)
+{
+    Start({"--fault", "0x8001:exception=4", "--fault", "0xC000:silent"});
+    struct Case {
+        std::string words;
+        std::string err;
+        RecordedRequest sent;
+        std::size_t times;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"get " + Line() + " 0x8000",
+              "異常応答 (2) : アドレス = 0x8000\nmeter 1 refused register 0x8000: exception 2 (no such register)\n",
+              {1, 3, 0x8000, 1, true}, 1},
+             {"get " + Line() + " 0x8001",
+              "異常応答 (4) : アドレス = 0x8001\nmeter 1 refused register 0x8001: exception 4 (meter failure)\n",
+              {1, 3, 0x8001, 1, true}, 1},
+             {"set " + Line() + " 0xFFFF 7",
+              "異常応答 (2) : アドレス = 0xffff\nmeter 1 refused register 0xFFFF: exception 2 (no such register)\n",
+              {1, 6, 0xFFFF, 7, true}, 1},
+             {"set " + Line() + " 0xC000 7", "無応答 : アドレス = 0xc000\nmeter 1 did not answer register 0xC000\n",
+              {1, 6, 0xC000, 7, false}, 5},
+         }) {
+        sim_->ClearRequests();
+        const CtlResult run = Ctl(c.words);
+        EXPECT_EQ(run.exitCode, 1) << c.words;
+        EXPECT_EQ(run.err, c.err) << c.words;
+        EXPECT_EQ(sim_->OperationRequests(), std::vector<RecordedRequest>(c.times, c.sent)) << c.words;
+    }
+}
+
 // A reply that came after its time ran out and was used says so in the
 // traffic; a meter that keeps answering late is said to, with how late.
 TEST_F(Vmrctl, ALateMeterIsNamedAsLateWithItsLateness)
@@ -279,8 +311,8 @@ TEST_F(Vmrctl, BadArgumentsExitTwoWithTheReasonAndWhereTheUsageIs)
                                          "get " + Line(),
                                          "get " + Line() + " 0x10000",
                                          "get " + Line() + " 0x0110 14",
-                                         "get " + Line() + " 0x9000",
-                                         "set " + Line() + " 0x8000 1",
+                                         "get " + Line() + " 0xFFFF 2",
+                                         "set " + Line() + " 0x10000 1",
                                          "set " + Line() + " 0x0700",
                                          "get --port x --address 0 1",
                                          "read " + Line(),

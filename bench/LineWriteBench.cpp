@@ -75,7 +75,8 @@ void BenchSpeed(const Speed& speed, int meterCount)
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     for (const Cglt30_loaderDoc* meter : meters) {
         if (meter->transferStatus != transfer::kSuccess) {
-            std::fprintf(stderr, "meter %d failed: 0x%08x\n", meter->commAddress, meter->transferStatus.load());
+            std::fprintf(stderr, "meter %d failed: 0x%08x\n", meter->commAddress,
+                         static_cast<unsigned>(meter->transferStatus.load().Word()));
             std::exit(1);
         }
     }

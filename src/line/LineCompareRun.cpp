@@ -44,7 +44,7 @@ void LineCompareRun::CompareEach(const PortSettingIndices& port, const QList<int
         meter.commAddress = address;
         meter.SetStopToken(stop);
         const TransferStatus status = ReadWorker(meter);
-        if (stop.stop_requested())
+        if (status == transfer::kStopped)
             return;  // a Read cut short tells nothing of the meter
         QString result = QString::fromUtf8("読めませんでした");
         QString details = MeterResultText(status, meter);

@@ -23,8 +23,7 @@ public:
     // Throws std::system_error when no thread can be started.
     void Start(Job job, Finished finished = {});
     // Asks the running job to stop. Without one it changes nothing: neither the
-    // next job nor the token a finished one left behind (a document keeps it,
-    // and a stop would read as the cause of its result).
+    // next job nor the token a finished one left behind (a document keeps it).
     void RequestStop();
     // Waits until the job and its finished notification have returned. Never
     // call it from the job.

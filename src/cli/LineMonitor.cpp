@@ -1,9 +1,8 @@
 #include "cli/LineMonitor.h"
 
 #include <algorithm>
-#include <condition_variable>
-#include <mutex>
 
+#include "monitor/MonitorLoop.h"
 #include "resources/StringTable.h"
 
 namespace {
@@ -55,19 +54,11 @@ void LineMonitor::Stop()
         session_.Stop();
 }
 
-bool LineMonitor::Wait(std::stop_token stop, std::chrono::milliseconds time)
-{
-    std::mutex mutex;
-    std::condition_variable_any wakeUp;
-    std::unique_lock lock(mutex);
-    return wakeUp.wait_for(lock, stop, time, [&stop] { return stop.stop_requested(); });
-}
-
 bool LineMonitor::OpenPatiently(std::stop_token stop, ReadingSink& sink)
 {
     while (!Open()) {
         sink.Tell("vmr24ctl: line " + Name() + ": " + Line().OpenFailure() + "; next try in " + Seconds(backOff_));
-        if (Wait(stop, backOff_))
+        if (!MonitorLoop::Wait(stop, backOff_))
             return false;
         backOff_ = std::min(backOff_ * 2, kLongestBackOff);
     }
@@ -81,31 +72,32 @@ void LineMonitor::Run(std::stop_token stop, ReadingSink& sink, std::int32_t cycl
         finished_ = true;
         return;
     }
-    session_.SendStartWrite();
-    std::int32_t cyclesDone = 0;
-    bool answered = false;  // by any meter in this cycle
-    bool goOn = true;
-    while (goOn && !Wait(stop, std::chrono::milliseconds(session_.NextDelay()))) {
-        Tick(stop, sink, answered, goOn);
-        if (!goOn || !session_.CycleEnded())
-            continue;
-        if (!answered)
-            Reconnect(sink);
-        answered = false;
-        goOn = ++cyclesDone != cycles;
-    }
+    struct Ticks : MonitorLoop::Sink {
+        LineMonitor& line;
+        ReadingSink& sink;
+        std::int32_t cycles;
+        std::int32_t cyclesDone = 0;
+        bool answered = false;  // by any meter in this cycle
+        Ticks(LineMonitor& l, ReadingSink& s, std::int32_t c) : line(l), sink(s), cycles(c) {}
+        bool Take(const MeterPoll& poll, std::chrono::system_clock::time_point began) override
+        {
+            if (!line.Tick(poll, began, sink, answered))
+                return false;
+            if (!line.session_.CycleEnded())
+                return true;
+            if (!answered)
+                line.Reconnect(sink);
+            answered = false;
+            return ++cyclesDone != cycles;
+        }
+    } ticks(*this, sink, cycles);
+    MonitorLoop::Run(session_, ticks, stop, MonitorLoop::SessionPace(session_));
     finished_ = true;
 }
 
-void LineMonitor::Tick(std::stop_token stop, ReadingSink& sink, bool& answered, bool& goOn)
+bool LineMonitor::Tick(const MeterPoll& poll, std::chrono::system_clock::time_point time, ReadingSink& sink,
+                       bool& answered)
 {
-    const auto time = std::chrono::system_clock::now();
-    const MeterPoll poll = session_.Poll(stop);
-    // A reading cut short by a stop says nothing about the meter.
-    if (!poll.ok && stop.stop_requested()) {
-        goOn = false;
-        return;
-    }
     const std::vector<DocumentReading> readings = session_.Apply(poll);
     ReportUnsaved(readings, sink);
     for (const DocumentReading& reading : readings)
@@ -116,7 +108,7 @@ void LineMonitor::Tick(std::stop_token stop, ReadingSink& sink, bool& answered, 
         backOff_ = kFirstBackOff;
     }
     answered = answered || poll.ok;
-    goOn = sink.Take(*this, poll, readings, time);
+    return sink.Take(*this, poll, readings, time);
 }
 
 void LineMonitor::Reconnect(ReadingSink& sink)

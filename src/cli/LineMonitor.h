@@ -71,12 +71,11 @@ private:
     void Run(std::stop_token stop, ReadingSink& sink, std::int32_t cycles);
     // Opens the line, again and again until it opens; false on a stop.
     bool OpenPatiently(std::stop_token stop, ReadingSink& sink);
-    void Tick(std::stop_token stop, ReadingSink& sink, bool& answered, bool& goOn);
+    // One tick's poll applied and handed on; false once the sink refuses it.
+    bool Tick(const MeterPoll& poll, std::chrono::system_clock::time_point time, ReadingSink& sink, bool& answered);
     void Reconnect(ReadingSink& sink);
     void NoteOutage(ReadingSink& sink, bool opened);
     void ReportUnsaved(const std::vector<DocumentReading>& readings, ReadingSink& sink);
-    // Waits, or less on a stop; true on a stop.
-    static bool Wait(std::stop_token stop, std::chrono::milliseconds time);
 
     MonitorLine line_;
     Documents documents_;

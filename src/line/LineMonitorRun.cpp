@@ -1,24 +1,14 @@
 #include "line/LineMonitorRun.h"
 
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 #include "line/LineJob.h"
+#include "monitor/MonitorLoop.h"
 #include "monitor/MonitorSession.h"
 #include "resources/StringTable.h"
 
 namespace {
-
-// Waits, or less on a stop; true on a stop.
-bool Wait(const std::stop_token& stop, std::chrono::milliseconds time)
-{
-    std::mutex mutex;
-    std::condition_variable_any wakeUp;
-    std::unique_lock lock(mutex);
-    return wakeUp.wait_for(lock, stop, time, [&stop] { return stop.stop_requested(); });
-}
 
 QString EnergyUnit(const DocumentReading& reading)
 {
@@ -61,23 +51,31 @@ QString LineMonitorRun::Run(const PortSettingIndices& port, const QList<int>& ad
         session.Stop();
         return failure;
     }
-    session.SendStartWrite();
-    while (!Wait(stop, std::chrono::milliseconds(session.NextDelay()))) {
-        const MeterPoll poll = session.Poll(stop);
-        // A reading cut short by a stop says nothing about the meter.
-        if (!poll.ok && stop.stop_requested())
-            break;
-        const QDateTime time = QDateTime::currentDateTime();
-        for (const DocumentReading& reading : session.Apply(poll)) {
-            const int address = reading.document->commAddress;
-            QMetaObject::invokeMethod(
-                this,
-                [this, address, ok = reading.ok, texts = reading.texts, unit = EnergyUnit(reading), time] {
-                    emit Polled(address, ok, texts, unit, time);
-                },
-                Qt::QueuedConnection);
+    struct ToWindow : MonitorLoop::Sink {
+        LineMonitorRun& run;
+        MonitorSession& session;
+        ToWindow(LineMonitorRun& r, MonitorSession& s) : run(r), session(s) {}
+        bool Take(const MeterPoll& poll, std::chrono::system_clock::time_point) override
+        {
+            run.Hand(session.Apply(poll));
+            return true;
         }
-    }
+    } sink(*this, session);
+    MonitorLoop::Run(session, sink, stop, MonitorLoop::SessionPace(session));
     session.Stop();
     return {};
+}
+
+void LineMonitorRun::Hand(const std::vector<DocumentReading>& readings)
+{
+    const QDateTime time = QDateTime::currentDateTime();
+    for (const DocumentReading& reading : readings) {
+        const int address = reading.document->commAddress;
+        QMetaObject::invokeMethod(
+            this,
+            [this, address, ok = reading.ok, texts = reading.texts, unit = EnergyUnit(reading), time] {
+                emit Polled(address, ok, texts, unit, time);
+            },
+            Qt::QueuedConnection);
+    }
 }

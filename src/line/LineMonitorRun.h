@@ -3,9 +3,11 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <vector>
 
 #include "document/Cglt30_loaderDoc.h"
 #include "document/MonitorTexts.h"
+#include "monitor/MonitorSession.h"
 #include "operations/BackgroundRunner.h"
 
 // Monitoring of the meters selected in the line window, off the window's
@@ -32,6 +34,8 @@ private:
     // Returns why the run could not start, empty when it ran until stopped.
     QString Run(const PortSettingIndices& port, const QList<int>& addresses, int intervalMs,
                 const std::stop_token& stop);
+    // Each reading to the window's thread, as a signal.
+    void Hand(const std::vector<DocumentReading>& readings);
 
     QString m_failure;
     BackgroundRunner m_runner;  // last: stopped and joined before the rest goes

@@ -2,6 +2,7 @@
 
 
 #include "document/Cglt30_loaderDoc.h"
+#include "monitor/MonitorLoop.h"
 #include "resources/StringTable.h"
 #include "shell/CChildFrame.h"
 #include "shell/CorePaths.h"
@@ -100,14 +101,23 @@ void MonitorController::Start()
                       });
 }
 
+// The write that takes the meters out of setting mode waits for an answer
+// that a broadcast never gets: it too runs off the window's thread. The
+// window applies each poll on its own thread and then times the next tick.
 void MonitorController::Exchange(const std::stop_token& stop, int run)
 {
-    // The write that takes the meters out of setting mode waits for an answer
-    // that a broadcast never gets: it too runs off the window's thread.
-    m_session.SendStartWrite();
-    Deliver(run, MeterPoll{}, &MonitorController::OnStartWritten);
-    while (m_tickRequest.Wait(stop))
-        Deliver(run, m_session.Poll(stop), &MonitorController::OnPolled);
+    struct ToWindow : MonitorLoop::Sink {
+        MonitorController& controller;
+        int run;
+        ToWindow(MonitorController& c, int r) : controller(c), run(r) {}
+        void StartWritten() override { controller.Deliver(run, MeterPoll{}, &MonitorController::OnStartWritten); }
+        bool Take(const MeterPoll& poll, std::chrono::system_clock::time_point) override
+        {
+            controller.Deliver(run, poll, &MonitorController::OnPolled);
+            return true;
+        }
+    } sink(*this, run);
+    MonitorLoop::Run(m_session, sink, stop, [this](const std::stop_token& s) { return m_tickRequest.Wait(s); });
 }
 
 void MonitorController::Deliver(int run, const MeterPoll& poll, Done done)

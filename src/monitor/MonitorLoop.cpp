@@ -1,0 +1,33 @@
+#include "monitor/MonitorLoop.h"
+
+#include <condition_variable>
+#include <mutex>
+
+void MonitorLoop::Run(MonitorSession& session, Sink& sink, const std::stop_token& stop, const Pace& pace)
+{
+    session.SendStartWrite();
+    sink.StartWritten();
+    while (pace(stop)) {
+        const auto began = std::chrono::system_clock::now();
+        const MeterPoll poll = session.Poll(stop);
+        if (!poll.ok && stop.stop_requested())
+            return;
+        if (!sink.Take(poll, began))
+            return;
+    }
+}
+
+MonitorLoop::Pace MonitorLoop::SessionPace(const MonitorSession& session)
+{
+    return [&session](const std::stop_token& stop) {
+        return Wait(stop, std::chrono::milliseconds(session.NextDelay()));
+    };
+}
+
+bool MonitorLoop::Wait(const std::stop_token& stop, std::chrono::milliseconds time)
+{
+    std::mutex mutex;
+    std::condition_variable_any wakeUp;
+    std::unique_lock lock(mutex);
+    return !wakeUp.wait_for(lock, stop, time, [&stop] { return stop.stop_requested(); });
+}

@@ -64,10 +64,7 @@ long long CpuTicks(const std::string& statPath)
 // The process's and the window thread's share of one core over a span.
 class CpuShare {
 public:
-    explicit CpuShare(long windowThread)
-        : m_threadStat("/proc/self/task/" + std::to_string(windowThread) + "/stat")
-    {
-    }
+    explicit CpuShare(long windowThread) : m_threadStat("/proc/self/task/" + std::to_string(windowThread) + "/stat") {}
     void Start()
     {
         m_clock.start();

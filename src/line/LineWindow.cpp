@@ -26,12 +26,12 @@
 #include "line/LineWriteRun.h"
 #include "line/MeterResultText.h"
 #include "resources/StringTable.h"
-#include "shell/CommSettings.h"
-#include "shell/DocumentHost.h"
-#include "shell/LineUse.h"
 #include "shell/ColumnFitting.h"
+#include "shell/CommSettings.h"
 #include "shell/CorePaths.h"
+#include "shell/DocumentHost.h"
 #include "shell/FileSaving.h"
+#include "shell/LineUse.h"
 #include "shell/MessageBoxes.h"
 #include "shell/RangeRefusal.h"
 
@@ -51,10 +51,10 @@ QString FoundText(int count) { return QString::fromUtf8("%1 台見つかりま�
 
 }  // namespace
 
-LineWindow::LineWindow(QWidget* parent, DocumentHost& documents)
-    : LineWindowBase(parent, Qt::Window), m_documents(documents), m_meters(new LineTableModel(this)),
-      m_scanRun(new LineScanRun(this)), m_monitorRun(new LineMonitorRun(this)), m_writeRun(new LineWriteRun(this)),
-      m_compareRun(new LineCompareRun(this))
+LineWindow::LineWindow(QWidget* parent, const LineWindowParts& parts)
+    : LineWindowBase(parent, Qt::Window), m_documents(parts.documents), m_lineUse(parts.lineUse),
+      m_settings(parts.settings), m_meters(new LineTableModel(this)), m_scanRun(new LineScanRun(this)),
+      m_monitorRun(new LineMonitorRun(this)), m_writeRun(new LineWriteRun(this)), m_compareRun(new LineCompareRun(this))
 {
     setWindowTitle(Caption());
     auto* layout = new QVBoxLayout(this);
@@ -101,7 +101,7 @@ LineWindow::LineWindow(QWidget* parent, DocumentHost& documents)
     connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this, &LineWindow::UpdateButtons);
     connect(m_meters, &QAbstractItemModel::rowsInserted, this, &LineWindow::UpdateButtons);
     connect(m_meters, &QAbstractItemModel::modelReset, this, &LineWindow::UpdateButtons);
-    connect(&m_documents.LineUsers(), &LineUse::Changed, this, &LineWindow::UpdateButtons);
+    connect(&m_lineUse, &LineUse::Changed, this, &LineWindow::UpdateButtons);
     connect(&m_documents, &DocumentHost::DocumentsChanged, this, &LineWindow::FollowDocuments);
     connect(m_meters, &QAbstractItemModel::rowsInserted, this, &LineWindow::FollowDocuments);
     resize(kInitialSize);
@@ -182,7 +182,7 @@ void LineWindow::BuildTable()
     m_columns = std::make_unique<ColumnFitting>(m_table);
 }
 
-bool LineWindow::CanUseLine() const { return !m_documents.LineUsers().InUse() && m_documentsToOpen.isEmpty(); }
+bool LineWindow::CanUseLine() const { return !m_lineUse.InUse() && m_documentsToOpen.isEmpty(); }
 
 void LineWindow::FollowDocuments()
 {
@@ -192,7 +192,7 @@ void LineWindow::FollowDocuments()
 void LineWindow::SetJob(Job job)
 {
     m_job = job;
-    m_documents.LineUsers().SetLineJob(job != Job::None);
+    m_lineUse.SetLineJob(job != Job::None);
     UpdateButtons();
 }
 
@@ -221,7 +221,7 @@ void LineWindow::StartScan()
     m_scanStopped = false;
     m_progress->setRange(range.first, range.last + 1);
     m_progress->setValue(range.first);
-    if (!m_scanRun->Start(m_documents.Settings().PortSettings(), range)) {
+    if (!m_scanRun->Start(m_settings.PortSettings(), range)) {
         ShowFailure(messagebox::Text(strings::EndedAbnormally));
         return;
     }
@@ -298,7 +298,7 @@ bool LineWindow::WriteFileToSelection(const QString& path)
                                  .arg(QDir::toNativeSeparators(path));
     if (!messagebox::Show(this, question, messagebox::Text(strings::WriteTitle), messagebox::Kind::Question))
         return false;
-    settings->PortSettings = m_documents.Settings().PortSettings();
+    settings->PortSettings = m_settings.PortSettings();
     settings->commAddress = addresses.front();
     m_meters->ClearJobColumns();
     if (!m_writeRun->Start(std::move(settings), addresses)) {
@@ -376,7 +376,7 @@ bool LineWindow::CompareFileWithSelection(const QString& path)
     if (!file)
         return false;
     m_meters->ClearJobColumns();
-    if (!m_compareRun->Start(std::move(file), m_documents.Settings().PortSettings(), addresses)) {
+    if (!m_compareRun->Start(std::move(file), m_settings.PortSettings(), addresses)) {
         ShowFailure(messagebox::Text(strings::EndedAbnormally));
         return false;
     }
@@ -434,7 +434,7 @@ void LineWindow::ToggleMonitoring()
     if (!CanUseLine() || addresses.isEmpty())
         return;
     m_meters->ClearReadings();
-    const CommSettings& settings = m_documents.Settings();
+    const CommSettings& settings = m_settings;
     if (!m_monitorRun->Start(settings.PortSettings(), addresses, settings.interval)) {
         ShowFailure(messagebox::Text(strings::EndedAbnormally));
         return;
@@ -502,5 +502,5 @@ void LineWindow::ShowFailure(const QString& text)
 
 void InstallLineWindow()
 {
-    RegisterLineWindow([](QWidget* parent, DocumentHost& documents) { return new LineWindow(parent, documents); });
+    RegisterLineWindow([](QWidget* parent, const LineWindowParts& parts) { return new LineWindow(parent, parts); });
 }

@@ -7,7 +7,9 @@
 #include "shell/LineWindowBase.h"
 
 class ColumnFitting;
+class CommSettings;
 class DocumentHost;
+class LineUse;
 class Cglt30_loaderDoc;
 class LineMonitorRun;
 class LineScanRun;
@@ -29,7 +31,7 @@ class QTableView;
 class LineWindow : public LineWindowBase {
     Q_OBJECT
 public:
-    LineWindow(QWidget* parent, DocumentHost& documents);
+    LineWindow(QWidget* parent, const LineWindowParts& parts);
     ~LineWindow() override;
 
     // True while the window's own work (scan, list write, compare, monitoring) holds the line.
@@ -98,6 +100,8 @@ private:
     void ShowFailure(const QString& text);
 
     DocumentHost& m_documents;
+    LineUse& m_lineUse;
+    const CommSettings& m_settings;
     LineTableModel* m_meters;
     LineScanRun* m_scanRun;
     LineMonitorRun* m_monitorRun;

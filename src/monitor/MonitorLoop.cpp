@@ -19,9 +19,8 @@ void MonitorLoop::Run(MonitorSession& session, Sink& sink, const std::stop_token
 
 MonitorLoop::Pace MonitorLoop::SessionPace(const MonitorSession& session)
 {
-    return [&session](const std::stop_token& stop) {
-        return Wait(stop, std::chrono::milliseconds(session.NextDelay()));
-    };
+    return
+        [&session](const std::stop_token& stop) { return Wait(stop, std::chrono::milliseconds(session.NextDelay())); };
 }
 
 bool MonitorLoop::Wait(const std::stop_token& stop, std::chrono::milliseconds time)

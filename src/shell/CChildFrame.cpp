@@ -15,12 +15,14 @@
 #include "operations/TransferStatusMessage.h"
 #include "operations/Workers.h"
 #include "resources/StringTable.h"
+#include "serial/transport/PortNaming.h"
 #include "shell/CGlt30FormView.h"
-#include "shell/CorePaths.h"
 #include "shell/CGltSplitterWnd.h"
 #include "shell/CLeftView.h"
+#include "shell/CProgressStatusBar.h"
 #include "shell/CommSettings.h"
-#include "shell/FrameHost.h"
+#include "shell/CorePaths.h"
+#include "shell/FrameServices.h"
 #include "shell/LineUse.h"
 #include "shell/MessageBoxes.h"
 #include "shell/MonitorDisplay.h"
@@ -43,9 +45,9 @@ struct CChildFrame::Operation {
     bool sendsDocument;  // refused while a value of the document is outside its list or range
 };
 
-CChildFrame::CChildFrame(FrameHost& host, int frameNumber, std::unique_ptr<Cglt30_loaderDoc> document)
-    : m_host(host), m_document(std::move(document)), m_frameNumber(frameNumber),
-      m_wndSplitter(new CGltSplitterWnd), m_leftView(new CLeftView(this))
+CChildFrame::CChildFrame(const FrameServices& services, int frameNumber, std::unique_ptr<Cglt30_loaderDoc> document)
+    : m_services(services), m_document(std::move(document)), m_frameNumber(frameNumber),
+      m_wndSplitter(new CGltSplitterWnd), m_leftView(new CLeftView([this] { return RightViewHasInputError(); }))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     SetCloseKey();
@@ -64,6 +66,14 @@ CChildFrame::CChildFrame(FrameHost& host, int frameNumber, std::unique_ptr<Cglt3
     m_busyLayer->hide();
     setWidget(client);
 
+    // Made first: a monitor view is given it.
+    m_trendDlg = CreateTrendWindow(this);
+    if (m_trendDlg) {
+        m_trendDlg->setWindowTitle(
+            QStringLiteral("トレンドグラフ < %1 >").arg(QString::fromStdString(m_document->deviceName)));
+        m_trendDlg->hide();
+    }
+    connect(m_leftView, &CLeftView::ViewChosen, this, &CChildFrame::SwitchView);
     m_wndSplitter->addWidget(m_leftView);
     m_wndSplitter->WatchLeftPane(m_leftView);
     m_formView = CreateFormView(ViewKind::Product, m_document.get(), nullptr);
@@ -81,13 +91,6 @@ CChildFrame::CChildFrame(FrameHost& host, int frameNumber, std::unique_ptr<Cglt3
 
     m_progressTimer.setInterval(kProgressPeriodMs);
     connect(&m_progressTimer, &QTimer::timeout, this, &CChildFrame::OnProgressTimer);
-
-    m_trendDlg = CreateTrendWindow(this);
-    if (m_trendDlg) {
-        m_trendDlg->setWindowTitle(
-            QStringLiteral("トレンドグラフ < %1 >").arg(QString::fromStdString(m_document->deviceName)));
-        m_trendDlg->hide();
-    }
 }
 
 CChildFrame* CChildFrame::Containing(const QWidget* widget)
@@ -157,8 +160,10 @@ void CChildFrame::SwitchView(ViewKind kind)
 // A view made while monitoring runs is told so before it shows the document.
 void CChildFrame::ShowView(CGlt30FormView* view)
 {
-    if (auto* display = dynamic_cast<MonitorDisplay*>(view))
-        display->SetMonitoringState(m_host.LineUsers().IsMonitoring());
+    if (auto* display = dynamic_cast<MonitorDisplay*>(view)) {
+        display->SetTrendWindow(m_trendDlg);
+        display->SetMonitoringState(m_services.lineUse.MonitorRunning());
+    }
     connect(view, &CGlt30FormView::InputErrorsChanged, this, &CChildFrame::CommandStateChanged);
     view->OnInitialUpdate();
 }
@@ -224,7 +229,7 @@ void CChildFrame::OnAcquireLogs()
 
 bool CChildFrame::StartOperation(const Operation& operation, bool ask)
 {
-    if (m_bRunning || m_host.LineUsers().InUse())
+    if (m_bRunning || m_services.lineUse.InUse())
         return false;
     if (m_formView) {
         if (m_formView->HasInputError()) {
@@ -243,9 +248,9 @@ bool CChildFrame::StartOperation(const Operation& operation, bool ask)
 
     Cglt30_loaderDoc& doc = *m_document;
     doc.progressTotal = kProgressTotal;
-    doc.PortSettings = m_host.Settings().PortSettings();
+    doc.PortSettings = m_services.settings.PortSettings();
     if (operation.writesLogFiles)
-        doc.m_logFolder = CorePath(m_host.Settings().logpath);
+        doc.m_logFolder = CorePath(m_services.settings.logpath);
     try {
         m_worker.Start(
             [&doc, worker = operation.worker](std::stop_token stop) {
@@ -259,8 +264,8 @@ bool CChildFrame::StartOperation(const Operation& operation, bool ask)
     }
     SetRunning(true);
     BlockClientArea();
-    m_host.ShowProgress();
-    m_host.SetProgress(ProgressPosition());
+    m_services.statusBar.PlaceProgress(CProgressStatusBar::kMessagePane);
+    m_services.statusBar.SetProgressPosition(ProgressPosition());
     m_progressTimer.start();
     return true;
 }
@@ -268,11 +273,11 @@ bool CChildFrame::StartOperation(const Operation& operation, bool ask)
 void CChildFrame::SetRunning(bool running)
 {
     m_bRunning = running;
-    m_host.LineUsers().SetOperation(this, running);
+    m_services.lineUse.SetOperation(this, running);
     emit CommandStateChanged();
 }
 
-void CChildFrame::OnProgressTimer() { m_host.SetProgress(ProgressPosition()); }
+void CChildFrame::OnProgressTimer() { m_services.statusBar.SetProgressPosition(ProgressPosition()); }
 
 // The progress timer runs until the result is shown: after StopOperation, the
 // application is leaving and wants no result box.
@@ -307,10 +312,10 @@ void CChildFrame::EndOperation()
     m_worker.Join();
     SetRunning(false);
     m_progressTimer.stop();
-    m_host.HideProgress();
-    m_host.SetProgress(0);
+    m_services.statusBar.PlaceProgress(1);
+    m_services.statusBar.SetProgressPosition(0);
     // Said once the bar is gone, where the slow exchanges were just seen.
-    m_host.NoteSlowAdapter(m_document->PortSettings.portIndex);
+    m_services.statusBar.NoteSlowAdapter(ResolvePortDevice(m_document->PortSettings.portIndex));
     UnblockClientArea();
 }
 
@@ -366,7 +371,7 @@ void CChildFrame::changeEvent(QEvent* event)
 
 void CChildFrame::closeEvent(QCloseEvent* event)
 {
-    if (IsRunning() || m_host.LineUsers().IsMonitoring()) {
+    if (IsRunning() || m_services.lineUse.MonitorRunning()) {
         event->ignore();
         return;
     }

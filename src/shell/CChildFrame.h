@@ -14,7 +14,7 @@ class CGlt30FormView;
 class CGltSplitterWnd;
 class CLeftView;
 class Cglt30_loaderDoc;
-class FrameHost;
+struct FrameServices;
 class TrendWindow;
 
 // The window of one document: the navigation tree on the left, the form view of
@@ -22,7 +22,7 @@ class TrendWindow;
 class CChildFrame : public QMdiSubWindow {
     Q_OBJECT
 public:
-    CChildFrame(FrameHost& host, int frameNumber, std::unique_ptr<Cglt30_loaderDoc> document);
+    CChildFrame(const FrameServices& services, int frameNumber, std::unique_ptr<Cglt30_loaderDoc> document);
     ~CChildFrame() override;
 
     Cglt30_loaderDoc* GetDocument() const { return m_document.get(); }
@@ -100,7 +100,7 @@ private:
     void SetRunning(bool running);
     int ProgressPosition() const;
 
-    FrameHost& m_host;
+    const FrameServices& m_services;  // the main window's, which outlive every frame
     std::unique_ptr<Cglt30_loaderDoc> m_document;
     int m_frameNumber;
     QString m_title;

@@ -2,9 +2,9 @@
 
 #include <QIcon>
 #include <QMouseEvent>
+#include <utility>
 
 #include "resources/StringTable.h"
-#include "shell/CChildFrame.h"
 #include "shell/MessageBoxes.h"
 
 namespace {
@@ -31,7 +31,8 @@ QTreeWidgetItem* MakeItem(const QString& text, ViewKind kind, const QIcon& icon)
 
 }  // namespace
 
-CLeftView::CLeftView(CChildFrame* frame, QWidget* parent) : QTreeWidget(parent), m_frame(frame)
+CLeftView::CLeftView(InputErrorCheck rightViewHasInputError, QWidget* parent)
+    : QTreeWidget(parent), m_rightViewHasInputError(std::move(rightViewHasInputError))
 {
     setHeaderHidden(true);
     setColumnCount(1);
@@ -81,7 +82,7 @@ ViewKind CLeftView::KindOf(const QTreeWidgetItem* item)
 // a message, and the selection stays where it is.
 void CLeftView::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton && itemAt(event->position().toPoint()) && m_frame->RightViewHasInputError()) {
+    if (event->button() == Qt::LeftButton && itemAt(event->position().toPoint()) && m_rightViewHasInputError()) {
         messagebox::Show(this, messagebox::Text(strings::InputValueError),
                          messagebox::Text(strings::InputRangeErrorCaption), messagebox::Kind::Warning);
         event->accept();
@@ -93,7 +94,7 @@ void CLeftView::mousePressEvent(QMouseEvent* event)
 // With an input error (the keyboard moved the highlight) the view stays.
 void CLeftView::OnSelectionChanged(QTreeWidgetItem* current)
 {
-    if (!current || m_frame->RightViewHasInputError())
+    if (!current || m_rightViewHasInputError())
         return;
-    m_frame->SwitchView(KindOf(current));
+    emit ViewChosen(KindOf(current));
 }

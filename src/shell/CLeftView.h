@@ -1,16 +1,17 @@
 #pragma once
 #include <QTreeWidget>
+#include <functional>
 
 #include "shell/FormViewFactory.h"
 
-class CChildFrame;
-
 // The navigation tree of a document's frame: the device as root and one item
-// per group of settings; selecting an item shows its view on the right.
+// per group of settings; selecting an item asks for its view on the right,
+// unless the view shown there holds a value out of range.
 class CLeftView : public QTreeWidget {
     Q_OBJECT
 public:
-    CLeftView(CChildFrame* frame, QWidget* parent = nullptr);
+    using InputErrorCheck = std::function<bool()>;
+    explicit CLeftView(InputErrorCheck rightViewHasInputError, QWidget* parent = nullptr);
 
     // Fills the tree once; the root carries the device name as it is now.
     void OnInitialUpdate(const QString& deviceName);
@@ -21,11 +22,14 @@ public:
     QTreeWidgetItem* ItemOf(ViewKind kind) const;
     static ViewKind KindOf(const QTreeWidgetItem* item);
 
+signals:
+    void ViewChosen(ViewKind kind);
+
 protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
     void OnSelectionChanged(QTreeWidgetItem* current);
 
-    CChildFrame* m_frame;
+    InputErrorCheck m_rightViewHasInputError;
 };

@@ -5,20 +5,20 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDir>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
 #include <QStatusTipEvent>
 #include <QStyle>
-#include <QLineEdit>
 #include <QToolBar>
 #include <optional>
 #include <utility>
 
 #include "resources/StringTable.h"
-#include "serial/transport/PortNaming.h"
 #include "serial/exchange/SerialLine.h"
+#include "serial/transport/PortNaming.h"
 #include "shell/CChildFrame.h"
 #include "shell/CComSetDlg.h"
 #include "shell/CGltSplitterWnd.h"
@@ -49,9 +49,11 @@ QString RecentFileText(int index, const QString& path)
 static void InitShellIcons() { Q_INIT_RESOURCE(shell_icons); }
 
 CMainFrame::CMainFrame(QWidget* parent)
-    : QMainWindow(parent), m_mdiArea(new QMdiArea), m_settings(CommSettings::LoadFromProfile()),
-      m_monitor(new MonitorController(*this, this)),
-      m_documents(new FrameDocuments([this] { return ChildFrames(); }, m_settings, m_lineUse, this))
+    : QMainWindow(parent), m_mdiArea(new QMdiArea), m_statusBar(new CProgressStatusBar(this)),
+      m_settings(CommSettings::LoadFromProfile()), m_frameServices{m_settings, m_lineUse, *m_statusBar},
+      m_monitorServices{[this] { return ChildFrames(); }, m_settings, m_lineUse, *m_statusBar, this},
+      m_monitor(new MonitorController(m_monitorServices, this)),
+      m_documents(new FrameDocuments([this] { return ChildFrames(); }, m_lineUse, this))
 {
     InitShellIcons();
     setWindowTitle(QString::fromUtf8(strings::LoadString(strings::AppTitle)));
@@ -112,11 +114,10 @@ QAction* CMainFrame::MakeAction(int commandId)
 void CMainFrame::CreateActions()
 {
     using namespace command;
-    for (int id : {Write,     Read,     CommSettingsDialog, Manual,        Monitor,      AcquireLogs,
-                   FileNew,   FileOpen, FileClose,          FileSave,      FileSaveAs,   EditCopy,
-                   EditPaste, EditUndo, WindowArrange,      WindowCascade, WindowTile,   AppAbout,
-                   AppExit,   NextPane, PreviousPane,       ViewToolBar,   ViewStatusBar, ViewTraffic,
-                   LineWindow})
+    for (int id : {Write,         Read,          CommSettingsDialog, Manual,     Monitor,  AcquireLogs, FileNew,
+                   FileOpen,      FileClose,     FileSave,           FileSaveAs, EditCopy, EditPaste,   EditUndo,
+                   WindowArrange, WindowCascade, WindowTile,         AppAbout,   AppExit,  NextPane,    PreviousPane,
+                   ViewToolBar,   ViewStatusBar, ViewTraffic,        LineWindow})
         MakeAction(id);
 
     QAction* placeholder = MakeAction(RecentFile1);
@@ -165,8 +166,9 @@ void CMainFrame::CreateMenus()
     m_documentMenus = {
         MakeMenu("ファイル(&F)", {FileNew, FileOpen, FileClose, FileSave, FileSaveAs, kSeparator, AppExit}),
         MakeMenu("編集(&E)", {EditUndo, kSeparator, EditCopy, EditPaste}),
-        MakeMenu("通信(&C)", {CommSettingsDialog, kSeparator, Read, Write, AcquireLogs, kSeparator, Monitor, kSeparator,
-                               LineWindow}),
+        MakeMenu(
+            "通信(&C)",
+            {CommSettingsDialog, kSeparator, Read, Write, AcquireLogs, kSeparator, Monitor, kSeparator, LineWindow}),
         view,
         MakeMenu("ウィンドウ(&W)", {WindowCascade, WindowTile, WindowArrange}),
         help,
@@ -209,7 +211,6 @@ void CMainFrame::CreateToolBar()
 
 void CMainFrame::CreateStatusBar()
 {
-    m_statusBar = new CProgressStatusBar(this);
     setStatusBar(m_statusBar);
     m_statusBar->SetPaneText(CProgressStatusBar::kMessagePane,
                              QString::fromUtf8(strings::LoadString(strings::IdlePrompt)));
@@ -290,27 +291,11 @@ QList<CChildFrame*> CMainFrame::ChildFrames() const
     return frames;
 }
 
-// Shown over the message pane for a while, long enough to be read, not so long
-// that the pane's own texts stay hidden; a command's prompt ends it sooner.
-void CMainFrame::NoteSlowAdapter(int portIndex)
-{
-    constexpr int kShownMs = 60000;
-    if (const std::optional<int> latency = m_slowAdapters.Take(ResolvePortDevice(portIndex)))
-        m_statusBar->showMessage(messagebox::Text(strings::SlowUsbAdapter).arg(*latency), kShownMs);
-}
-
 void CMainFrame::ShowProgress() { m_statusBar->PlaceProgress(CProgressStatusBar::kMessagePane); }
 
 void CMainFrame::HideProgress() { m_statusBar->PlaceProgress(1); }
 
 void CMainFrame::SetProgress(int position) { m_statusBar->SetProgressPosition(position); }
-
-void CMainFrame::ShowMessagePane(const QString& text, bool urgent)
-{
-    if (urgent)
-        m_statusBar->clearMessage();
-    m_statusBar->SetPaneText(CProgressStatusBar::kMessagePane, text);
-}
 
 void CMainFrame::ShowRecentFiles(const QStringList& paths)
 {
@@ -447,7 +432,7 @@ void CMainFrame::ShowTrafficWindow()
 void CMainFrame::ShowLineWindow()
 {
     if (!m_lineWindow) {
-        m_lineWindow = CreateLineWindow(this, *m_documents);
+        m_lineWindow = CreateLineWindow(this, {*m_documents, m_lineUse, m_settings});
         if (!m_lineWindow)
             return;
     }

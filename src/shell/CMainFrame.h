@@ -5,12 +5,10 @@
 #include <QPointer>
 #include <functional>
 
-#include "serial/device/SlowAdapterNotice.h"
 #include "shell/CommSettings.h"
 #include "shell/FrameDocuments.h"
-#include "shell/FrameHost.h"
+#include "shell/FrameServices.h"
 #include "shell/LineUse.h"
-#include "shell/MonitorHost.h"
 
 class CChildFrame;
 class CProgressStatusBar;
@@ -26,8 +24,9 @@ class TrafficWindow;
 // The application's main window: menus, tool bar, status bar with its progress
 // bar, the area holding the documents' frames and the communication settings.
 // It owns the line's record of its users; its commands follow that record's
-// changes, the frames' and the focused edit field's, never a timer.
-class CMainFrame : public QMainWindow, public FrameHost, public MonitorHost {
+// changes, the frames' and the focused edit field's, never a timer. The frames,
+// monitoring and the line window get only the parts of it they use.
+class CMainFrame : public QMainWindow {
     Q_OBJECT
 public:
     explicit CMainFrame(QWidget* parent = nullptr);
@@ -41,29 +40,25 @@ public:
     const QList<QMenu*>& NoDocumentMenus() const { return m_noDocumentMenus; }
     const QList<QMenu*>& DocumentMenus() const { return m_documentMenus; }
 
-    CommSettings& Settings() override { return m_settings; }
-    LineUse& LineUsers() override { return m_lineUse; }
+    CommSettings& Settings() { return m_settings; }
+    LineUse& LineUsers() { return m_lineUse; }
+    // What a new document's frame is given of this window.
+    const FrameServices& ServicesForFrames() const { return m_frameServices; }
 
     // --- documents' frames ---
     void AddChildFrame(CChildFrame* frame);
     CChildFrame* ActiveChildFrame() const;
-    QList<CChildFrame*> ChildFrames() const override;
+    QList<CChildFrame*> ChildFrames() const;
     // Each frame of the run gets the next number; numbers are never reused.
     int NextFrameNumber() { return ++m_frameCounter; }
 
-    // --- progress and messages in the status bar ---
-    void ShowProgress() override;
-    void HideProgress() override;
-    void SetProgress(int position) override;
-    void ShowMessagePane(const QString& text, bool urgent = false) override;
-    QWidget* DialogParent() override { return this; }
-
-    // Tells in the status bar, once per device and run, that the USB adapter
-    // of the port holds back every reply.
-    void NoteSlowAdapter(int portIndex) override;
+    // --- progress in the status bar ---
+    void ShowProgress();
+    void HideProgress();
+    void SetProgress(int position);
 
     // True while monitor processing reads the meters.
-    bool IsMonitoring() const { return m_lineUse.IsMonitoring(); }
+    bool IsMonitoring() const { return m_lineUse.MonitorRunning(); }
     MonitorController* MonitorProcessing() const { return m_monitor; }
     // An operation of some document, monitoring or the line window's work holds the serial port.
     bool IsPortInUse() const { return m_lineUse.InUse(); }
@@ -115,7 +110,7 @@ private:
     QMenu* MakeMenu(const char* title, const QList<int>& commandIds);
 
     QMdiArea* m_mdiArea;
-    CProgressStatusBar* m_statusBar = nullptr;
+    CProgressStatusBar* m_statusBar;
     QToolBar* m_toolBar = nullptr;
     QHash<int, QAction*> m_actions;
     QList<QAction*> m_recentFileActions;
@@ -127,7 +122,8 @@ private:
 
     CommSettings m_settings;
     LineUse m_lineUse;
-    SlowAdapterNotice m_slowAdapters;
+    FrameServices m_frameServices;
+    MonitorServices m_monitorServices;
     int m_frameCounter = 0;
     MonitorController* m_monitor;
     TrafficWindow* m_trafficWindow = nullptr;

@@ -6,6 +6,10 @@
 #include <QProgressBar>
 #include <QToolTip>
 #include <algorithm>
+#include <optional>
+
+#include "resources/StringTable.h"
+#include "shell/MessageBoxes.h"
 
 namespace {
 
@@ -93,4 +97,13 @@ void CProgressStatusBar::FitProgressToPane()
 {
     if (m_nPane >= 0 && m_nPane < m_panes.size())
         m_progress->setGeometry(m_panes[m_nPane]->geometry());
+}
+
+// Shown over the message pane for a while, long enough to be read, not so long
+// that the pane's own texts stay hidden; a command's prompt ends it sooner.
+void CProgressStatusBar::NoteSlowAdapter(const std::string& device)
+{
+    constexpr int kShownMs = 60000;
+    if (const std::optional<int> latency = m_slowAdapters.Take(device))
+        showMessage(messagebox::Text(strings::SlowUsbAdapter).arg(*latency), kShownMs);
 }

@@ -2,6 +2,9 @@
 #include <QStatusBar>
 #include <QVector>
 #include <functional>
+#include <string>
+
+#include "serial/device/SlowAdapterNotice.h"
 
 class QLabel;
 class QProgressBar;
@@ -23,6 +26,9 @@ public:
     void SetProgressPosition(int position);
 
     void SetPaneText(int pane, const QString& text);
+    // Tells over the message pane, once per device and run, that the USB
+    // adapter of the device holds back every reply.
+    void NoteSlowAdapter(const std::string& device);
     QString PaneText(int pane) const;
     int PaneCount() const { return static_cast<int>(m_panes.size()); }
 
@@ -44,4 +50,5 @@ private:
     QProgressBar* m_progress;
     int m_nPane = -1;
     std::function<QString()> m_toolTipSource;
+    SlowAdapterNotice m_slowAdapters;
 };

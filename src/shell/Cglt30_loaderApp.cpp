@@ -17,11 +17,11 @@
 #include "document/DocumentFile.h"
 #include "resources/StringTable.h"
 #include "shell/CAboutDlg.h"
-#include "shell/CorePaths.h"
 #include "shell/CChildFrame.h"
 #include "shell/CMainFrame.h"
 #include "shell/CommSettings.h"
 #include "shell/CommandIds.h"
+#include "shell/CorePaths.h"
 #include "shell/Machine_Set.h"
 #include "shell/MessageBoxes.h"
 #include "shell/PortDevices.h"
@@ -145,9 +145,8 @@ void Cglt30_loaderApp::ConnectCommands()
     connect(frame->Action(AppAbout), &QAction::triggered, this, &Cglt30_loaderApp::OnAppAbout);
     connect(frame, &CMainFrame::RecentFileChosen, this, &Cglt30_loaderApp::OpenDocumentFile);
     // A meter of the line gets the document New would give it, named after its address.
-    frame->SetDocumentMaker([this](int address) {
-        return CreateDocument(Machine_Set::ProposedName(address), QString::number(address));
-    });
+    frame->SetDocumentMaker(
+        [this](int address) { return CreateDocument(Machine_Set::ProposedName(address), QString::number(address)); });
     // A start from now on becomes the new instance instead of handing its file to this ending one.
     connect(frame, &CMainFrame::Ending, this, [this] {
         if (m_instance)
@@ -175,7 +174,8 @@ CChildFrame* Cglt30_loaderApp::CreateDocument(const QString& deviceName, const Q
 {
     ++m_untitledCount;
     auto document = std::make_unique<Cglt30_loaderDoc>(deviceName.toStdString(), addressText.toStdString());
-    auto* frame = new CChildFrame(*m_mainFrame, m_mainFrame->NextFrameNumber(), std::move(document));
+    auto* frame =
+        new CChildFrame(m_mainFrame->ServicesForFrames(), m_mainFrame->NextFrameNumber(), std::move(document));
     m_mainFrame->AddChildFrame(frame);
     TitleWithDeviceName(frame);
     return frame;
@@ -209,7 +209,8 @@ CChildFrame* Cglt30_loaderApp::OpenDocumentFile(const QString& path)
         ShowFailure(FileFailure(strings::OpenFileFailed, absolute, error));
         return nullptr;
     }
-    auto* frame = new CChildFrame(*m_mainFrame, m_mainFrame->NextFrameNumber(), std::move(document));
+    auto* frame =
+        new CChildFrame(m_mainFrame->ServicesForFrames(), m_mainFrame->NextFrameNumber(), std::move(document));
     frame->SetFilePath(absolute);
     m_mainFrame->AddChildFrame(frame);
     TitleWithDeviceName(frame);

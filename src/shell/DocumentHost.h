@@ -6,19 +6,14 @@
 #include "serial/protocol/TransferStatus.h"
 
 class Cglt30_loaderDoc;
-class CommSettings;
-class LineUse;
 
-// What the line window needs of the documents' window: the settings its jobs
-// start with, who uses the line, the open documents' titles, and a document
-// made and read for a meter of the line.
+// What the line window needs of the documents' window: the open documents'
+// titles, and a document made and read for a meter of the line.
 class DocumentHost : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
 
-    virtual const CommSettings& Settings() const = 0;
-    virtual LineUse& LineUsers() = 0;
     // The title of the open document for the address; empty when none is open.
     virtual QString DocumentTitle(int address) const = 0;
     // Makes a document for the address, as File > New makes it, and reads the

@@ -6,10 +6,9 @@
 #include "shell/CChildFrame.h"
 #include "shell/LineUse.h"
 
-FrameDocuments::FrameDocuments(Frames frames, CommSettings& settings, LineUse& lineUse, QObject* parent)
-    : DocumentHost(parent), m_frames(std::move(frames)), m_settings(settings), m_lineUse(lineUse)
-{
-}
+FrameDocuments::FrameDocuments(Frames frames, const LineUse& lineUse, QObject* parent)
+    : DocumentHost(parent), m_frames(std::move(frames)), m_lineUse(lineUse)
+{}
 
 QString FrameDocuments::DocumentTitle(int address) const
 {
@@ -22,7 +21,7 @@ QString FrameDocuments::DocumentTitle(int address) const
 // The documents of a monitoring run stay as they are until it ends.
 bool FrameDocuments::OpenAndRead(int address, ReadEnded ended)
 {
-    if (!m_makeDocument || m_lineUse.IsMonitoring())
+    if (!m_makeDocument || m_lineUse.MonitorRunning())
         return false;
     CChildFrame* frame = m_makeDocument(address);
     if (!frame)

@@ -4,12 +4,12 @@
 #include "shell/DocumentHost.h"
 
 class CChildFrame;
-class CommSettings;
+class LineUse;
 template <typename T>
 class QList;
 
 // The documents' window as the line window sees it: its frames, what makes a
-// new document, the settings and the line's record of its users.
+// new document, and whether monitoring keeps the documents as they are.
 class FrameDocuments : public DocumentHost {
     Q_OBJECT
 public:
@@ -17,17 +17,14 @@ public:
     // A new document for a meter of the line, as File > New makes it; nullptr when none could be made.
     using DocumentMaker = std::function<CChildFrame*(int address)>;
 
-    FrameDocuments(Frames frames, CommSettings& settings, LineUse& lineUse, QObject* parent);
+    FrameDocuments(Frames frames, const LineUse& lineUse, QObject* parent);
     void SetDocumentMaker(DocumentMaker maker) { m_makeDocument = std::move(maker); }
 
-    const CommSettings& Settings() const override { return m_settings; }
-    LineUse& LineUsers() override { return m_lineUse; }
     QString DocumentTitle(int address) const override;
     bool OpenAndRead(int address, ReadEnded ended) override;
 
 private:
     Frames m_frames;
-    CommSettings& m_settings;
-    LineUse& m_lineUse;
+    const LineUse& m_lineUse;
     DocumentMaker m_makeDocument;
 };

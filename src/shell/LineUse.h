@@ -22,7 +22,7 @@ public:
     bool OperationsOrMonitor() const { return !m_operations.isEmpty() || m_monitor != Monitor::Off; }
     bool IsOperationRunning(const QObject* frame) const { return m_operations.contains(frame); }
     bool AnyOperationRunning() const { return !m_operations.isEmpty(); }
-    bool IsMonitoring() const { return m_monitor == Monitor::Running; }
+    bool MonitorRunning() const { return m_monitor == Monitor::Running; }
     bool IsMonitorWindingDown() const { return m_monitor == Monitor::WindingDown; }
     bool IsLineJobWorking() const { return m_lineJob; }
 

@@ -12,7 +12,7 @@ LineWindowCreator& Creator()
 
 void RegisterLineWindow(LineWindowCreator creator) { Creator() = std::move(creator); }
 
-LineWindowBase* CreateLineWindow(QWidget* parent, DocumentHost& documents)
+LineWindowBase* CreateLineWindow(QWidget* parent, const LineWindowParts& parts)
 {
-    return Creator() ? Creator()(parent, documents) : nullptr;
+    return Creator() ? Creator()(parent, parts) : nullptr;
 }

@@ -2,12 +2,14 @@
 #include <QDialog>
 #include <functional>
 
+class CommSettings;
 class DocumentHost;
+class LineUse;
 
 // The window for the whole line, owned by the main frame. It lives in the line
 // library above the shell; the frame reaches it through here, and it reaches
 // the documents through a DocumentHost. Its jobs are told to the line's record
-// of its users.
+// of its users, and start with the communication settings.
 class LineWindowBase : public QDialog {
     Q_OBJECT
 public:
@@ -18,6 +20,11 @@ public:
 };
 
 // The line library registers the window at start-up; without it the command shows nothing.
-using LineWindowCreator = std::function<LineWindowBase*(QWidget* parent, DocumentHost& documents)>;
+struct LineWindowParts {
+    DocumentHost& documents;
+    LineUse& lineUse;
+    const CommSettings& settings;
+};
+using LineWindowCreator = std::function<LineWindowBase*(QWidget* parent, const LineWindowParts& parts)>;
 void RegisterLineWindow(LineWindowCreator creator);
-LineWindowBase* CreateLineWindow(QWidget* parent, DocumentHost& documents);
+LineWindowBase* CreateLineWindow(QWidget* parent, const LineWindowParts& parts);

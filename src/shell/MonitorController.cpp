@@ -1,17 +1,18 @@
 #include "shell/MonitorController.h"
 
-
 #include "document/Cglt30_loaderDoc.h"
 #include "monitor/MonitorLoop.h"
 #include "resources/StringTable.h"
+#include "serial/transport/PortNaming.h"
 #include "shell/CChildFrame.h"
-#include "shell/CorePaths.h"
 #include "shell/CGlt30FormView.h"
+#include "shell/CProgressStatusBar.h"
 #include "shell/CommSettings.h"
+#include "shell/CorePaths.h"
+#include "shell/FrameServices.h"
 #include "shell/LineUse.h"
 #include "shell/MessageBoxes.h"
 #include "shell/MonitorDisplay.h"
-#include "shell/MonitorHost.h"
 #include "shell/TrendWindow.h"
 
 namespace {
@@ -31,7 +32,8 @@ MonitorDisplay* DisplayOf(const CChildFrame* frame) { return dynamic_cast<Monito
 
 }  // namespace
 
-MonitorController::MonitorController(MonitorHost& host, QObject* parent) : QObject(parent), m_host(host)
+MonitorController::MonitorController(const MonitorServices& services, QObject* parent)
+    : QObject(parent), m_services(services)
 {
     m_monitorTimer.setParent(this);
     m_monitorTimer.setObjectName(QStringLiteral("monitorTimer"));
@@ -52,16 +54,16 @@ MonitorController::~MonitorController()
 void MonitorController::SetState(State state)
 {
     m_state = state;
-    m_host.LineUsers().SetMonitor(IsMonitoring()    ? LineUse::Monitor::Running
-                                  : IsWindingDown() ? LineUse::Monitor::WindingDown
-                                                    : LineUse::Monitor::Off);
+    m_services.lineUse.SetMonitor(IsMonitoring()        ? LineUse::Monitor::Running
+                                      : IsWindingDown() ? LineUse::Monitor::WindingDown
+                                                        : LineUse::Monitor::Off);
 }
 
 void MonitorController::OnMonitor()
 {
     const QString caption = messagebox::Text(strings::MonitorTitle);
     const int question = IsMonitoring() ? strings::MonitorEndQuestion : strings::MonitorStartQuestion;
-    if (!messagebox::Show(m_host.DialogParent(), messagebox::Text(question), caption, messagebox::Kind::Question))
+    if (!messagebox::Show(m_services.dialogParent, messagebox::Text(question), caption, messagebox::Kind::Question))
         return;
     if (IsMonitoring())
         Stop();
@@ -71,23 +73,23 @@ void MonitorController::OnMonitor()
 
 void MonitorController::Start()
 {
-    const QList<CChildFrame*> frames = m_host.ChildFrames();
+    const QList<CChildFrame*> frames = m_services.frames();
     std::vector<Cglt30_loaderDoc*> documents;
     for (CChildFrame* frame : frames) {
         documents.push_back(frame->GetDocument());
         frame->SetCloseCommandEnabled(true);
     }
-    CommSettings& settings = m_host.Settings();
+    CommSettings& settings = m_services.settings;
     MonitorOptions options{settings.interval, settings.save, CorePath(settings.path)};
     if (!m_session.Start(documents, options, settings.PortSettings())) {
-        messagebox::Show(m_host.DialogParent(),
+        messagebox::Show(m_services.dialogParent,
                          messagebox::Text(strings::PortCannotOpen) + u'\n' +
                              QString::fromStdString(m_session.Line().OpenFailure()),
                          messagebox::Text(strings::AppTitle), messagebox::Kind::Warning);
         return;
     }
     settings.interval = options.interval;
-    m_host.NoteSlowAdapter(settings.port);
+    m_services.statusBar.NoteSlowAdapter(ResolvePortDevice(settings.port));
     const int run = ++m_run;
     SetState(State::Exchanging);
     for (CChildFrame* frame : frames) {
@@ -147,7 +149,7 @@ void MonitorController::Stop()
         m_session.Stop();
         SetState(State::Idle);
     }
-    for (CChildFrame* frame : m_host.ChildFrames()) {
+    for (CChildFrame* frame : m_services.frames()) {
         frame->SetCloseCommandEnabled(true);
         if (TrendWindow* trend = frame->TrendDialog()) {
             trend->hide();
@@ -158,7 +160,8 @@ void MonitorController::Stop()
             display->SetMonitoringState(false);
         }
     }
-    m_host.ShowMessagePane(QString::fromUtf8(strings::LoadString(strings::IdlePrompt)));
+    m_services.statusBar.SetPaneText(CProgressStatusBar::kMessagePane,
+                                     QString::fromUtf8(strings::LoadString(strings::IdlePrompt)));
 }
 
 void MonitorController::StopAndWait()
@@ -213,8 +216,9 @@ void MonitorController::ShowReading(const DocumentReading& reading)
             window->AddReading(trend);
         frame->SetCloseCommandEnabled(false);
         // A file that fails to save outranks a passing note over the pane.
-        m_host.ShowMessagePane(PaneText(reading.saving), reading.saving == DocumentReading::Saving::Unsaved ||
-                                                             reading.saving == DocumentReading::Saving::Unwritten);
+        if (reading.saving == DocumentReading::Saving::Unsaved || reading.saving == DocumentReading::Saving::Unwritten)
+            m_services.statusBar.clearMessage();
+        m_services.statusBar.SetPaneText(CProgressStatusBar::kMessagePane, PaneText(reading.saving));
         if (MonitorDisplay* display = DisplayOf(frame))
             display->ShowReading(reading.texts, caption);
     }
@@ -223,7 +227,7 @@ void MonitorController::ShowReading(const DocumentReading& reading)
 QList<CChildFrame*> MonitorController::FramesOf(const Cglt30_loaderDoc* document) const
 {
     QList<CChildFrame*> frames;
-    for (CChildFrame* frame : m_host.ChildFrames()) {
+    for (CChildFrame* frame : m_services.frames()) {
         if (frame->GetDocument() == document)
             frames.append(frame);
     }

@@ -8,7 +8,7 @@
 #include "operations/StepRequest.h"
 
 class CChildFrame;
-class MonitorHost;
+struct MonitorServices;
 
 // The main frame's monitor processing: reads the live values of every open
 // document's meter, one meter per tick, and hands each reading to the
@@ -20,7 +20,7 @@ class MonitorHost;
 class MonitorController : public QObject {
     Q_OBJECT
 public:
-    MonitorController(MonitorHost& host, QObject* parent);
+    MonitorController(const MonitorServices& services, QObject* parent);
     ~MonitorController() override;
 
     bool IsMonitoring() const { return m_state == State::Exchanging || m_state == State::Waiting; }
@@ -59,7 +59,7 @@ private:
     void ShowReading(const DocumentReading& reading);
     QList<CChildFrame*> FramesOf(const Cglt30_loaderDoc* document) const;
 
-    MonitorHost& m_host;
+    const MonitorServices& m_services;  // the main window's, which outlive it
     MonitorSession m_session;
     QTimer m_monitorTimer;
     State m_state = State::Idle;

@@ -16,7 +16,6 @@
 
 #include "document/AllowedValues.h"
 #include "document/Cglt30_loaderDoc.h"
-#include "shell/CChildFrame.h"
 #include "shell/TrendWindow.h"
 #include "views/FixedFont.h"
 #include "views/RawValueEdit.h"
@@ -372,14 +371,12 @@ void CMonitorView::OnCoefficientLeft()
 
 void CMonitorView::OnGraphClicked()
 {
-    const CChildFrame* frame = CChildFrame::Containing(this);
-    TrendWindow* trend = frame ? frame->TrendDialog() : nullptr;
-    if (!trend)
+    if (!m_trend)
         return;
-    if (trend->isVisible()) {
-        trend->hide();
+    if (m_trend->isVisible()) {
+        m_trend->hide();
         return;
     }
-    trend->show();
-    trend->raise();
+    m_trend->show();
+    m_trend->raise();
 }

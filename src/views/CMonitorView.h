@@ -34,6 +34,7 @@ public:
     // A coefficient in error is never stored: the document keeps its own.
     void StoreToDocument() override;
 
+    void SetTrendWindow(TrendWindow* window) override { m_trend = window; }
     void ShowReading(const MonitorTexts& texts, const QString& caption) override;
     void SetMonitoringState(bool running) override;
     void ClearReading() override;
@@ -56,4 +57,5 @@ private:
     RawValueEdit* m_coefficient = nullptr;
     QPushButton* m_graph = nullptr;
     bool m_monitoring = false;  // as monitor processing last told
+    TrendWindow* m_trend = nullptr;
 };

@@ -178,7 +178,6 @@ void LineWindow::BuildTable()
     m_table->verticalHeader()->hide();
     m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 4);
     // Every value shows whole: the columns grow with what they hold.
-    m_table->horizontalHeader()->setStretchLastSection(true);
     m_columns = std::make_unique<ColumnFitting>(m_table);
 }
 

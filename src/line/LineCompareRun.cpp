@@ -4,6 +4,8 @@
 #include "line/LineJob.h"
 #include "line/MeterResultText.h"
 #include "operations/Workers.h"
+#include "resources/StringTable.h"
+#include "shell/MessageBoxes.h"
 
 namespace {
 
@@ -12,7 +14,7 @@ QString DifferenceLines(const std::vector<SettingDifference>& differences)
 {
     QStringList lines;
     for (const SettingDifference& difference : differences)
-        lines.append(QString::fromUtf8("%1  ファイル: %2  計器: %3")
+        lines.append(messagebox::Text(strings::LineDifference)
                          .arg(QString::fromStdString(difference.name), QString::fromStdString(difference.left),
                               QString::fromStdString(difference.right)));
     return lines.join(u'\n');
@@ -46,12 +48,12 @@ void LineCompareRun::CompareEach(const PortSettingIndices& port, const QList<int
         const TransferStatus status = ReadWorker(meter);
         if (status == transfer::kStopped)
             return;  // a Read cut short tells nothing of the meter
-        QString result = QString::fromUtf8("読めませんでした");
+        QString result = messagebox::Text(strings::LineUnread);
         QString details = MeterResultText(status, meter);
         if (status == transfer::kSuccess) {
             const std::vector<SettingDifference> differences = SettingDifferences(*m_file, meter);
-            result = differences.empty() ? QString::fromUtf8("一致")
-                                         : QString::fromUtf8("%1 件の相違").arg(differences.size());
+            result = differences.empty() ? messagebox::Text(strings::LineSame)
+                                         : messagebox::Text(strings::LineDiffering).arg(differences.size());
             details = DifferenceLines(differences);
         }
         post([this, address, result, details] { emit MeterCompared(address, result, details); });

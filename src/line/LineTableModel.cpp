@@ -5,16 +5,21 @@
 #include <algorithm>
 #include <iterator>
 
+#include "resources/StringTable.h"
+#include "shell/MessageBoxes.h"
+
 namespace {
 
 QString Title(int column)
 {
-    static const char* const titles[] = {"アドレス",    "状態",         "応答",         "ドキュメント", "進行",
-                                         "結果",        "積算電力",     "有効電力[kW]", "Ｒ相電流[A]",  "Ｓ相電流[A]",
-                                         "Ｔ相電流[A]", "Ｒ相電圧[V]",  "Ｓ相電圧[V]",  "Ｔ相電圧[V]",  "力率",
-                                         "周波数[Hz]",  "最終読み取り", "失敗回数"};
+    using namespace strings;
+    static const int titles[] = {LineAddressColumn,  LineStateColumn,    LineAnswerColumn,      LineDocumentColumn,
+                                 LineProgressColumn, LineResultColumn,   LineEnergyColumn,      LinePowerColumn,
+                                 LineCurrentRColumn, LineCurrentSColumn, LineCurrentTColumn,    LineVoltageRColumn,
+                                 LineVoltageSColumn, LineVoltageTColumn, LinePowerFactorColumn, LineFrequencyColumn,
+                                 LineLastReadColumn, LineFailuresColumn};
     static_assert(std::size(titles) == LineTableModel::ColumnCount);
-    return QString::fromUtf8(titles[column]);
+    return messagebox::Text(titles[column]);
 }
 
 // The status word as the meter holds it; other answers carry none.
@@ -31,12 +36,12 @@ QString AnswerText(const LineScan::Answer& answer)
     using Kind = LineScan::Answer::Kind;
     QString text;
     switch (answer.kind) {
-    case Kind::Status: text = QString::fromUtf8("状態語"); break;
-    case Kind::Logging: text = QString::fromUtf8("状態語 (ロギング中)"); break;
-    case Kind::Exception: text = QString::fromUtf8("異常応答 (%1)").arg(answer.code); break;
-    case Kind::Unusable: text = QString::fromUtf8("使えない応答"); break;
+    case Kind::Status: text = messagebox::Text(strings::LineAnswerStatus); break;
+    case Kind::Logging: text = messagebox::Text(strings::LineAnswerLogging); break;
+    case Kind::Exception: text = messagebox::Text(strings::LineAnswerException).arg(answer.code); break;
+    case Kind::Unusable: text = messagebox::Text(strings::LineAnswerUnusable); break;
     }
-    return answer.late ? text + QString::fromUtf8(" (遅れて応答)") : text;
+    return answer.late ? text + messagebox::Text(strings::LineAnswerLate) : text;
 }
 
 // A field with a separator, a quote or a line break goes in quotes, its quotes doubled.

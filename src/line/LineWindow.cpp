@@ -45,9 +45,15 @@ constexpr int kLongestProbeMs = 200;  // the time-out of every exchange
 constexpr int kProgressPeriodMs = 100;
 const QSize kInitialSize(760, 520);
 
-QString Caption() { return QString::fromUtf8("ライン"); }
+QString Caption() { return messagebox::Text(strings::LineCaption); }
 
-QString FoundText(int count) { return QString::fromUtf8("%1 台見つかりました").arg(count); }
+QString FoundText(int count) { return messagebox::Text(strings::LineFound).arg(count); }
+
+// The open dialogs' choice of files: settings files, or any.
+QString SettingsFileFilter()
+{
+    return messagebox::Text(strings::LineSettingsFileFilter) + ";;" + messagebox::Text(strings::AllFilesFilter);
+}
 
 }  // namespace
 
@@ -70,7 +76,7 @@ LineWindow::LineWindow(QWidget* parent, const LineWindowParts& parts)
     m_details = new QPlainTextEdit;
     m_details->setReadOnly(true);
     m_details->setLineWrapMode(QPlainTextEdit::NoWrap);
-    m_details->setPlaceholderText(QString::fromUtf8("比較の相違や失敗の原因は、行を選ぶとここに表示されます"));
+    m_details->setPlaceholderText(messagebox::Text(strings::LineDetailsPlaceholder));
     auto* panes = new QSplitter(Qt::Vertical);
     panes->addWidget(m_table);
     panes->addWidget(m_details);
@@ -90,7 +96,7 @@ LineWindow::LineWindow(QWidget* parent, const LineWindowParts& parts)
     });
     connect(m_writeRun, &LineWriteRun::Ended, this, &LineWindow::OnWriteEnded);
     connect(m_compareRun, &LineCompareRun::Reading, this,
-            [this](int address) { m_meters->SetProgress(address, QString::fromUtf8("読み込み中")); });
+            [this](int address) { m_meters->SetProgress(address, messagebox::Text(strings::LineReading)); });
     connect(m_compareRun, &LineCompareRun::MeterCompared, this, &LineWindow::OnMeterCompared);
     connect(m_compareRun, &LineCompareRun::Ended, this, &LineWindow::OnCompareEnded);
     connect(m_table->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -122,19 +128,19 @@ QLayout* LineWindow::BuildScanRow()
     m_last = spinBox(1, kHighestAddress, kDefaultLast);
     m_probeTime = spinBox(1, kLongestProbeMs, kLongestProbeMs);
     m_probeTime->setSuffix(QStringLiteral(" ms"));
-    m_scan = new QPushButton(QString::fromUtf8("スキャン"));
-    m_stop = new QPushButton(QString::fromUtf8("停止"));
+    m_scan = new QPushButton(messagebox::Text(strings::LineScan));
+    m_stop = new QPushButton(messagebox::Text(strings::LineStop));
     connect(m_first, &QSpinBox::valueChanged, m_last, &QSpinBox::setMinimum);
     connect(m_scan, &QPushButton::clicked, this, &LineWindow::StartScan);
     connect(m_stop, &QPushButton::clicked, this, &LineWindow::StopWork);
 
     auto* row = new QHBoxLayout;
-    row->addWidget(new QLabel(QString::fromUtf8("通信アドレス")));
+    row->addWidget(new QLabel(messagebox::Text(strings::CommAddressLabel)));
     row->addWidget(m_first);
-    row->addWidget(new QLabel(QString::fromUtf8("～")));
+    row->addWidget(new QLabel(messagebox::Text(strings::LineAddressRange)));
     row->addWidget(m_last);
     row->addSpacing(12);
-    row->addWidget(new QLabel(QString::fromUtf8("応答待ち")));
+    row->addWidget(new QLabel(messagebox::Text(strings::LineProbeTime)));
     row->addWidget(m_probeTime);
     row->addSpacing(12);
     row->addWidget(m_scan);
@@ -145,15 +151,15 @@ QLayout* LineWindow::BuildScanRow()
 
 QLayout* LineWindow::BuildJobRow()
 {
-    m_open = new QPushButton(QString::fromUtf8("開く"));
-    m_open->setToolTip(QString::fromUtf8("選択した計器ごとにドキュメントを開いて読み込みます"));
-    m_write = new QPushButton(QString::fromUtf8("ファイルを書き込む..."));
-    m_write->setToolTip(QString::fromUtf8("設定ファイルを選択した計器すべてに同時に書き込みます"));
-    m_compare = new QPushButton(QString::fromUtf8("ファイルと比較..."));
-    m_compare->setToolTip(QString::fromUtf8("選択した計器を一台ずつ読み込み、設定ファイルと比較します"));
+    m_open = new QPushButton(messagebox::Text(strings::LineOpen));
+    m_open->setToolTip(messagebox::Text(strings::LineOpenTip));
+    m_write = new QPushButton(messagebox::Text(strings::LineWrite));
+    m_write->setToolTip(messagebox::Text(strings::LineWriteTip));
+    m_compare = new QPushButton(messagebox::Text(strings::LineCompare));
+    m_compare->setToolTip(messagebox::Text(strings::LineCompareTip));
     m_monitor = new QPushButton(messagebox::Text(strings::MonitorStart));
-    m_monitor->setToolTip(QString::fromUtf8("選択した計器の計測値を読み続けて表に表示します"));
-    m_csv = new QPushButton(QString::fromUtf8("CSV に保存..."));
+    m_monitor->setToolTip(messagebox::Text(strings::LineMonitorTip));
+    m_csv = new QPushButton(messagebox::Text(strings::LineSaveCsv));
     connect(m_monitor, &QPushButton::clicked, this, &LineWindow::ToggleMonitoring);
     connect(m_open, &QPushButton::clicked, this, &LineWindow::OpenDocuments);
     connect(m_write, &QPushButton::clicked, this, &LineWindow::OnWriteChosen);
@@ -230,7 +236,7 @@ void LineWindow::StartScan()
 void LineWindow::OnProbing(int address)
 {
     m_progress->setValue(address);
-    m_progressText->setText(QString::fromUtf8("アドレス %1 を調べています  %2")
+    m_progressText->setText(messagebox::Text(strings::LineProbing)
                                 .arg(address)
                                 .arg(FoundText(static_cast<int>(m_meters->Meters().size()))));
 }
@@ -238,8 +244,7 @@ void LineWindow::OnProbing(int address)
 void LineWindow::OnScanEnded(const QString& failure)
 {
     m_progress->setValue(m_progress->maximum());
-    const QString end =
-        m_scanStopped ? QString::fromUtf8("スキャンを停止しました  ") : QString::fromUtf8("スキャン終了  ");
+    const QString end = messagebox::Text(m_scanStopped ? strings::LineScanStopped : strings::LineScanEnded);
     m_progressText->setText(failure.isEmpty() ? end + FoundText(static_cast<int>(m_meters->Meters().size()))
                                               : QString());
     SetJob(Job::None);
@@ -271,13 +276,13 @@ void LineWindow::OpenNextDocument()
         });
     if (!started)
         return StopWork();
-    m_meters->SetProgress(address, QString::fromUtf8("読み込み中"));
+    m_meters->SetProgress(address, messagebox::Text(strings::LineReading));
 }
 
 void LineWindow::OnWriteChosen()
 {
-    const QString path = QFileDialog::getOpenFileName(this, QString::fromUtf8("ファイルを書き込む"), QString(),
-                                                      QString::fromUtf8("設定ファイル (*.lod);;すべてのファイル (*)"));
+    const QString path =
+        QFileDialog::getOpenFileName(this, messagebox::Text(strings::LineWriteTitle), QString(), SettingsFileFilter());
     if (!path.isEmpty())
         WriteFileToSelection(path);
 }
@@ -292,9 +297,8 @@ bool LineWindow::WriteFileToSelection(const QString& path)
     std::unique_ptr<Cglt30_loaderDoc> settings = LoadSettingsFile(path);
     if (!settings || RefuseFieldsOutOfRange(this, *settings))
         return false;
-    const QString question = QString::fromUtf8("選択した %1 台の計器に設定ファイルを書き込みますか？\n%2")
-                                 .arg(addresses.size())
-                                 .arg(QDir::toNativeSeparators(path));
+    const QString question =
+        messagebox::Text(strings::LineWriteQuestion).arg(addresses.size()).arg(QDir::toNativeSeparators(path));
     if (!messagebox::Show(this, question, messagebox::Text(strings::WriteTitle), messagebox::Kind::Question))
         return false;
     settings->PortSettings = m_settings.PortSettings();
@@ -328,9 +332,9 @@ void LineWindow::FollowWriteProgress()
             m_meters->SetProgress(addresses[index], QStringLiteral("%1 %").arg(percent));
     }
     m_progress->setValue(addresses.isEmpty() ? 0 : percents / static_cast<int>(addresses.size()));
-    QString text = QString::fromUtf8("書き込み中  %1 台中 %2 台終了").arg(addresses.size()).arg(ended);
+    QString text = messagebox::Text(strings::LineWriting).arg(addresses.size()).arg(ended);
     if (const auto end = m_writeRun->EstimatedEnd())
-        text += QString::fromUtf8("  終了予定 %1")
+        text += messagebox::Text(strings::LineWriteEndsAt)
                     .arg(QDateTime::fromSecsSinceEpoch(std::chrono::system_clock::to_time_t(*end)).toString("HH:mm"));
     m_progressText->setText(text);
 }
@@ -339,11 +343,12 @@ void LineWindow::OnWriteEnded()
 {
     m_progressTimer.stop();
     const auto& meters = m_meters->Meters();
-    const auto succeeded = std::count_if(
-        meters.begin(), meters.end(), [](const LineMeter& meter) { return meter.result == QString::fromUtf8("成功"); });
+    const auto succeeded = std::count_if(meters.begin(), meters.end(), [](const LineMeter& meter) {
+        return meter.result == messagebox::Text(strings::LineSucceeded);
+    });
     m_progress->setValue(m_progress->maximum());
     m_progressText->setText(
-        QString::fromUtf8("書き込み終了  %1 台中 %2 台成功").arg(m_writeRun->Addresses().size()).arg(succeeded));
+        messagebox::Text(strings::LineWriteEnded).arg(m_writeRun->Addresses().size()).arg(succeeded));
     SetJob(Job::None);
 }
 
@@ -359,8 +364,8 @@ std::unique_ptr<Cglt30_loaderDoc> LineWindow::LoadSettingsFile(const QString& pa
 
 void LineWindow::OnCompareChosen()
 {
-    const QString path = QFileDialog::getOpenFileName(this, QString::fromUtf8("ファイルと比較"), QString(),
-                                                      QString::fromUtf8("設定ファイル (*.lod);;すべてのファイル (*)"));
+    const QString path = QFileDialog::getOpenFileName(this, messagebox::Text(strings::LineCompareTitle), QString(),
+                                                      SettingsFileFilter());
     if (!path.isEmpty())
         CompareFileWithSelection(path);
 }
@@ -382,7 +387,7 @@ bool LineWindow::CompareFileWithSelection(const QString& path)
     m_compared = 0;
     m_progress->setRange(0, static_cast<int>(addresses.size()));
     m_progress->setValue(0);
-    m_progressText->setText(QString::fromUtf8("比較中  %1 台中 0 台終了").arg(addresses.size()));
+    m_progressText->setText(messagebox::Text(strings::LineComparing).arg(addresses.size()).arg(0));
     SetJob(Job::Compare);
     return true;
 }
@@ -393,7 +398,7 @@ void LineWindow::OnMeterCompared(int address, const QString& result, const QStri
     m_meters->SetResult(address, result);
     m_meters->SetDetails(address, details);
     m_progress->setValue(++m_compared);
-    m_progressText->setText(QString::fromUtf8("比較中  %1 台中 %2 台終了").arg(m_progress->maximum()).arg(m_compared));
+    m_progressText->setText(messagebox::Text(strings::LineComparing).arg(m_progress->maximum()).arg(m_compared));
 }
 
 void LineWindow::OnCompareEnded()
@@ -401,13 +406,14 @@ void LineWindow::OnCompareEnded()
     int same = 0;
     int differing = 0;
     int unread = 0;
+    // A differing meter's result ends as the text does after its count.
+    const QString differences = messagebox::Text(strings::LineDiffering).arg(QString());
     for (const LineMeter& meter : m_meters->Meters()) {
-        same += meter.result == QString::fromUtf8("一致");
-        differing += meter.result.endsWith(QString::fromUtf8("件の相違"));
-        unread += meter.result == QString::fromUtf8("読めませんでした");
+        same += meter.result == messagebox::Text(strings::LineSame);
+        differing += meter.result.endsWith(differences);
+        unread += meter.result == messagebox::Text(strings::LineUnread);
     }
-    m_progressText->setText(
-        QString::fromUtf8("比較終了  一致 %1 台、相違 %2 台、読めず %3 台").arg(same).arg(differing).arg(unread));
+    m_progressText->setText(messagebox::Text(strings::LineCompareEnded).arg(same).arg(differing).arg(unread));
     SetJob(Job::None);
 }
 
@@ -438,13 +444,13 @@ void LineWindow::ToggleMonitoring()
         ShowFailure(messagebox::Text(strings::EndedAbnormally));
         return;
     }
-    m_progressText->setText(QString::fromUtf8("モニタ中  %1 台").arg(addresses.size()));
+    m_progressText->setText(messagebox::Text(strings::LineMonitoring).arg(addresses.size()));
     SetJob(Job::Monitor);
 }
 
 void LineWindow::OnMonitoringEnded(const QString& failure)
 {
-    m_progressText->setText(QString::fromUtf8("モニタ終了"));
+    m_progressText->setText(messagebox::Text(strings::LineMonitoringEnded));
     SetJob(Job::None);
     if (!failure.isEmpty())
         ShowFailure(failure);
@@ -480,8 +486,9 @@ void LineWindow::OnSaveCsv()
 {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     const QString name = QStringLiteral("line_%1.csv").arg(QDateTime::currentDateTime().toString("yyyyMMdd_HHmmss"));
-    const QString path = QFileDialog::getSaveFileName(
-        this, QString::fromUtf8("CSV に保存"), QDir(folder).filePath(name), QString::fromUtf8("CSV ファイル (*.csv)"));
+    const QString path =
+        QFileDialog::getSaveFileName(this, messagebox::Text(strings::LineSaveCsvTitle), QDir(folder).filePath(name),
+                                     messagebox::Text(strings::CsvFilesFilter));
     if (!path.isEmpty())
         SaveCsvTo(path);
 }

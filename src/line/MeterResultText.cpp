@@ -2,11 +2,13 @@
 
 #include "operations/FailureCause.h"
 #include "operations/TransferStatusMessage.h"
+#include "resources/StringTable.h"
+#include "shell/MessageBoxes.h"
 
 QString MeterResultText(TransferStatus status, const Cglt30_loaderDoc& meter)
 {
     if (status == transfer::kSuccess)
-        return QString::fromUtf8("成功");
+        return messagebox::Text(strings::LineSucceeded);
     // The message is padded for its box.
     QString text = QString::fromStdString(TransferStatusMessage(status)).trimmed();
     if (const std::string cause = FailureCause(status, meter); !cause.empty())

@@ -1,7 +1,8 @@
 #pragma once
 
 // The application's texts, addressed by their resource ids. Every text the
-// user reads comes from here, exactly as it is to appear.
+// user reads comes from here, exactly as it is to appear. The ids are grouped
+// by window, and so are their texts (the *Texts.cpp beside this file).
 namespace strings {
 
 enum Id : int {
@@ -37,13 +38,35 @@ enum Id : int {
     EndedAbnormally = 170,
     MeterLogging = 171,
 
-    // Command prompts: status-bar text, a line break, tool-tip text.
+    // Command prompts, each under its command's id: status-bar text, a line
+    // break, tool-tip text (none for a command without a tool-bar button).
     WritePrompt = 32771,
     ReadPrompt = 32772,
     CommSettingsPrompt = 32773,
+    ManualPrompt = 32779,
     MonitorPrompt = 32791,
     AcquireLogsPrompt = 32796,
+    ViewTrafficPrompt = 32800,
+    LineWindowPrompt = 32801,
     IdlePrompt = 57345,
+    FileNewPrompt = 57600,
+    FileOpenPrompt = 57601,
+    FileClosePrompt = 57602,
+    FileSavePrompt = 57603,
+    FileSaveAsPrompt = 57604,
+    RecentFilePrompt = 57616,
+    EditCopyPrompt = 57634,
+    EditPastePrompt = 57637,
+    EditUndoPrompt = 57643,
+    WindowArrangePrompt = 57649,
+    WindowCascadePrompt = 57650,
+    WindowTilePrompt = 57651,
+    AppAboutPrompt = 57664,
+    AppExitPrompt = 57665,
+    NextPanePrompt = 57680,
+    PreviousPanePrompt = 57681,
+    ViewToolBarPrompt = 59392,
+    ViewStatusBarPrompt = 59393,
 
     // Shell failures that the framework would otherwise report in its own words.
     OpenFileFailed = 61700,
@@ -60,6 +83,173 @@ enum Id : int {
 
     // A USB adapter whose latency timer (%1 ms) slows every exchange.
     SlowUsbAdapter = 61720,
+
+    // The main frame: its menus, their commands ("\t" shortcut, "&" mnemonic), the tool bar.
+    FileMenu = 62000,
+    EditMenu = 62001,
+    CommMenu = 62002,
+    ViewMenu = 62003,
+    WindowMenu = 62004,
+    HelpMenu = 62005,
+    ToolBarTitle = 62006,
+    WriteMenuText = 62020,
+    ReadMenuText = 62021,
+    CommSettingsMenuText = 62022,
+    MonitorMenuText = 62023,
+    AcquireLogsMenuText = 62024,
+    LineWindowMenuText = 62025,
+    ManualMenuText = 62026,
+    FileNewMenuText = 62027,
+    FileOpenMenuText = 62028,
+    FileCloseMenuText = 62029,
+    FileSaveMenuText = 62030,
+    FileSaveAsMenuText = 62031,
+    RecentFileMenuText = 62032,
+    EditCopyMenuText = 62033,
+    EditPasteMenuText = 62034,
+    EditUndoMenuText = 62035,
+    WindowArrangeMenuText = 62036,
+    WindowCascadeMenuText = 62037,
+    WindowTileMenuText = 62038,
+    AppAboutMenuText = 62039,
+    AppExitMenuText = 62040,
+    ViewToolBarMenuText = 62041,
+    ViewStatusBarMenuText = 62042,
+    ViewTrafficMenuText = 62043,
+
+    // The shell's buttons, file dialogs and document windows.
+    OkButton = 62200,
+    CancelButton = 62201,
+    YesButton = 62202,
+    NoButton = 62203,
+    OpenFileTitle = 62204,
+    SaveAsTitle = 62205,
+    AllFilesFilter = 62206,
+    CsvFilesFilter = 62207,
+    FileNotSaved = 62208,      // %1 the file, %2 why
+    TrendWindowTitle = 62209,  // %1 the device name
+    ResultOfDocument = 62210,  // after a result: %1 the document, %2 its address
+    AboutTitle = 62220,
+    AboutVersion = 62221,
+    AboutCopyright = 62222,
+    MachineSetTitle = 62230,
+    DeviceNameLabel = 62231,
+    CommAddressLabel = 62232,
+    FieldColon = 62233,
+    CommSettingsTitle = 62240,
+    PortGroup = 62241,
+    SpeedGroup = 62242,
+    ByteSizeGroup = 62243,
+    StopBitGroup = 62244,
+    ParityGroup = 62245,
+    EchoGroup = 62246,
+    PortPlus12 = 62247,
+    DeviceLabel = 62248,
+    DeviceOverridden = 62249,  // %1 the environment variable
+    MonitoringGroup = 62250,
+    IntervalLabel = 62251,
+    Seconds = 62252,
+    SaveMonitorResults = 62253,
+    MonitorFolderGroup = 62254,
+    BrowseButton = 62255,
+    LogFolderGroup = 62256,
+
+    // The line window: its controls, its progress, its table and each meter's result.
+    LineCaption = 62400,
+    LineFound = 62401,  // %1 meters
+    LineDetailsPlaceholder = 62402,
+    LineReading = 62403,
+    LineScan = 62404,
+    LineStop = 62405,
+    LineAddressRange = 62406,  // between the first and the last address
+    LineProbeTime = 62407,
+    LineOpen = 62408,
+    LineOpenTip = 62409,
+    LineWrite = 62410,
+    LineWriteTip = 62411,
+    LineCompare = 62412,
+    LineCompareTip = 62413,
+    LineMonitorTip = 62414,
+    LineSaveCsv = 62415,
+    LineProbing = 62416,  // %1 the address, %2 what was found
+    LineScanStopped = 62417,
+    LineScanEnded = 62418,
+    LineWriteTitle = 62419,
+    LineSettingsFileFilter = 62420,
+    LineWriteQuestion = 62421,  // %1 meters, %2 the file
+    LineWriting = 62422,        // %1 meters, %2 ended
+    LineWriteEndsAt = 62423,    // %1 the time
+    LineWriteEnded = 62424,     // %1 meters, %2 succeeded
+    LineCompareTitle = 62425,
+    LineComparing = 62426,     // %1 meters, %2 ended
+    LineCompareEnded = 62427,  // %1 same, %2 differing, %3 unread
+    LineMonitoring = 62428,    // %1 meters
+    LineMonitoringEnded = 62429,
+    LineSaveCsvTitle = 62430,
+    LineSucceeded = 62431,
+    LineUnread = 62432,
+    LineSame = 62433,
+    LineDiffering = 62434,   // %1 settings
+    LineDifference = 62435,  // %1 the setting, %2 the file's value, %3 the meter's
+    LineAnswerStatus = 62436,
+    LineAnswerLogging = 62437,
+    LineAnswerException = 62438,  // %1 the exception code
+    LineAnswerUnusable = 62439,
+    LineAnswerLate = 62440,
+    LineAddressColumn = 62450,  // the table's columns, in their order
+    LineStateColumn = 62451,
+    LineAnswerColumn = 62452,
+    LineDocumentColumn = 62453,
+    LineProgressColumn = 62454,
+    LineResultColumn = 62455,
+    LineEnergyColumn = 62456,
+    LinePowerColumn = 62457,
+    LineCurrentRColumn = 62458,
+    LineCurrentSColumn = 62459,
+    LineCurrentTColumn = 62460,
+    LineVoltageRColumn = 62461,
+    LineVoltageSColumn = 62462,
+    LineVoltageTColumn = 62463,
+    LinePowerFactorColumn = 62464,
+    LineFrequencyColumn = 62465,
+    LineLastReadColumn = 62466,
+    LineFailuresColumn = 62467,
+
+    // The traffic window: its controls, its frame table and its statistics.
+    TrafficCaption = 62600,
+    TrafficPause = 62601,
+    TrafficResume = 62602,
+    TrafficClear = 62603,
+    TrafficSave = 62604,
+    TrafficResetStatistics = 62605,
+    TrafficCount = 62606,  // %1 frames, %2 at most
+    TrafficPaused = 62607,
+    TrafficTextFilesFilter = 62608,
+    TrafficSent = 62609,
+    TrafficReceived = 62610,
+    TrafficTimeColumn = 62620,  // the frame table's columns, in their order
+    TrafficDirectionColumn = 62621,
+    TrafficAddressColumn = 62622,
+    TrafficBytesColumn = 62623,
+    TrafficMeaningColumn = 62624,
+    TrafficRoundTripColumn = 62625,
+    TrafficWholeLine = 62640,
+    TrafficBroadcast = 62641,
+    TrafficRoundTrips = 62642,  // %1 least, %2 mean, %3 most
+    TrafficListSeparator = 62643,
+    TrafficStatisticsOfLine = 62644,
+    TrafficStatisticsOfAddress = 62645,
+    TrafficAddressSeparator = 62646,
+    TrafficRequestsColumn = 62650,  // the statistics' columns after the address, in their order
+    TrafficRepliesColumn = 62651,
+    TrafficTimeoutsColumn = 62652,
+    TrafficDamagedColumn = 62653,
+    TrafficExceptionsColumn = 62654,
+    TrafficRetriesColumn = 62655,
+    TrafficLateColumn = 62656,
+    TrafficLeastRoundTripColumn = 62657,
+    TrafficMeanRoundTripColumn = 62658,
+    TrafficMostRoundTripColumn = 62659,
 };
 
 // The text of a string id (UTF-8); an unknown id gives the empty text.

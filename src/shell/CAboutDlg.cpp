@@ -5,15 +5,18 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "resources/StringTable.h"
+#include "shell/MessageBoxes.h"
+
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(QString::fromUtf8("バージョン情報 VMR24_loader"));
+    setWindowTitle(messagebox::Text(strings::AboutTitle));
     auto* icon = new QLabel;
     icon->setPixmap(QPixmap(QStringLiteral(":/shell/app.xpm")).scaled(32, 32));
-    auto* version = new QLabel(QStringLiteral("VMR24_loader Version 1.0.0.1"));
-    auto* notice = new QLabel(QString::fromUtf8("Copyright (C) Kestrel. All rights reserved."));
+    auto* version = new QLabel(messagebox::Text(strings::AboutVersion));
+    auto* notice = new QLabel(messagebox::Text(strings::AboutCopyright));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok);
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
+    buttons->button(QDialogButtonBox::Ok)->setText(messagebox::Text(strings::OkButton));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
 
     auto* layout = new QGridLayout(this);

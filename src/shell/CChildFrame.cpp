@@ -70,7 +70,7 @@ CChildFrame::CChildFrame(const FrameServices& services, int frameNumber, std::un
     m_trendDlg = CreateTrendWindow(this);
     if (m_trendDlg) {
         m_trendDlg->setWindowTitle(
-            QStringLiteral("トレンドグラフ < %1 >").arg(QString::fromStdString(m_document->deviceName)));
+            messagebox::Text(strings::TrendWindowTitle).arg(QString::fromStdString(m_document->deviceName)));
         m_trendDlg->hide();
     }
     connect(m_leftView, &CLeftView::ViewChosen, this, &CChildFrame::SwitchView);
@@ -304,7 +304,7 @@ QString CChildFrame::ResultText(TransferStatus status) const
     QString text = QString::fromStdString(TransferStatusMessage(status));
     if (const std::string cause = FailureCause(status, *m_document); !cause.empty())
         text += u'\n' + QString::fromStdString(cause);
-    return text + QStringLiteral("\n%1 (通信アドレス %2)").arg(m_title).arg(m_document->commAddress);
+    return text + messagebox::Text(strings::ResultOfDocument).arg(m_title).arg(m_document->commAddress);
 }
 
 void CChildFrame::EndOperation()

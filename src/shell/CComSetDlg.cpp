@@ -97,7 +97,7 @@ QHBoxLayout* FolderRow(QLineEdit* field, QPushButton* browse)
 CComSetDlg::CComSetDlg(CommSettings& running, QWidget* parent)
     : QDialog(parent), m_running(running), m_settings(running), m_chooseFolder(DefaultFolderChooser)
 {
-    setWindowTitle(QStringLiteral("通信設定"));
+    setWindowTitle(Text(strings::CommSettingsTitle));
     BuildControls();
     ShowSettings();
 }
@@ -121,14 +121,16 @@ void CComSetDlg::Apply(CommSettings& running) const
 void CComSetDlg::BuildControls()
 {
     auto* framingRow = new QHBoxLayout;
-    framingRow->addWidget(RadioGroup(this, "Speed", "speed", Labels(framing::kSpeeds), m_speedGroup));
+    framingRow->addWidget(RadioGroup(this, Text(strings::SpeedGroup), "speed", Labels(framing::kSpeeds), m_speedGroup));
     auto* byteStop = new QVBoxLayout;
-    byteStop->addWidget(RadioGroup(this, "Byte Size", "byte", Labels(framing::kDataBits), m_byteGroup));
-    byteStop->addWidget(RadioGroup(this, "Stop Bit", "stop", Labels(framing::kStopBits), m_stopGroup));
+    byteStop->addWidget(
+        RadioGroup(this, Text(strings::ByteSizeGroup), "byte", Labels(framing::kDataBits), m_byteGroup));
+    byteStop->addWidget(RadioGroup(this, Text(strings::StopBitGroup), "stop", Labels(framing::kStopBits), m_stopGroup));
     framingRow->addLayout(byteStop);
-    framingRow->addWidget(RadioGroup(this, "Parity", "parity", Labels(framing::kParities), m_parityGroup));
+    framingRow->addWidget(
+        RadioGroup(this, Text(strings::ParityGroup), "parity", Labels(framing::kParities), m_parityGroup));
     // Whether the adapter hands back what it sends.
-    framingRow->addWidget(RadioGroup(this, QStringLiteral("エコー"), "echo", Labels(framing::kEchoModes), m_echoGroup));
+    framingRow->addWidget(RadioGroup(this, Text(strings::EchoGroup), "echo", Labels(framing::kEchoModes), m_echoGroup));
     // Seven data bits are not offered by the meter.
     m_byteGroup->button(0)->setEnabled(false);
 
@@ -136,10 +138,10 @@ void CComSetDlg::BuildControls()
     RadioGroup(this, "BCC", "bcc", {"Add", "Add_tow\"s cmp", "XOR", "None"}, m_bccGroup)->hide();
     RadioGroup(this, "Start Char", "startChar", {"STX - ETX", "@ - :"}, m_startCharGroup)->hide();
 
-    m_okButton = new QPushButton(QStringLiteral("OK"), this);
+    m_okButton = new QPushButton(Text(strings::OkButton), this);
     m_okButton->setObjectName("ok");
     m_okButton->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("キャンセル"), this);
+    auto* cancel = new QPushButton(Text(strings::CancelButton), this);
     auto* buttons = new QDialogButtonBox(this);
     buttons->addButton(m_okButton, QDialogButtonBox::AcceptRole);
     buttons->addButton(cancel, QDialogButtonBox::RejectRole);
@@ -156,7 +158,7 @@ void CComSetDlg::BuildControls()
 
 QWidget* CComSetDlg::BuildPortGroup()
 {
-    auto* box = new QGroupBox(QStringLiteral("Port"), this);
+    auto* box = new QGroupBox(Text(strings::PortGroup), this);
     auto* grid = new QGridLayout(box);
     m_portGroup = new QButtonGroup(this);
     for (int i = 0; i < kPortButtons; ++i) {
@@ -165,7 +167,7 @@ QWidget* CComSetDlg::BuildPortGroup()
         m_portGroup->addButton(button, i);
         grid->addWidget(button, i / 6, i % 6);
     }
-    m_plus12 = new QCheckBox(QStringLiteral("+ 12"), box);
+    m_plus12 = new QCheckBox(Text(strings::PortPlus12), box);
     m_plus12->setObjectName("plus12");
     grid->addWidget(m_plus12, 2, 0);
 
@@ -174,7 +176,7 @@ QWidget* CComSetDlg::BuildPortGroup()
     m_device->setObjectName("device");
     m_device->setEditable(true);
     m_device->addItems(port_devices::DetectSerialDevices());
-    grid->addWidget(new QLabel(QStringLiteral("デバイス"), box), 2, 1);
+    grid->addWidget(new QLabel(Text(strings::DeviceLabel), box), 2, 1);
     grid->addWidget(m_device, 2, 2, 1, 4);
     m_deviceOverride = new QLabel(box);
     m_deviceOverride->setObjectName("deviceOverride");
@@ -191,10 +193,10 @@ QWidget* CComSetDlg::BuildPortGroup()
 
 QWidget* CComSetDlg::BuildMonitorGroup()
 {
-    auto* box = new QGroupBox(QStringLiteral("モニタリング"), this);
+    auto* box = new QGroupBox(Text(strings::MonitoringGroup), this);
     auto* intervalFrame = new QGroupBox(QString(), box);
     auto* intervalRow = new QHBoxLayout(intervalFrame);
-    m_intervalLabel = new QLabel(QStringLiteral("Interval Time (1sec - 3600sec)"), intervalFrame);
+    m_intervalLabel = new QLabel(Text(strings::IntervalLabel), intervalFrame);
     m_intervalLabel->setObjectName("intervalLabel");
     m_interval = new QLineEdit(intervalFrame);
     m_interval->setObjectName("interval");
@@ -204,18 +206,18 @@ QWidget* CComSetDlg::BuildMonitorGroup()
     m_interval->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), m_interval));
     intervalRow->addWidget(m_intervalLabel);
     intervalRow->addWidget(m_interval);
-    intervalRow->addWidget(new QLabel(QStringLiteral("秒"), intervalFrame));
+    intervalRow->addWidget(new QLabel(Text(strings::Seconds), intervalFrame));
     intervalRow->addStretch();
     connect(m_interval, &QLineEdit::textChanged, this, &CComSetDlg::CheckInterval);
     connect(m_interval, &QLineEdit::editingFinished, this, &CComSetDlg::CheckInterval);
 
-    m_save = new QCheckBox(QStringLiteral("モニタ結果をファイルに保存する"), box);
+    m_save = new QCheckBox(Text(strings::SaveMonitorResults), box);
     m_save->setObjectName("save");
 
-    auto* folderBox = new QGroupBox(QStringLiteral("保存場所"), box);
+    auto* folderBox = new QGroupBox(Text(strings::MonitorFolderGroup), box);
     m_path = new QLineEdit(folderBox);
     m_path->setObjectName("path");
-    m_pathBrowse = new QPushButton(QStringLiteral("参照"), folderBox);
+    m_pathBrowse = new QPushButton(Text(strings::BrowseButton), folderBox);
     m_pathBrowse->setObjectName("pathBrowse");
     folderBox->setLayout(FolderRow(m_path, m_pathBrowse));
     connect(m_save, &QCheckBox::toggled, m_path, &QWidget::setEnabled);
@@ -231,10 +233,10 @@ QWidget* CComSetDlg::BuildMonitorGroup()
 
 QWidget* CComSetDlg::BuildLogGroup()
 {
-    auto* box = new QGroupBox(QStringLiteral("ロギング保存場所"), this);
+    auto* box = new QGroupBox(Text(strings::LogFolderGroup), this);
     m_logpath = new QLineEdit(box);
     m_logpath->setObjectName("logpath");
-    auto* browse = new QPushButton(QStringLiteral("参照"), box);
+    auto* browse = new QPushButton(Text(strings::BrowseButton), box);
     browse->setObjectName("logpathBrowse");
     box->setLayout(FolderRow(m_logpath, browse));
     connect(browse, &QPushButton::clicked, this, [this] { ChooseFolder(m_logpath, &CommSettings::logpath); });
@@ -303,8 +305,7 @@ void CComSetDlg::ShowDeviceOfCheckedPort()
     m_deviceOverride->setVisible(!forced.isEmpty());
     if (!forced.isEmpty()) {
         m_device->setEditText(forced);
-        m_deviceOverride->setText(
-            QStringLiteral("環境変数 %1 で指定されたデバイスを使用中").arg(port_devices::OverrideVariable(port)));
+        m_deviceOverride->setText(Text(strings::DeviceOverridden).arg(port_devices::OverrideVariable(port)));
         return;
     }
     m_device->setEditText(port >= 0 ? port_devices::StoredDevicePath(port) : QString());

@@ -135,9 +135,9 @@ void CMainFrame::CreateActions()
     Action(ViewStatusBar)->setCheckable(true);
 }
 
-QMenu* CMainFrame::MakeMenu(const char* title, const QList<int>& commandIds)
+QMenu* CMainFrame::MakeMenu(int titleId, const QList<int>& commandIds)
 {
-    auto* menu = new QMenu(QString::fromUtf8(title), this);
+    auto* menu = new QMenu(messagebox::Text(titleId), this);
     for (int id : commandIds) {
         if (id == kSeparator) {
             menu->addSeparator();
@@ -155,22 +155,22 @@ QMenu* CMainFrame::MakeMenu(const char* title, const QList<int>& commandIds)
 void CMainFrame::CreateMenus()
 {
     using namespace command;
-    QMenu* view = MakeMenu("表示(&V)", {ViewToolBar, ViewStatusBar, kSeparator, ViewTraffic});
-    QMenu* help = MakeMenu("ヘルプ(&H)", {AppAbout, Manual});
+    QMenu* view = MakeMenu(strings::ViewMenu, {ViewToolBar, ViewStatusBar, kSeparator, ViewTraffic});
+    QMenu* help = MakeMenu(strings::HelpMenu, {AppAbout, Manual});
     m_noDocumentMenus = {
-        MakeMenu("ファイル(&F)", {FileNew, FileOpen, kSeparator, kRecentFilesPlace, kSeparator, FileClose, AppExit}),
-        MakeMenu("通信(&C)", {CommSettingsDialog, kSeparator, LineWindow}),
+        MakeMenu(strings::FileMenu, {FileNew, FileOpen, kSeparator, kRecentFilesPlace, kSeparator, FileClose, AppExit}),
+        MakeMenu(strings::CommMenu, {CommSettingsDialog, kSeparator, LineWindow}),
         view,
         help,
     };
     m_documentMenus = {
-        MakeMenu("ファイル(&F)", {FileNew, FileOpen, FileClose, FileSave, FileSaveAs, kSeparator, AppExit}),
-        MakeMenu("編集(&E)", {EditUndo, kSeparator, EditCopy, EditPaste}),
+        MakeMenu(strings::FileMenu, {FileNew, FileOpen, FileClose, FileSave, FileSaveAs, kSeparator, AppExit}),
+        MakeMenu(strings::EditMenu, {EditUndo, kSeparator, EditCopy, EditPaste}),
         MakeMenu(
-            "通信(&C)",
+            strings::CommMenu,
             {CommSettingsDialog, kSeparator, Read, Write, AcquireLogs, kSeparator, Monitor, kSeparator, LineWindow}),
         view,
-        MakeMenu("ウィンドウ(&W)", {WindowCascade, WindowTile, WindowArrange}),
+        MakeMenu(strings::WindowMenu, {WindowCascade, WindowTile, WindowArrange}),
         help,
     };
 }
@@ -178,7 +178,7 @@ void CMainFrame::CreateMenus()
 void CMainFrame::CreateToolBar()
 {
     using namespace command;
-    m_toolBar = addToolBar(QString::fromUtf8("ツール バー"));
+    m_toolBar = addToolBar(messagebox::Text(strings::ToolBarTitle));
     m_toolBar->setObjectName(QStringLiteral("toolBar128"));
     m_toolBar->setIconSize(QSize(16, 15));
     m_toolBar->setMovable(true);

@@ -107,7 +107,7 @@ private:
     void OnNextPane();
     void ArrangeIcons();
     QAction* MakeAction(int commandId);
-    QMenu* MakeMenu(const char* title, const QList<int>& commandIds);
+    QMenu* MakeMenu(int titleId, const QList<int>& commandIds);
 
     QMdiArea* m_mdiArea;
     CProgressStatusBar* m_statusBar;

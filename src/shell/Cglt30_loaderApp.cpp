@@ -70,7 +70,7 @@ void TellHandedOver(const QString& file)
 QString ChooseOpenFile(QWidget* parent, const QString& caption, const QString& folder)
 {
     return QFileDialog::getOpenFileName(parent, caption, folder,
-                                        FileFilter() + QStringLiteral(";;すべてのファイル (*)"));
+                                        FileFilter() + ";;" + messagebox::Text(strings::AllFilesFilter));
 }
 
 QString ChooseSaveFile(QWidget* parent, const QString& caption, const QString& proposal)
@@ -183,7 +183,8 @@ CChildFrame* Cglt30_loaderApp::CreateDocument(const QString& deviceName, const Q
 
 void Cglt30_loaderApp::OnFileOpen()
 {
-    const QString path = m_chooseOpenFile(m_mainFrame.get(), QStringLiteral("開く"), LastFolderUsed());
+    const QString path =
+        m_chooseOpenFile(m_mainFrame.get(), messagebox::Text(strings::OpenFileTitle), LastFolderUsed());
     if (!path.isEmpty())
         OpenDocumentFile(path);
 }
@@ -225,7 +226,7 @@ bool Cglt30_loaderApp::SaveDocument(CChildFrame* frame, bool askForName)
     QString path = frame->FilePath();
     if (askForName || path.isEmpty()) {
         const QString proposal = LastFolderUsed() + u'/' + FileNameFromTitle(frame->Title()) + DocumentTypeField(4);
-        path = m_chooseSaveFile(m_mainFrame.get(), QStringLiteral("名前を付けて保存"), proposal);
+        path = m_chooseSaveFile(m_mainFrame.get(), messagebox::Text(strings::SaveAsTitle), proposal);
         if (path.isEmpty())
             return false;
         if (QFileInfo(path).suffix().isEmpty())

@@ -4,20 +4,18 @@
 
 #include "resources/StringTable.h"
 #include "shell/CommandIds.h"
+#include "shell/MessageBoxes.h"
 
 namespace {
 
-// A prompt resource holds the status text and the tool tip separated by a line break.
-CommandText FromPrompt(int id, const char* menuText, QList<QKeySequence> keys)
-{
-    const QStringList parts = QString::fromUtf8(strings::LoadString(id)).split(u'\n');
-    return {id, QString::fromUtf8(menuText), std::move(keys), parts.value(0), parts.value(1)};
-}
+using messagebox::Text;
 
-CommandText Standard(int id, const char* menuText, QList<QKeySequence> keys, const char* prompt,
-                     const char* toolTip = "")
+// A command's prompt resource has the command's id and holds the status text
+// and the tool tip separated by a line break.
+CommandText FromPrompt(int id, QString menuText, QList<QKeySequence> keys)
 {
-    return {id, QString::fromUtf8(menuText), std::move(keys), QString::fromUtf8(prompt), QString::fromUtf8(toolTip)};
+    const QStringList parts = Text(id).split(u'\n');
+    return {id, std::move(menuText), std::move(keys), parts.value(0), parts.value(1)};
 }
 
 QHash<int, CommandText> BuildTable()
@@ -25,38 +23,35 @@ QHash<int, CommandText> BuildTable()
     using namespace command;
     using K = QKeySequence;
     const QList<CommandText> entries{
-        FromPrompt(Write, "書き込み\tCtrl+W(&W)", {K(Qt::CTRL | Qt::Key_W)}),
-        FromPrompt(Read, "読み込み\tCtrl+R(&R)", {K(Qt::CTRL | Qt::Key_R)}),
-        FromPrompt(CommSettingsDialog, "設定", {}),
-        FromPrompt(Monitor, "モニター開始\tCtrl+M(&M)", {K(Qt::CTRL | Qt::Key_M)}),
-        FromPrompt(AcquireLogs, "ロギング取得\tCtrl+L(&L)", {K(Qt::CTRL | Qt::Key_L)}),
-        Standard(LineWindow, "ライン(&I)...", {},
-                 "ラインの計器を探し、選んだ計器をまとめて読み込み・書き込み・比較します", "ライン"),
-        Standard(Manual, "取扱説明書(&M)", {}, "取扱説明書を表示します"),
-        Standard(FileNew, "新規作成\tCtrl+N(&N)", {K(Qt::CTRL | Qt::Key_N)}, "新しい機器の設定を作成します",
-                 "新規作成"),
-        Standard(FileOpen, "開く...\tCtrl+O(&O)", {K(Qt::CTRL | Qt::Key_O)}, "設定ファイルを開きます", "開く"),
-        Standard(FileClose, "閉じる(&C)", {}, "作業中の設定を閉じます"),
-        Standard(FileSave, "上書き保存\tCtrl+S(&S)", {K(Qt::CTRL | Qt::Key_S)}, "作業中の設定を上書きして保存します",
-                 "上書き保存"),
-        Standard(FileSaveAs, "名前を付けて保存(&A)...", {}, "作業中の設定に名前を付けて保存します"),
-        Standard(RecentFile1, "最近使ったファイル", {}, "最近使ったファイルを開きます"),
-        Standard(EditCopy, "コピー\tCtrl+C(&C)", {K(Qt::CTRL | Qt::Key_C), K(Qt::CTRL | Qt::Key_Insert)},
-                 "選択範囲をクリップボードにコピーします", "コピー"),
-        Standard(EditPaste, "貼り付け\tCtrl+V(&P)", {K(Qt::CTRL | Qt::Key_V), K(Qt::SHIFT | Qt::Key_Insert)},
-                 "クリップボードの内容を貼り付けます", "貼り付け"),
-        Standard(EditUndo, "元に戻す\tCtrl+Z(&U)", {K(Qt::CTRL | Qt::Key_Z), K(Qt::ALT | Qt::Key_Backspace)},
-                 "直前の入力を元に戻します", "元に戻す"),
-        Standard(WindowArrange, "アイコンの整列(&A)", {}, "アイコンを整列します"),
-        Standard(WindowCascade, "重ねて表示(&C)", {}, "ウィンドウを重ねて表示します"),
-        Standard(WindowTile, "並べて表示(&T)", {}, "ウィンドウを並べて表示します"),
-        Standard(AppAbout, "バージョン情報(&A)...", {}, "バージョン情報を表示します"),
-        Standard(AppExit, "アプリケーションの終了(&X)", {}, "アプリケーションを終了します"),
-        Standard(NextPane, "", {K(Qt::Key_F6)}, "次のウィンドウ枠に切り替えます"),
-        Standard(PreviousPane, "", {K(Qt::SHIFT | Qt::Key_F6)}, "前のウィンドウ枠に切り替えます"),
-        Standard(ViewToolBar, "ツール バー(&T)", {}, "ツール バーの表示/非表示を切り替えます"),
-        Standard(ViewStatusBar, "ステータス バー(&S)", {}, "ステータス バーの表示/非表示を切り替えます"),
-        Standard(ViewTraffic, "通信トラフィック(&R)", {}, "通信回線を流れるフレームと通信の統計を表示します"),
+        FromPrompt(Write, Text(strings::WriteMenuText), {K(Qt::CTRL | Qt::Key_W)}),
+        FromPrompt(Read, Text(strings::ReadMenuText), {K(Qt::CTRL | Qt::Key_R)}),
+        FromPrompt(CommSettingsDialog, Text(strings::CommSettingsMenuText), {}),
+        FromPrompt(Monitor, Text(strings::MonitorMenuText), {K(Qt::CTRL | Qt::Key_M)}),
+        FromPrompt(AcquireLogs, Text(strings::AcquireLogsMenuText), {K(Qt::CTRL | Qt::Key_L)}),
+        FromPrompt(LineWindow, Text(strings::LineWindowMenuText), {}),
+        FromPrompt(Manual, Text(strings::ManualMenuText), {}),
+        FromPrompt(FileNew, Text(strings::FileNewMenuText), {K(Qt::CTRL | Qt::Key_N)}),
+        FromPrompt(FileOpen, Text(strings::FileOpenMenuText), {K(Qt::CTRL | Qt::Key_O)}),
+        FromPrompt(FileClose, Text(strings::FileCloseMenuText), {}),
+        FromPrompt(FileSave, Text(strings::FileSaveMenuText), {K(Qt::CTRL | Qt::Key_S)}),
+        FromPrompt(FileSaveAs, Text(strings::FileSaveAsMenuText), {}),
+        FromPrompt(RecentFile1, Text(strings::RecentFileMenuText), {}),
+        FromPrompt(EditCopy, Text(strings::EditCopyMenuText), {K(Qt::CTRL | Qt::Key_C), K(Qt::CTRL | Qt::Key_Insert)}),
+        FromPrompt(EditPaste, Text(strings::EditPasteMenuText),
+                   {K(Qt::CTRL | Qt::Key_V), K(Qt::SHIFT | Qt::Key_Insert)}),
+        FromPrompt(EditUndo, Text(strings::EditUndoMenuText),
+                   {K(Qt::CTRL | Qt::Key_Z), K(Qt::ALT | Qt::Key_Backspace)}),
+        FromPrompt(WindowArrange, Text(strings::WindowArrangeMenuText), {}),
+        FromPrompt(WindowCascade, Text(strings::WindowCascadeMenuText), {}),
+        FromPrompt(WindowTile, Text(strings::WindowTileMenuText), {}),
+        FromPrompt(AppAbout, Text(strings::AppAboutMenuText), {}),
+        FromPrompt(AppExit, Text(strings::AppExitMenuText), {}),
+        // Reached by their keys alone: no menu item.
+        FromPrompt(NextPane, {}, {K(Qt::Key_F6)}),
+        FromPrompt(PreviousPane, {}, {K(Qt::SHIFT | Qt::Key_F6)}),
+        FromPrompt(ViewToolBar, Text(strings::ViewToolBarMenuText), {}),
+        FromPrompt(ViewStatusBar, Text(strings::ViewStatusBarMenuText), {}),
+        FromPrompt(ViewTraffic, Text(strings::ViewTrafficMenuText), {}),
     };
     QHash<int, CommandText> table;
     for (const CommandText& entry : entries)

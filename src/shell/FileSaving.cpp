@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QSaveFile>
 
+#include "resources/StringTable.h"
 #include "shell/MessageBoxes.h"
 
 namespace file_saving {
@@ -12,10 +13,9 @@ bool SaveWhole(QWidget* parent, const QString& path, const QByteArray& bytes, co
     QSaveFile file(path);
     const bool saved = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
     if (!saved)
-        messagebox::Show(parent,
-                         QString::fromUtf8("ファイルを保存できませんでした。\n%1: %2")
-                             .arg(QDir::toNativeSeparators(path), file.errorString()),
-                         caption, messagebox::Kind::Warning);
+        messagebox::Show(
+            parent, messagebox::Text(strings::FileNotSaved).arg(QDir::toNativeSeparators(path), file.errorString()),
+            caption, messagebox::Kind::Warning);
     return saved;
 }
 

@@ -7,8 +7,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "resources/StringTable.h"
 #include "shell/FieldAppearance.h"
 #include "shell/LeadingDigits.h"
+#include "shell/MessageBoxes.h"
 
 namespace {
 
@@ -20,14 +22,14 @@ constexpr int kMaxAddress = 255;
 
 Machine_Set::Machine_Set(QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("機器設定"));
+    setWindowTitle(messagebox::Text(strings::MachineSetTitle));
 
-    m_nameLabel = new QLabel(QStringLiteral("機器名"), this);
+    m_nameLabel = new QLabel(messagebox::Text(strings::DeviceNameLabel), this);
     m_nameLabel->setObjectName("nameLabel");
     m_nameEdit = new QLineEdit(this);
     m_nameEdit->setObjectName("name");
     m_nameEdit->setMaxLength(kNameLength);
-    m_addressLabel = new QLabel(QStringLiteral("通信アドレス"), this);
+    m_addressLabel = new QLabel(messagebox::Text(strings::CommAddressLabel), this);
     m_addressLabel->setObjectName("addressLabel");
     m_addressEdit = new QLineEdit(this);
     m_addressEdit->setObjectName("address");
@@ -37,18 +39,18 @@ Machine_Set::Machine_Set(QWidget* parent) : QDialog(parent)
 
     auto* fields = new QGridLayout;
     fields->addWidget(m_nameLabel, 0, 0);
-    fields->addWidget(new QLabel(QStringLiteral("："), this), 0, 1);
+    fields->addWidget(new QLabel(messagebox::Text(strings::FieldColon), this), 0, 1);
     fields->addWidget(m_nameEdit, 0, 2);
     fields->addWidget(m_addressLabel, 1, 0);
-    fields->addWidget(new QLabel(QStringLiteral("："), this), 1, 1);
+    fields->addWidget(new QLabel(messagebox::Text(strings::FieldColon), this), 1, 1);
     fields->addWidget(m_addressEdit, 1, 2);
 
-    m_okButton = new QPushButton(QStringLiteral("OK"), this);
+    m_okButton = new QPushButton(messagebox::Text(strings::OkButton), this);
     m_okButton->setObjectName("ok");
     m_okButton->setDefault(true);
     auto* buttons = new QDialogButtonBox(this);
     buttons->addButton(m_okButton, QDialogButtonBox::AcceptRole);
-    buttons->addButton(new QPushButton(QStringLiteral("キャンセル"), this), QDialogButtonBox::RejectRole);
+    buttons->addButton(new QPushButton(messagebox::Text(strings::CancelButton), this), QDialogButtonBox::RejectRole);
     connect(buttons, &QDialogButtonBox::accepted, this, &Machine_Set::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &Machine_Set::reject);
 

@@ -19,16 +19,16 @@ struct Appearance {
     QMessageBox::Icon icon;
     QMessageBox::StandardButton confirm;
     QMessageBox::StandardButton refuse;  // NoButton for a box with one button
-    const char* confirmText;
-    const char* refuseText;
+    int confirmText;
+    int refuseText;  // unused for a box with one button
 };
 
 // Indexed by Kind.
 const Appearance kAppearances[] = {
-    {QMessageBox::Information, QMessageBox::Ok, QMessageBox::NoButton, "OK", ""},
-    {QMessageBox::Warning, QMessageBox::Ok, QMessageBox::NoButton, "OK", ""},
-    {QMessageBox::Question, QMessageBox::Ok, QMessageBox::Cancel, "OK", "キャンセル"},
-    {QMessageBox::Question, QMessageBox::Yes, QMessageBox::No, "はい", "いいえ"},
+    {QMessageBox::Information, QMessageBox::Ok, QMessageBox::NoButton, strings::OkButton, 0},
+    {QMessageBox::Warning, QMessageBox::Ok, QMessageBox::NoButton, strings::OkButton, 0},
+    {QMessageBox::Question, QMessageBox::Ok, QMessageBox::Cancel, strings::OkButton, strings::CancelButton},
+    {QMessageBox::Question, QMessageBox::Yes, QMessageBox::No, strings::YesButton, strings::NoButton},
 };
 
 Handler& CurrentHandler()
@@ -56,9 +56,9 @@ bool ShowInteractive(QWidget* parent, const Request& request)
 {
     const Appearance& look = kAppearances[static_cast<int>(request.kind)];
     QMessageBox box(look.icon, request.caption, request.text, look.confirm | look.refuse, parent);
-    box.button(look.confirm)->setText(QString::fromUtf8(look.confirmText));
+    box.button(look.confirm)->setText(Text(look.confirmText));
     if (look.refuse != QMessageBox::NoButton)
-        box.button(look.refuse)->setText(QString::fromUtf8(look.refuseText));
+        box.button(look.refuse)->setText(Text(look.refuseText));
     WidenForCaption(box);
     return box.exec() == look.confirm;
 }

@@ -1,5 +1,8 @@
 #include "shell/TrafficStatisticsTexts.h"
 
+#include "resources/StringTable.h"
+#include "shell/MessageBoxes.h"
+
 namespace {
 
 QString Milliseconds(std::chrono::microseconds time)
@@ -10,8 +13,8 @@ QString Milliseconds(std::chrono::microseconds time)
 QString AddressText(int address)
 {
     if (address < 0)
-        return QString::fromUtf8("ライン全体");
-    return address == 0 ? QString::fromUtf8("0 (一斉)") : QString::number(address);
+        return messagebox::Text(strings::TrafficWholeLine);
+    return address == 0 ? messagebox::Text(strings::TrafficBroadcast) : QString::number(address);
 }
 
 // "要求 290、応答 290、...、往復 6.8/7.1/9.4 ms"
@@ -23,8 +26,8 @@ QString Summary(const ExchangeCounters& counters)
     for (int column = 1; column <= 7; ++column)
         parts << titles[column] + u' ' + cells[column];
     if (counters.replies > 0)
-        parts << QString::fromUtf8("往復 %1/%2/%3 ms").arg(cells[8], cells[9], cells[10]);
-    return parts.join(QString::fromUtf8("、"));
+        parts << messagebox::Text(strings::TrafficRoundTrips).arg(cells[8], cells[9], cells[10]);
+    return parts.join(messagebox::Text(strings::TrafficListSeparator));
 }
 
 }  // namespace
@@ -33,10 +36,13 @@ namespace traffic_statistics {
 
 QStringList ColumnTitles()
 {
-    return {QString::fromUtf8("アドレス"),       QString::fromUtf8("要求"),       QString::fromUtf8("応答"),
-            QString::fromUtf8("タイムアウト"),   QString::fromUtf8("破損"),       QString::fromUtf8("例外"),
-            QString::fromUtf8("再試行"),         QString::fromUtf8("遅延応答破棄"), QString::fromUtf8("往復 最小 ms"),
-            QString::fromUtf8("往復 平均 ms"), QString::fromUtf8("往復 最大 ms")};
+    using namespace strings;
+    QStringList titles;
+    for (const int id : {TrafficAddressColumn, TrafficRequestsColumn, TrafficRepliesColumn, TrafficTimeoutsColumn,
+                         TrafficDamagedColumn, TrafficExceptionsColumn, TrafficRetriesColumn, TrafficLateColumn,
+                         TrafficLeastRoundTripColumn, TrafficMeanRoundTripColumn, TrafficMostRoundTripColumn})
+        titles << messagebox::Text(id);
+    return titles;
 }
 
 QStringList Cells(const ExchangeCounters& counters, int address)
@@ -57,9 +63,10 @@ QStringList Cells(const ExchangeCounters& counters, int address)
 
 QString ToolTip(const LineTraffic::Statistics& statistics)
 {
-    QStringList lines{QString::fromUtf8("通信統計 (ライン全体): ") + Summary(statistics.line)};
+    QStringList lines{messagebox::Text(strings::TrafficStatisticsOfLine) + Summary(statistics.line)};
     for (const auto& [address, counters] : statistics.meters)
-        lines << QString::fromUtf8("アドレス ") + AddressText(address) + QString::fromUtf8(": ") + Summary(counters);
+        lines << messagebox::Text(strings::TrafficStatisticsOfAddress) + AddressText(address) +
+                messagebox::Text(strings::TrafficAddressSeparator) + Summary(counters);
     return lines.join(u'\n');
 }
 

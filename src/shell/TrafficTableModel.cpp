@@ -4,7 +4,9 @@
 #include <QColor>
 #include <QFontDatabase>
 
+#include "resources/StringTable.h"
 #include "serial/traffic/TrafficText.h"
+#include "shell/MessageBoxes.h"
 
 namespace {
 
@@ -14,7 +16,8 @@ QString Cell(const TrafficEvent& event, int column)
 {
     switch (column) {
     case TrafficTableModel::Time: return QString::fromStdString(traffic_text::ClockTime(event));
-    case TrafficTableModel::Direction: return QString::fromUtf8(event.IsSent() ? "送信" : "受信");
+    case TrafficTableModel::Direction:
+        return messagebox::Text(event.IsSent() ? strings::TrafficSent : strings::TrafficReceived);
     case TrafficTableModel::Address: return QString::number(event.address);
     case TrafficTableModel::Bytes: return QString::fromStdString(traffic_text::Hex(event));
     case TrafficTableModel::Meaning: return QString::fromStdString(event.meaning);
@@ -100,6 +103,8 @@ QVariant TrafficTableModel::headerData(int section, Qt::Orientation orientation,
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
-    static const char* const titles[ColumnCount] = {"時刻", "方向", "アドレス", "データ", "内容", "往復 ms"};
-    return section >= 0 && section < ColumnCount ? QString::fromUtf8(titles[section]) : QVariant();
+    using namespace strings;
+    static const int titles[ColumnCount] = {TrafficTimeColumn,  TrafficDirectionColumn, TrafficAddressColumn,
+                                            TrafficBytesColumn, TrafficMeaningColumn,   TrafficRoundTripColumn};
+    return section >= 0 && section < ColumnCount ? messagebox::Text(titles[section]) : QVariant();
 }

@@ -15,11 +15,13 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "resources/StringTable.h"
 #include "serial/traffic/LineTraffic.h"
 #include "serial/traffic/TrafficBuffer.h"
 #include "serial/traffic/TrafficText.h"
 #include "shell/ColumnFitting.h"
 #include "shell/FileSaving.h"
+#include "shell/MessageBoxes.h"
 #include "shell/TrafficStatisticsTexts.h"
 #include "shell/TrafficTableModel.h"
 
@@ -31,7 +33,7 @@ constexpr int kTakeIntervalMs = 100;
 constexpr int kStatisticsIntervalMs = 500;
 const QSize kInitialSize(900, 560);
 
-QString Caption() { return QString::fromUtf8("通信トラフィック"); }
+QString Caption() { return messagebox::Text(strings::TrafficCaption); }
 
 QByteArray Contents(const std::deque<TrafficEvent>& events, TrafficWindow::Format format)
 {
@@ -67,11 +69,11 @@ TrafficWindow::~TrafficWindow() { Listen(false); }
 
 void TrafficWindow::BuildLayout()
 {
-    m_pause = new QPushButton(QString::fromUtf8("一時停止"));
+    m_pause = new QPushButton(messagebox::Text(strings::TrafficPause));
     m_pause->setCheckable(true);
-    m_clear = new QPushButton(QString::fromUtf8("クリア"));
-    m_save = new QPushButton(QString::fromUtf8("保存..."));
-    m_reset = new QPushButton(QString::fromUtf8("統計をリセット"));
+    m_clear = new QPushButton(messagebox::Text(strings::TrafficClear));
+    m_save = new QPushButton(messagebox::Text(strings::TrafficSave));
+    m_reset = new QPushButton(messagebox::Text(strings::TrafficResetStatistics));
     m_count = new QLabel;
     auto* buttons = new QHBoxLayout;
     for (QPushButton* button : {m_pause, m_clear, m_save, m_reset})
@@ -88,12 +90,15 @@ void TrafficWindow::BuildLayout()
     QHeaderView* header = m_frameView->horizontalHeader();
     const QFontMetrics metrics = m_frameView->fontMetrics();
     header->resizeSection(TrafficTableModel::Time, metrics.horizontalAdvance(QStringLiteral("00:00:00.0000")) + 12);
-    header->resizeSection(TrafficTableModel::Direction, metrics.horizontalAdvance(QString::fromUtf8("方向方向")));
-    header->resizeSection(TrafficTableModel::Address, metrics.horizontalAdvance(QString::fromUtf8("アドレス")) + 12);
+    header->resizeSection(TrafficTableModel::Direction,
+                          metrics.horizontalAdvance(messagebox::Text(strings::TrafficDirectionColumn).repeated(2)));
+    header->resizeSection(TrafficTableModel::Address,
+                          metrics.horizontalAdvance(messagebox::Text(strings::TrafficAddressColumn)) + 12);
     // Room for a write's ten bytes; a longer frame shows whole in its tool tip.
     const QFontMetrics fixed(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     header->resizeSection(TrafficTableModel::Bytes, fixed.horizontalAdvance(QStringLiteral("00 ").repeated(10)) + 12);
-    header->resizeSection(TrafficTableModel::RoundTrip, metrics.horizontalAdvance(QString::fromUtf8("往復 ms")) + 16);
+    header->resizeSection(TrafficTableModel::RoundTrip,
+                          metrics.horizontalAdvance(messagebox::Text(strings::TrafficRoundTripColumn)) + 16);
     header->setSectionResizeMode(TrafficTableModel::Meaning, QHeaderView::Stretch);
 
     const QStringList titles = traffic_statistics::ColumnTitles();
@@ -114,7 +119,7 @@ void TrafficWindow::BuildLayout()
     layout->addWidget(splitter, 1);
 
     connect(m_pause, &QPushButton::toggled, this, [this](bool paused) {
-        m_pause->setText(QString::fromUtf8(paused ? "再開" : "一時停止"));
+        m_pause->setText(messagebox::Text(paused ? strings::TrafficResume : strings::TrafficPause));
         Listen(isVisible());
         UpdateCount();
     });
@@ -231,11 +236,10 @@ void TrafficWindow::RefreshStatistics()
 
 void TrafficWindow::UpdateCount()
 {
-    QString text = QString::fromUtf8("%1 件 (最大 %2 件、古いものから消えます)")
-                       .arg(m_frames->rowCount())
-                       .arg(static_cast<qulonglong>(kRowLimit));
+    QString text =
+        messagebox::Text(strings::TrafficCount).arg(m_frames->rowCount()).arg(static_cast<qulonglong>(kRowLimit));
     if (m_pause->isChecked())
-        text = QString::fromUtf8("一時停止中  ") + text;
+        text = messagebox::Text(strings::TrafficPaused) + text;
     m_count->setText(text);
 }
 
@@ -243,10 +247,10 @@ void TrafficWindow::OnSave()
 {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     const QString name = QStringLiteral("traffic_%1.txt").arg(QDateTime::currentDateTime().toString("yyyyMMdd_HHmmss"));
-    const QString text = QString::fromUtf8("テキスト ファイル (*.txt)");
-    const QString csv = QString::fromUtf8("CSV ファイル (*.csv)");
+    const QString text = messagebox::Text(strings::TrafficTextFilesFilter);
+    const QString csv = messagebox::Text(strings::CsvFilesFilter);
     QString chosen = text;
-    const QString path = QFileDialog::getSaveFileName(this, QString::fromUtf8("名前を付けて保存"),
+    const QString path = QFileDialog::getSaveFileName(this, messagebox::Text(strings::SaveAsTitle),
                                                       QDir(folder).filePath(name), text + ";;" + csv, &chosen);
     if (!path.isEmpty())
         SaveTo(path, chosen == csv || path.endsWith(".csv", Qt::CaseInsensitive) ? Format::Csv : Format::Text);

@@ -1,0 +1,49 @@
+#include "resources/StringTable.h"
+#include "resources/TextGroups.h"
+
+namespace strings {
+
+// The shell's buttons, file dialogs, dialogs and document windows.
+std::span<const Entry> ShellTexts()
+{
+    static const Entry texts[]{
+        {OkButton, "OK"},
+        {CancelButton, "キャンセル"},
+        {YesButton, "はい"},
+        {NoButton, "いいえ"},
+        {OpenFileTitle, "開く"},
+        {SaveAsTitle, "名前を付けて保存"},
+        {AllFilesFilter, "すべてのファイル (*)"},
+        {CsvFilesFilter, "CSV ファイル (*.csv)"},
+        {FileNotSaved, "ファイルを保存できませんでした。\n%1: %2"},
+        {TrendWindowTitle, "トレンドグラフ < %1 >"},
+        {ResultOfDocument, "\n%1 (通信アドレス %2)"},
+        {AboutTitle, "バージョン情報 VMR24_loader"},
+        {AboutVersion, "VMR24_loader Version 1.0.0.1"},
+        {AboutCopyright, "Copyright (C) Kestrel. All rights reserved."},
+        {MachineSetTitle, "機器設定"},
+        {DeviceNameLabel, "機器名"},
+        {CommAddressLabel, "通信アドレス"},
+        {FieldColon, "："},
+        {CommSettingsTitle, "通信設定"},
+        {PortGroup, "Port"},
+        {SpeedGroup, "Speed"},
+        {ByteSizeGroup, "Byte Size"},
+        {StopBitGroup, "Stop Bit"},
+        {ParityGroup, "Parity"},
+        {EchoGroup, "エコー"},
+        {PortPlus12, "+ 12"},
+        {DeviceLabel, "デバイス"},
+        {DeviceOverridden, "環境変数 %1 で指定されたデバイスを使用中"},
+        {MonitoringGroup, "モニタリング"},
+        {IntervalLabel, "Interval Time (1sec - 3600sec)"},
+        {Seconds, "秒"},
+        {SaveMonitorResults, "モニタ結果をファイルに保存する"},
+        {MonitorFolderGroup, "保存場所"},
+        {BrowseButton, "参照"},
+        {LogFolderGroup, "ロギング保存場所"},
+    };
+    return texts;
+}
+
+}  // namespace strings

@@ -1,0 +1,18 @@
+#pragma once
+#include <span>
+
+// The groups of the string table, one per window; LoadString looks in them all.
+namespace strings {
+
+struct Entry {
+    int id;
+    const char* text;
+};
+
+std::span<const Entry> MessageTexts();
+std::span<const Entry> CommandTexts();
+std::span<const Entry> ShellTexts();
+std::span<const Entry> LineWindowTexts();
+std::span<const Entry> TrafficWindowTexts();
+
+}  // namespace strings

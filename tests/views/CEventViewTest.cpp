@@ -6,6 +6,7 @@
 
 #include "ParameterValues.h"
 #include "ShellFixture.h"
+#include "ViewFixture.h"
 #include "document/Cglt30_loaderDoc.h"
 #include "document/ParameterList.h"
 #include "shell/CChildFrame.h"
@@ -24,12 +25,10 @@ const QStringList kInputTexts{"  NON", "  LOG", "wHcls", "M_cls", "LAtch"};
 
 }  // namespace
 
-class CEventViewTest : public QObject {
+class CEventViewTest : public QObject, protected ViewFixture<CEventView> {
     Q_OBJECT
 
     PrivateProfile m_profile;
-    std::unique_ptr<Cglt30_loaderDoc> m_doc;
-    std::unique_ptr<CEventView> m_view;
     CEventView* m_shown = nullptr;  // m_view, or the view of a document frame
 
     template <typename Widget>
@@ -46,8 +45,7 @@ class CEventViewTest : public QObject {
 
     void OpenView()
     {
-        m_view = std::make_unique<CEventView>(m_doc.get());
-        m_view->OnInitialUpdate();
+        ViewFixture::OpenView();
         m_shown = m_view.get();
     }
     void ChooseMode(int output, int mode) { List("mode" + QString::number(output))->setCurrentIndex(mode); }
@@ -66,11 +64,7 @@ private slots:
         OpenView();
     }
 
-    void cleanup()
-    {
-        m_view.reset();
-        m_doc.reset();
-    }
+    void cleanup() { CloseView(); }
 
     void listsOfferTheirOptions_data()
     {

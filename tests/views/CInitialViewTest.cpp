@@ -9,6 +9,7 @@
 
 #include "ParameterValues.h"
 #include "ShellFixture.h"
+#include "ViewFixture.h"
 #include "document/Cglt30_loaderDoc.h"
 #include "document/ParameterList.h"
 #include "shell/CChildFrame.h"
@@ -52,25 +53,15 @@ void Leave(QLineEdit* edit)
 
 }  // namespace
 
-class CInitialViewTest : public QObject {
+class CInitialViewTest : public QObject, protected ViewFixture<CInitialView> {
     Q_OBJECT
 
-    std::unique_ptr<Cglt30_loaderDoc> m_doc;
-    std::unique_ptr<CInitialView> m_view;
 
     QComboBox* List(const QString& name) const { return m_view->findChild<QComboBox*>(name); }
     QLineEdit* Edit(const QString& name) const { return m_view->findChild<QLineEdit*>(name); }
     bool Red(const QString& field) const { return CaptionShowsError(m_view->findChild<QLabel*>(field + "Label")); }
     QLineEdit* Low() const { return Edit("currentScaleLow"); }
     QLineEdit* High() const { return Edit("currentScaleHigh"); }
-
-    // A view stores what it shows when it is destroyed: close it before changing the document.
-    void OpenView()
-    {
-        m_view.reset();
-        m_view = std::make_unique<CInitialView>(m_doc.get());
-        m_view->OnInitialUpdate();
-    }
 
 private slots:
     void init()
@@ -80,11 +71,7 @@ private slots:
         OpenView();
     }
 
-    void cleanup()
-    {
-        m_view.reset();
-        m_doc.reset();
-    }
+    void cleanup() { CloseView(); }
 
     void listsOfferTheirOptions_data()
     {

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "ShellFixture.h"
+#include "ViewFixture.h"
 #include "document/Cglt30_loaderDoc.h"
 #include "shell/CChildFrame.h"
 #include "shell/CLeftView.h"
@@ -45,21 +46,13 @@ const QStringList kBlocks = {QStringLiteral("start"), QStringLiteral("end")};
 
 }  // namespace
 
-class CLOGViewTest : public QObject {
+class CLOGViewTest : public QObject, protected ViewFixture<CLOGView> {
     Q_OBJECT
 
-    std::unique_ptr<Doc> m_doc;
-    std::unique_ptr<CLOGView> m_view;
 
     QComboBox* List(const QString& name) const { return m_view->findChild<QComboBox*>(name); }
     QLineEdit* Edit(const QString& name) const { return m_view->findChild<QLineEdit*>(name); }
     bool CaptionRed(const QString& name) const { return CaptionShowsError(m_view->findChild<QLabel*>(name)); }
-
-    void OpenView()
-    {
-        m_view = std::make_unique<CLOGView>(m_doc.get());
-        m_view->OnInitialUpdate();
-    }
 
     // Sets the texts of one block's edits, the year first.
     void EnterDateTime(const QString& block, const QStringList& texts)
@@ -77,11 +70,7 @@ private slots:
         OpenView();
     }
 
-    void cleanup()
-    {
-        m_view.reset();
-        m_doc.reset();
-    }
+    void cleanup() { CloseView(); }
 
     void listsOfferTheirOptions_data()
     {

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "ShellFixture.h"
+#include "ViewFixture.h"
 #include "document/Cglt30_loaderDoc.h"
 #include "monitor/ReadingTexts.h"
 #include "shell/CChildFrame.h"
@@ -86,12 +87,10 @@ public:
 
 }  // namespace
 
-class CMonitorViewTest : public QObject {
+class CMonitorViewTest : public QObject, protected ViewFixture<CMonitorView> {
     Q_OBJECT
 
     PrivateProfile m_profile;
-    std::unique_ptr<Cglt30_loaderDoc> m_doc;
-    std::unique_ptr<CMonitorView> m_view;
 
     QLineEdit* Box(const QString& name) const { return m_view->findChild<QLineEdit*>(name); }
     QLineEdit* Coefficient() const { return Box("1048"); }
@@ -100,14 +99,6 @@ class CMonitorViewTest : public QObject {
     QString EnergyCaption() const { return m_view->findChild<QLabel*>("1181")->text(); }
     bool CoefficientRed() const { return CaptionShowsError(m_view->findChild<QLabel*>("1252")); }
 
-    // A view stores what it shows when it is destroyed: close it before changing the document.
-    void OpenView()
-    {
-        m_view.reset();
-        m_view = std::make_unique<CMonitorView>(m_doc.get());
-        m_view->OnInitialUpdate();
-    }
-
 private slots:
     void init()
     {
@@ -115,11 +106,7 @@ private slots:
         OpenView();
     }
 
-    void cleanup()
-    {
-        m_view.reset();
-        m_doc.reset();
-    }
+    void cleanup() { CloseView(); }
 
     void showsTheDocumentsCoefficient()
     {

@@ -10,6 +10,7 @@
 #include <tuple>
 
 #include "ShellFixture.h"
+#include "ViewFixture.h"
 #include "document/Cglt30_loaderDoc.h"
 #include "shell/CChildFrame.h"
 #include "shell/CLeftView.h"
@@ -50,11 +51,9 @@ TimeSignalValues ValuesOf(const Cglt30_loaderDoc& doc)
 
 }  // namespace
 
-class CTSFormViewTest : public QObject {
+class CTSFormViewTest : public QObject, protected ViewFixture<CTSFormView> {
     Q_OBJECT
 
-    std::unique_ptr<Cglt30_loaderDoc> m_doc;
-    std::unique_ptr<CTSFormView> m_view;
 
     template <typename Widget>
     Widget* Find(const char* name) const
@@ -70,12 +69,6 @@ class CTSFormViewTest : public QObject {
     QLineEdit* StartTime() const { return Find<QLineEdit>("startTime"); }
     QLineEdit* EndTime() const { return Find<QLineEdit>("endTime"); }
     bool Red(const char* caption) const { return CaptionShowsError(Find<QLabel>(caption)); }
-
-    void OpenView()
-    {
-        m_view = std::make_unique<CTSFormView>(m_doc.get());
-        m_view->OnInitialUpdate();
-    }
 
     // What the page shows, as the texts the user reads.
     QStringList Page() const
@@ -98,11 +91,7 @@ private slots:
         OpenView();
     }
 
-    void cleanup()
-    {
-        m_view.reset();
-        m_doc.reset();
-    }
+    void cleanup() { CloseView(); }
 
     void showsFirstPageWithItsTabsAndLists()
     {

@@ -11,7 +11,7 @@
 #include <QTimer>
 #include <future>
 
-#include "ShellFixture.h"
+#include "ShellTest.h"
 #include "document/Cglt30_loaderDoc.h"
 #include "shell/CChildFrame.h"
 #include "shell/CGlt30FormView.h"
@@ -21,12 +21,9 @@
 #include "shell/SingleInstance.h"
 
 // New, Open, Save, the recent files and the single running instance.
-class DocumentCommandsTest : public QObject {
+class DocumentCommandsTest : public ShellTest {
     Q_OBJECT
 
-    PrivateProfile m_profile;
-    std::unique_ptr<RunningApp> m_run;
-    std::unique_ptr<MessageRecorder> m_messages;
     std::unique_ptr<QTemporaryDir> m_folder;
 
     Cglt30_loaderApp* App() const { return m_run->app.get(); }
@@ -39,17 +36,14 @@ class DocumentCommandsTest : public QObject {
 
 private slots:
     // Closing a main window must not end the test program.
-    void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
     void init()
     {
-        m_run = std::make_unique<RunningApp>();
-        m_messages = std::make_unique<MessageRecorder>();
+        ShellTest::init();
         m_folder = std::make_unique<QTemporaryDir>();
     }
     void cleanup()
     {
-        m_run.reset();
-        m_messages.reset();
+        ShellTest::cleanup();
         m_folder.reset();
     }
 

@@ -7,8 +7,7 @@
 #include <QTableView>
 #include <QTest>
 
-#include "PrivateWorkingDirectory.h"
-#include "ShellFixture.h"
+#include "ShellTest.h"
 #include "SimulatorProcess.h"
 #include "line/LineTableModel.h"
 #include "line/LineWindow.h"
@@ -35,15 +34,9 @@ const QStringList kKnownCells{"1234.5 kWh", "12.34", "10.500", "LLLL", "10.600",
 }  // namespace
 
 // Monitoring the meters selected in the line window, against simulated meters on COM1.
-class LineMonitorTest : public QObject {
+class LineMonitorTest : public ShellTest {
     Q_OBJECT
 
-    PrivateProfile m_profile;
-    PrivateWorkingDirectory m_workingDirectory;
-    std::unique_ptr<RunningApp> m_run;
-    std::unique_ptr<MessageRecorder> m_messages;
-
-    CMainFrame* Main() const { return m_run->app->MainFrame(); }
     LineWindow* Window() const { return static_cast<LineWindow*>(Main()->LineView()); }
     LineTableModel* Meters() const { return Window()->Meters(); }
     QString Cell(int address, int column) const
@@ -78,19 +71,13 @@ class LineMonitorTest : public QObject {
 private slots:
     void initTestCase()
     {
-        QApplication::setQuitOnLastWindowClosed(false);
+        ShellTest::initTestCase();
         InstallLineWindow();
     }
     void init()
     {
-        m_run = std::make_unique<RunningApp>();
-        m_messages = std::make_unique<MessageRecorder>();
+        ShellTest::init();
         Main()->Settings().interval = 100;
-    }
-    void cleanup()
-    {
-        m_run.reset();
-        m_messages.reset();
     }
 
     // Each row shows what its meter holds; the meter taken away counts its

@@ -12,8 +12,7 @@
 #include <QTest>
 #include <algorithm>
 
-#include "PrivateWorkingDirectory.h"
-#include "ShellFixture.h"
+#include "ShellTest.h"
 #include "SimulatorProcess.h"
 #include "document/Cglt30_loaderDoc.h"
 #include "document/DocumentFile.h"
@@ -34,20 +33,9 @@ const std::vector<std::string> kLine{
 }  // namespace
 
 // 通信 > ライン: the meters of the line in one window, against simulated meters on COM1.
-class LineWindowTest : public QObject {
+class LineWindowTest : public ShellTest {
     Q_OBJECT
 
-    PrivateProfile m_profile;
-    PrivateWorkingDirectory m_workingDirectory;
-    std::unique_ptr<RunningApp> m_run;
-    std::unique_ptr<MessageRecorder> m_messages;
-
-    CMainFrame* Main() const { return m_run->app->MainFrame(); }
-    bool Enabled(int id) const
-    {
-        Main()->UpdateCommandStates();
-        return Main()->Action(id)->isEnabled();
-    }
     LineWindow* Window() const { return static_cast<LineWindow*>(Main()->LineView()); }
     LineTableModel* Meters() const { return Window()->Meters(); }
     QString Cell(int row, int column) const { return Meters()->index(row, column).data().toString(); }
@@ -89,18 +77,8 @@ class LineWindowTest : public QObject {
 private slots:
     void initTestCase()
     {
-        QApplication::setQuitOnLastWindowClosed(false);
+        ShellTest::initTestCase();
         InstallLineWindow();
-    }
-    void init()
-    {
-        m_run = std::make_unique<RunningApp>();
-        m_messages = std::make_unique<MessageRecorder>();
-    }
-    void cleanup()
-    {
-        m_run.reset();
-        m_messages.reset();
     }
 
     // Exactly the simulated meters are listed, each with its status word and kind of answer.

@@ -6,18 +6,15 @@
 #include <QTest>
 #include <QUrl>
 
-#include "ShellFixture.h"
+#include "ShellTest.h"
 #include "shell/CMainFrame.h"
 #include "shell/CommandIds.h"
 
 // Help > 取扱説明書: the manual beside the executable, shown by the system's
 // viewer through the application's replaceable opener.
-class ManualCommandTest : public QObject {
+class ManualCommandTest : public ShellTest {
     Q_OBJECT
 
-    PrivateProfile m_profile;
-    std::unique_ptr<RunningApp> m_run;
-    std::unique_ptr<MessageRecorder> m_messages;
     std::unique_ptr<QTemporaryDir> m_folder;
     QList<QUrl> m_opened;
     bool m_viewerStarts = true;
@@ -46,11 +43,9 @@ class ManualCommandTest : public QObject {
     }
 
 private slots:
-    void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
     void init()
     {
-        m_run = std::make_unique<RunningApp>();
-        m_messages = std::make_unique<MessageRecorder>();
+        ShellTest::init();
         m_folder = std::make_unique<QTemporaryDir>();
         m_opened.clear();
         m_viewerStarts = true;
@@ -61,8 +56,7 @@ private slots:
     }
     void cleanup()
     {
-        m_run.reset();
-        m_messages.reset();
+        ShellTest::cleanup();
         m_folder.reset();
     }
 

@@ -12,8 +12,7 @@
 #include "FakeSysfs.h"
 #endif
 #include "MissingDevice.h"
-#include "PrivateWorkingDirectory.h"
-#include "ShellFixture.h"
+#include "ShellTest.h"
 #include "SimulatorProcess.h"
 #include "TemporaryFolder.h"
 #include "document/Cglt30_loaderDoc.h"
@@ -27,24 +26,13 @@
 #include "shell/TrendWindow.h"
 
 // The monitor command of the main window, against simulated meters on COM1.
-class MonitorFlowTest : public QObject {
+class MonitorFlowTest : public ShellTest {
     Q_OBJECT
 
-    PrivateProfile m_profile;
-    PrivateWorkingDirectory m_workingDirectory;
-    std::unique_ptr<RunningApp> m_run;
-    std::unique_ptr<MessageRecorder> m_messages;
-
-    CMainFrame* Main() const { return m_run->app->MainFrame(); }
     QAction* MonitorCommand() const
     {
         Main()->UpdateCommandStates();
         return Main()->Action(command::Monitor);
-    }
-    bool Enabled(int id) const
-    {
-        Main()->UpdateCommandStates();
-        return Main()->Action(id)->isEnabled();
     }
     CChildFrame* NewDocument(const char* name, const char* address)
     {
@@ -66,17 +54,10 @@ class MonitorFlowTest : public QObject {
     QString MessagePane() const { return Main()->StatusBar()->PaneText(CProgressStatusBar::kMessagePane); }
 
 private slots:
-    void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
     void init()
     {
-        m_run = std::make_unique<RunningApp>();
-        m_messages = std::make_unique<MessageRecorder>();
+        ShellTest::init();
         Main()->Settings().interval = 1;  // a fresh profile's value
-    }
-    void cleanup()
-    {
-        m_run.reset();
-        m_messages.reset();
     }
 
     // A coarse timer fires up to 5 % early, bringing meters and cycles closer than their interval.

@@ -14,8 +14,7 @@
 #include "FakeSysfs.h"
 #endif
 #include "MissingDevice.h"
-#include "PrivateWorkingDirectory.h"
-#include "ShellFixture.h"
+#include "ShellTest.h"
 #include "SimulatorProcess.h"
 #include "document/Cglt30_loaderDoc.h"
 #include "serial/exchange/comm.h"
@@ -27,20 +26,9 @@
 #include "shell/CommandIds.h"
 
 // Read, Write and Acquire logs from the window, against the simulated meter on COM1.
-class OperationFlowTest : public QObject {
+class OperationFlowTest : public ShellTest {
     Q_OBJECT
 
-    PrivateProfile m_profile;
-    PrivateWorkingDirectory m_workingDirectory;  // the trace lands here
-    std::unique_ptr<RunningApp> m_run;
-    std::unique_ptr<MessageRecorder> m_messages;
-
-    CMainFrame* Main() const { return m_run->app->MainFrame(); }
-    bool Enabled(int id) const
-    {
-        Main()->UpdateCommandStates();
-        return Main()->Action(id)->isEnabled();
-    }
     CChildFrame* NewDocument() { return m_run->app->CreateDocument(QStringLiteral("VMR24_1"), QStringLiteral("1")); }
     void WaitForEnd(CChildFrame* frame) { QTRY_VERIFY_WITH_TIMEOUT(!frame->IsRunning(), 30000); }
     // A result box's text: the message, the cause if any, and the document it is about.
@@ -51,19 +39,6 @@ class OperationFlowTest : public QObject {
     }
 
 private slots:
-    // Closing the main window must not end the test program.
-    void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
-    void init()
-    {
-        m_run = std::make_unique<RunningApp>();
-        m_messages = std::make_unique<MessageRecorder>();
-    }
-    void cleanup()
-    {
-        m_run.reset();
-        m_messages.reset();
-    }
-
     void readFillsTheProductView()
     {
         SimulatorProcess sim({"--set", "0x0111=3"});

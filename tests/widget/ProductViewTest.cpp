@@ -6,6 +6,7 @@
 #include <QTest>
 #include <memory>
 
+#include "ViewFixture.h"
 #include "document/Cglt30_loaderDoc.h"
 #include "shell/FieldAppearance.h"
 #include "views/Cglt30_loaderView.h"
@@ -21,11 +22,9 @@ public:
 
 }  // namespace
 
-class ProductViewTest : public QObject {
+class ProductViewTest : public QObject, protected ViewFixture<Cglt30_loaderView> {
     Q_OBJECT
 
-    std::unique_ptr<Cglt30_loaderDoc> m_doc;
-    std::unique_ptr<Cglt30_loaderView> m_view;
 
     QRadioButton* Wiring(int value) const
     {
@@ -33,12 +32,6 @@ class ProductViewTest : public QObject {
     }
     QLineEdit* Address() const { return m_view->findChild<QLineEdit*>("address"); }
     bool AddressLabelRed() const { return CaptionShowsError(m_view->findChild<QLabel*>("addressLabel")); }
-
-    void OpenView()
-    {
-        m_view = std::make_unique<Cglt30_loaderView>(m_doc.get());
-        m_view->OnInitialUpdate();
-    }
 
 private slots:
     void init()
@@ -49,11 +42,7 @@ private slots:
         OpenView();
     }
 
-    void cleanup()
-    {
-        m_view.reset();
-        m_doc.reset();
-    }
+    void cleanup() { CloseView(); }
 
     void baseReportsErrorWhileAnyBitIsSet_data()
     {

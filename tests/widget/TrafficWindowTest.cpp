@@ -9,8 +9,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include "PrivateWorkingDirectory.h"
-#include "ShellFixture.h"
+#include "ShellTest.h"
 #include "SimulatorProcess.h"
 #include "serial/protocol/Frames.h"
 #include "serial/traffic/LineTraffic.h"
@@ -43,29 +42,10 @@ int RowOf(const QTableWidget* table, const QString& first)
 }  // namespace
 
 // 表示 > 通信トラフィック: the frames of the line and its statistics.
-class TrafficWindowTest : public QObject {
+class TrafficWindowTest : public ShellTest {
     Q_OBJECT
 
-    PrivateProfile m_profile;
-    PrivateWorkingDirectory m_workingDirectory;
-    std::unique_ptr<RunningApp> m_run;
-    std::unique_ptr<MessageRecorder> m_messages;
-
-    CMainFrame* Main() const { return m_run->app->MainFrame(); }
-
 private slots:
-    void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
-    void init()
-    {
-        m_run = std::make_unique<RunningApp>();
-        m_messages = std::make_unique<MessageRecorder>();
-    }
-    void cleanup()
-    {
-        m_run.reset();
-        m_messages.reset();
-    }
-
     // With two documents open, each Read's frames are listed as they pass and
     // counted under its meter; the status bar's tip says the same.
     void theReadsOfTwoDocumentsAreListedAndCountedPerMeter()

@@ -2,47 +2,17 @@
 // whose bytes come in chunks as a script says.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <deque>
 #include <string>
 #include <vector>
 
+#include "ScriptedTransport.h"
 #include "serial/protocol/FrameReader.h"
 #include "serial/protocol/Frames.h"
-#include "serial/transport/LineTransport.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 using std::chrono::milliseconds;
-
-// Each read hands over the next chunk; once they are spent the line is silent.
-class ScriptedTransport final : public LineTransport {
-public:
-    explicit ScriptedTransport(std::vector<Bytes> chunks) : chunks_(chunks.begin(), chunks.end()) {}
-
-    bool Open(const std::string&) override { return true; }
-    bool Configure(const LineSettings&) override { return true; }
-    bool WaitReadable(Clock::time_point) override { return !chunks_.empty(); }
-    std::size_t ReadAvailable(std::uint8_t* buffer, std::size_t capacity) override
-    {
-        if (chunks_.empty())
-            return 0;
-        Bytes& chunk = chunks_.front();
-        const std::size_t n = std::min(capacity, chunk.size());
-        std::copy_n(chunk.begin(), n, buffer);
-        chunk.erase(chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(n));
-        if (chunk.empty())
-            chunks_.pop_front();
-        return n;
-    }
-    std::size_t WriteAll(const std::uint8_t*, std::size_t size, Clock::time_point) override { return size; }
-
-    bool Spent() const { return chunks_.empty(); }
-
-private:
-    std::deque<Bytes> chunks_;
-};
 
 Bytes WithCrc(Bytes body)
 {

@@ -4,6 +4,7 @@
 #include <sstream>
 #include <unistd.h>
 
+#include "CaseName.h"
 #include "DocumentOnSimulator.h"
 #include "FileSizeLimit.h"
 #include "document/ShiftJis.h"
@@ -79,7 +80,8 @@ INSTANTIATE_TEST_SUITE_P(Kinds, LogKinds,
                                                   {"--log-kind", "3", "--log-records", "1", "--log-decimals", "2"},
                                                   "2011-01-01 00:00 Loging Kind : LOG4 Loging Count : 1\r\n"
                                                   "kWh/MWh,unit(0:kWh/1:MWh)\r\n"
-                                                  "1.01,0\r\n"}));
+                                                  "1.01,0\r\n"}),
+                         NamedBy<&KindCase::what>());
 
 struct RefusalCase {
     const char* what;
@@ -109,7 +111,8 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusalCase{"status unreadable", {"--fault", "0x0110:exception=2"}, 0x20000000, 300},
                     RefusalCase{"header unreadable", {"--fault", "0x0901:silent"}, 0x20000000, 300},
                     RefusalCase{"no records", {"--log-records", "0"}, 0x10000000, 0},
-                    RefusalCase{"too many records", {"--log-records", "4001"}, 0x10000000, 20005}));
+                    RefusalCase{"too many records", {"--log-records", "4001"}, 0x10000000, 20005}),
+    NamedBy<&RefusalCase::what>());
 
 TEST_F(LogAcquisition, AcceptsTheLargestLog)
 {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <sstream>
 
+#include "CaseName.h"
 #include "SimulatorProcess.h"
 #include "TemporaryFolder.h"
 #include "document/Cglt30_loaderDoc.h"
@@ -227,7 +228,8 @@ TEST_P(MonitorFaults, EveryGoodReadingIsTheMetersOwn)
     EXPECT_GT(good, 12);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, MonitorFaults, testing::Values("0.1:delay=500-650", "0.05:dup=1-400"));
+INSTANTIATE_TEST_SUITE_P(Lines, MonitorFaults, testing::Values("0.1:delay=500-650", "0.05:dup=1-400"),
+                         [](const testing::TestParamInfo<const char*>& row) { return SpelledName(row.param); });
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "CaseName.h"
 #include "DocumentOnSimulator.h"
 #include "serial/transport/PortNaming.h"
 
@@ -21,6 +22,11 @@ struct RetryCase {
     std::uint32_t status;  // the word of the result
     std::size_t attempts;
 };
+
+// What the case is, as its test name and in failure reports.
+std::string NameOf(const RetryCase& c) { return SpelledName(c.fault) + (c.write ? "_on_a_write" : "_on_a_read"); }
+
+void PrintTo(const RetryCase& c, std::ostream* os) { *os << NameOf(c); }
 
 class RetryTest : public DocumentOnSimulator, public testing::WithParamInterface<RetryCase> {};
 
@@ -47,7 +53,8 @@ INSTANTIATE_TEST_SUITE_P(
                     RetryCase{"0x0700:exception=2", false, 0x00020700, 1}, RetryCase{"0x0700:silent:2", false, 0, 3},
                     RetryCase{"0x0700:crc:4", false, 0, 5}, RetryCase{"0x0700:silent", true, 0xFFFF0700, 5},
                     RetryCase{"0x0700:crc", true, 0xFFFF0700, 5}, RetryCase{"0x0700:exception=4", true, 0x00040700, 1},
-                    RetryCase{"0x0700:silent:1", true, 0, 2}));
+                    RetryCase{"0x0700:silent:1", true, 0, 2}),
+    [](const testing::TestParamInfo<RetryCase>& row) { return NameOf(row.param); });
 
 using RetryLayer = DocumentOnSimulator;
 

@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <array>
-#include <cctype>
 #include <chrono>
 #include <optional>
 #include <stdexcept>
@@ -16,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "CaseName.h"
 #include "PrivateWorkingDirectory.h"
 #include "SimulatorProcess.h"
 #include "TransferStatusWord.h"
@@ -26,15 +26,6 @@
 namespace {
 
 constexpr std::uint8_t kSlave = 1;
-
-// A readable test name from free text: letters and digits kept, the rest joined by '_'.
-std::string TestName(std::string text)
-{
-    for (char& ch : text)
-        if (!std::isalnum(static_cast<unsigned char>(ch)))
-            ch = '_';
-    return text;
-}
 
 class SimulatorTest : public testing::Test {
 protected:
@@ -182,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(Registers, Refusal,
                                          RefusalCase{"sub-signal 0", true, 0x0801, 0, 0x00030801},
                                          RefusalCase{"sub-signal 17", true, 0x0801, 17, 0x00030801},
                                          RefusalCase{"record 11 of 10", true, 0x0903, 11, 0x00030903}),
-                         [](const testing::TestParamInfo<RefusalCase>& test) { return TestName(test.param.what); });
+                         [](const testing::TestParamInfo<RefusalCase>& test) { return CaseName(test.param.what); });
 
 TEST_F(SimulatorTest, ReadOfFourteenRegistersIsRefused)
 {
@@ -330,7 +321,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, InjectedFault,
                                          FaultCase{"delay=20", false, 0},
                                          FaultCase{"delay=20", true, 0}),
                          [](const testing::TestParamInfo<FaultCase>& test) {
-                             return TestName(std::string(test.param.fault) + (test.param.write ? " write" : " read"));
+                             return CaseName(std::string(test.param.fault) + (test.param.write ? " write" : " read"));
                          });
 
 TEST_F(SimulatorTest, FaultWithCountStrikesOnlyTheFirstRequests)

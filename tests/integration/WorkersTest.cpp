@@ -3,6 +3,7 @@
 #include <stop_token>
 #include <thread>
 
+#include "CaseName.h"
 #include "DocumentOnSimulator.h"
 #include "document/ParameterList.h"
 #include "operations/Workers.h"
@@ -190,9 +191,12 @@ TEST_F(Groups, ProductWriteSkipsTheScalingOutside5AButCountsIt)
 }
 
 struct MovingAverageCase {
+    const char* name;
     ValueSource source;
     bool written;
 };
+
+void PrintTo(const MovingAverageCase& c, std::ostream* os) { *os << c.name; }
 
 class MovingAverageWrites : public DocumentOnSimulator, public testing::WithParamInterface<MovingAverageCase> {};
 
@@ -213,9 +217,10 @@ TEST_P(MovingAverageWrites, OnlyAKnownValueIsSentAndEitherWayCounts)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, MovingAverageWrites,
-                         testing::Values(MovingAverageCase{ValueSource::NotKnown, false},
-                                         MovingAverageCase{ValueSource::Meter, true},
-                                         MovingAverageCase{ValueSource::User, true}));
+                         testing::Values(MovingAverageCase{"source not known", ValueSource::NotKnown, false},
+                                         MovingAverageCase{"from the meter", ValueSource::Meter, true},
+                                         MovingAverageCase{"set by the user", ValueSource::User, true}),
+                         NamedBy<&MovingAverageCase::name>());
 
 TEST_F(Groups, FailedReadKeepsEarlierValuesAndLeavesLaterOnesAlone)
 {
@@ -293,7 +298,8 @@ INSTANTIATE_TEST_SUITE_P(
                     WriteExit{"DO/DI fails", {"--fault", "0x050D:silent"}, 0xFFFF050D, true, 0x0999},
                     WriteExit{"logging fails", {"--fault", "0x0645:exception=3"}, 0x00030645, true, 0x0999},
                     WriteExit{"time signal fails", {"--fault", "0x0805:exception=2"}, 0x00020805, true, 0x0999},
-                    WriteExit{"loggingEnd fails", {"--fault", "0x0640:exception=3"}, 0x00030640, true, 0x0640}));
+                    WriteExit{"loggingEnd fails", {"--fault", "0x0640:exception=3"}, 0x00030640, true, 0x0640}),
+    NamedBy<&WriteExit::what>());
 
 // A Write asked to stop after so many of its waits: by then it is in the setting mode.
 struct WriteStop {
@@ -334,7 +340,8 @@ TEST_P(StoppedWrites, OnlyLeaveTheSettingModeAndCloseThePort)
 INSTANTIATE_TEST_SUITE_P(Points, StoppedWrites,
                          testing::Values(WriteStop{"clearing the DI functions", 1}, WriteStop{"product group", 6},
                                          WriteStop{"DO/DI group", 20}, WriteStop{"logging group", 36},
-                                         WriteStop{"time signals", 100}));
+                                         WriteStop{"time signals", 100}),
+                         NamedBy<&WriteStop::what>());
 
 TEST_F(Operations, StoppedBeforeTheFirstSettingTouchNothing)
 {

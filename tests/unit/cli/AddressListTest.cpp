@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "CaseName.h"
 #include "cli/AddressList.h"
 
 namespace {
@@ -10,6 +11,8 @@ struct ListCase {
     const char* text;
     std::vector<std::int32_t> addresses;  // empty: refused
 };
+
+void PrintTo(const ListCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
 
 class AddressList : public testing::TestWithParam<ListCase> {};
 
@@ -35,7 +38,8 @@ INSTANTIATE_TEST_SUITE_P(Lists, AddressList,
                                          ListCase{"", {}}, ListCase{",", {}}, ListCase{"1,", {}}, ListCase{"1,,2", {}},
                                          ListCase{"-3", {}}, ListCase{"3-", {}}, ListCase{"1-2-3", {}},
                                          ListCase{"1 ,2", {}}, ListCase{"a", {}}, ListCase{"1;2", {}},
-                                         ListCase{"-1", {}}));
+                                         ListCase{"-1", {}}),
+                         SpelledBy<&ListCase::text>());
 
 TEST(AddressListError, NamesTheAddressGivenTwice)
 {

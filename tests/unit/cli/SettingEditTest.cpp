@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "CaseName.h"
 #include "cli/SettingEdit.h"
 #include "document/Cglt30_loaderDoc.h"
 #include "document/ParameterList.h"
@@ -21,6 +22,16 @@ struct Accepted {
 };
 
 void PrintTo(const Accepted& c, std::ostream* os) { *os << c.assignments.front(); }
+
+// A case is named by its assignments, spelled.
+template <typename Case>
+std::string AssignmentsName(const testing::TestParamInfo<Case>& row)
+{
+    std::string all;
+    for (const std::string& assignment : row.param.assignments)
+        all += (all.empty() ? "" : " ") + assignment;
+    return SpelledName(all);
+}
 
 class SettingEditAccepts : public testing::TestWithParam<Accepted> {};
 
@@ -65,7 +76,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"logStartDate", 0x021D}, {"logStartTime", 0x0905}}},
         Accepted{{"tsEndTime[2][15]=23:59"}, {{"tsEndTime[2][15]", 0x173B}}},
         Accepted{{"diMode[0]=LOG", "diMode[1]=wHcls"}, {{"diMode[0]", 1}, {"diMode[1]", 2}}},
-        Accepted{{"commAddress=255"}, {{"commAddress", 255}}}));
+        Accepted{{"commAddress=255"}, {{"commAddress", 255}}}),
+    AssignmentsName<Accepted>);
 
 struct Refused {
     std::vector<std::string> assignments;
@@ -119,7 +131,8 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{{"diMode[0]=LOG", "diMode[2]=LOG"}, "diMode[2]", "a function no other input has"},
         Refused{{"commAddress=0"}, "commAddress", "1..255"},
         Refused{{"currentRange=100A", "currentScaleHigh=50.0"}, "currentScaleHigh",
-                "a value of its own only with currentRange 5A; the other ranges set it"}));
+                "a value of its own only with currentRange 5A; the other ranges set it"}),
+    AssignmentsName<Refused>);
 
 TEST(SettingEdit, AKeyThatNamesNoSettingOfAFileIsAnError)
 {

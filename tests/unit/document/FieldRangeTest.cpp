@@ -3,6 +3,7 @@
 
 #include <functional>
 
+#include "CaseName.h"
 #include "document/Cglt30_loaderDoc.h"
 #include "document/ParameterList.h"
 
@@ -46,8 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   "currentRange=7:0..5|doMode[0]=20:0..13|diMode[0]=9:0..4"},
         RangeCase{"address", [](Cglt30_loaderDoc& d) { d.commAddress = 256; }, "commAddress=256:1..255"},
-        RangeCase{"scaling span", [](Cglt30_loaderDoc& d) { d.currentScaleHigh = 5; },
-                  "currentScaleHigh=5:10..99999"},
+        RangeCase{"scaling span", [](Cglt30_loaderDoc& d) { d.currentScaleHigh = 5; }, "currentScaleHigh=5:10..99999"},
         RangeCase{"delay", [](Cglt30_loaderDoc& d) { d.doDelay[2] = 20000; }, "doDelay[2]=20000:0..10000"},
         RangeCase{"alarm set value above its mode's limit",
                   [](Cglt30_loaderDoc& d) {
@@ -80,6 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
                       d.movingAverage = 3;
                       d.movingAverageSource = ValueSource::Meter;
                   },
-                  "movingAverage=3:0, 2, 4, 8"}));
+                  "movingAverage=3:0, 2, 4, 8"}),
+    NamedBy<&RangeCase::what>());
 
 }  // namespace

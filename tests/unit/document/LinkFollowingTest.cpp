@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "CaseName.h"
 #include "document/Cglt30_loaderDoc.h"
 #include "document/DocumentFile.h"
 #include "document/LinkFollowing.h"
@@ -94,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
                     LinkCase{"link and sticky folder of the same other user", 01777, true, true, true},
                     LinkCase{"another user's link in a world-writable folder without sticky bit", 0777, true, false,
                              true},
-                    LinkCase{"another user's link in a sticky folder only its owner writes", 01755, true, false,
-                             true}));
+                    LinkCase{"another user's link in a sticky folder only its owner writes", 01755, true, false, true}),
+    NamedBy<&LinkCase::what>());
 
 }  // namespace

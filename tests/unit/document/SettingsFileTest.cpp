@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "FileSizeLimit.h"
 #include "document/Cglt30_loaderDoc.h"
 #include "document/DocumentFile.h"
@@ -5,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
@@ -207,7 +207,11 @@ INSTANTIATE_TEST_SUITE_P(
                     OneUnitUtf16("‾", 0x203E), OneUnitUtf16("¢", 0x00A2), OneUnitUtf16("£", 0x00A3),
                     OneUnitUtf16("¬", 0x00AC), OneUnitUtf16("—", 0x2014), OneUnitUtf16("‖", 0x2016),
                     // ... while their full-width forms come back as they went
-                    NameCase{"～", {0x02, 0x81, 0x60}}));
+                    NameCase{"～", {0x02, 0x81, 0x60}}),
+    [](const testing::TestParamInfo<NameCase>& row) {
+        const std::string& name = row.param.name;
+        return name.size() <= 16 ? SpelledName(name) : IntegerName(static_cast<std::int64_t>(name.size())) + "_bytes";
+    });
 
 TEST_F(SettingsFileTest, LoadsTheUtf16NameFormWithALongLength)
 {
@@ -279,12 +283,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadFileCase{"byte outside CP932", Concat({0x02, 'A', 0xFF}, DefaultValues()), kBadName},
         BadFileCase{"unpaired surrogate", Concat({0xFF, 0xFE, 0xFF, 0x01, 0x00, 0xD8}, DefaultValues()), kBadName},
         BadFileCase{"marker twice", Concat({0xFF, 0xFE, 0xFF, 0xFF, 0xFE, 0xFF, 0x00}, DefaultValues()), kBadName}),
-    [](const testing::TestParamInfo<BadFileCase>& test) {
-        std::string name;
-        for (const char c : std::string(test.param.what))
-            name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-        return name;
-    });
+    NamedBy<&BadFileCase::what>());
 
 // Writes a whole settings file into a FIFO for whoever opens it to read, so
 // that a loader waiting on the FIFO gets a file instead of hanging the test.
@@ -393,10 +392,12 @@ INSTANTIATE_TEST_SUITE_P(Files, ProtectedFileTest,
                                                                                    fs::perms::group_read |
                                                                                    fs::perms::others_read);
                                                            }},
-                                         ProtectedFileCase{"hard-linked", [](const fs::path& file) {
+                                         ProtectedFileCase{"hard-linked",
+                                                           [](const fs::path& file) {
                                                                fs::create_hard_link(file,
                                                                                     file.parent_path() / "other.lod");
-                                                           }}));
+                                                           }}),
+                         NamedBy<&ProtectedFileCase::what>());
 
 TEST_F(SettingsFileTest, FailedSaveKeepsThePreviousFile)
 {

@@ -4,6 +4,8 @@
 
 #include <limits>
 
+#include "CaseName.h"
+
 namespace {
 
 constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
@@ -14,6 +16,15 @@ struct ToRawCase {
     std::int32_t decimalPoint;
     std::int32_t raw;
 };
+
+// What the case is, as its test name and in failure reports.
+std::string NameOf(const ToRawCase& c)
+{
+    return DecimalName(c.number) + "_to_" + IntegerName(c.decimals) + "_decimals_point_" +
+        IntegerName(c.decimalPoint);
+}
+
+void PrintTo(const ToRawCase& c, std::ostream* os) { *os << NameOf(c); }
 
 class ToRawTest : public testing::TestWithParam<ToRawCase> {};
 
@@ -35,7 +46,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ToRawTest,
                                          ToRawCase{5.0f, 99, 3, 5000},       // 99 = decimalPoint
                                          ToRawCase{-3.7f, 0, 3, -3}, ToRawCase{1.5f, -2, 3, 1},
                                          ToRawCase{1e30f, 2, 3, kMax},     // saturates
-                                         ToRawCase{1.5f, 99, 60, kMax}));  // absurd loaded decimalPoint
+                                         ToRawCase{1.5f, 99, 60, kMax}),  // absurd loaded decimalPoint
+                         [](const testing::TestParamInfo<ToRawCase>& row) { return NameOf(row.param); });
 
 TEST(FromRawTest, DividesByThePowerOfTen)
 {
@@ -80,6 +92,15 @@ struct CheckCase {
     bool error;
 };
 
+// What the case is, as its test name and in failure reports.
+std::string NameOf(const CheckCase& c)
+{
+    return SpelledName(c.text) + "_in_" + IntegerName(c.low) + "_to_" + IntegerName(c.high) + "_with_" +
+        IntegerName(c.decimals) + "_decimals";
+}
+
+void PrintTo(const CheckCase& c, std::ostream* os) { *os << NameOf(c); }
+
 class CheckValueTextTest : public testing::TestWithParam<CheckCase> {};
 
 TEST_P(CheckValueTextTest, FlagsSyntaxAndRangeErrors)
@@ -101,7 +122,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, CheckValueTextTest,
                                          CheckCase{"-1.5", -15, 15, 1, false}, CheckCase{"-1.6", -15, 15, 1, true},
                                          CheckCase{"2.01", 0, 200, 2, true}, CheckCase{"0.53", 53, 100, 2, true},
                                          CheckCase{"1.234", 0, 5000, 99, false}, CheckCase{"1.2345", 0, 5000, 99, true},
-                                         CheckCase{"99999999999999999999999999999999999999999", 0, 200, 0, true}));
+                                         CheckCase{"99999999999999999999999999999999999999999", 0, 200, 0, true}),
+                         [](const testing::TestParamInfo<CheckCase>& row) { return NameOf(row.param); });
 
 struct AlarmCase {
     std::int16_t mode;
@@ -111,6 +133,15 @@ struct AlarmCase {
     std::int32_t decimalPoint;
     AlarmLimits limits;
 };
+
+// What the case is, as its test name and in failure reports.
+std::string NameOf(const AlarmCase& c)
+{
+    return "mode_" + IntegerName(c.mode) + "_voltage_range_" + IntegerName(c.voltageRange) + "_scale_" +
+        IntegerName(c.scaleLow) + "_to_" + IntegerName(c.scaleHigh) + "_point_" + IntegerName(c.decimalPoint);
+}
+
+void PrintTo(const AlarmCase& c, std::ostream* os) { *os << NameOf(c); }
 
 class GetAlarmLimitsTest : public testing::TestWithParam<AlarmCase> {};
 
@@ -147,7 +178,8 @@ INSTANTIATE_TEST_SUITE_P(
         // unchecked values from a file: no table overrun, no division by zero
         AlarmCase{5, 3, 0, 5000, 3, {0, 0, 1}}, AlarmCase{1, -1, 0, 5000, 3, {0, 0, 1}},
         AlarmCase{5, 0, 0, 5000, 40, {-19999, 30000, 4}},
-        AlarmCase{5, 0, 0, std::numeric_limits<std::int32_t>::min(), 0, {-19999, 30000, 4}}));
+        AlarmCase{5, 0, 0, std::numeric_limits<std::int32_t>::min(), 0, {-19999, 30000, 4}}),
+    [](const testing::TestParamInfo<AlarmCase>& row) { return NameOf(row.param); });
 
 TEST(AlarmSetValueTest, HighAlarmsTakeTheHighLimitLowAlarmsTheLow)
 {
@@ -173,6 +205,11 @@ struct RangeCase {
     std::int32_t alarmHigh;  // set value of a high current alarm
 };
 
+// What the case is, as its test name and in failure reports.
+std::string NameOf(const RangeCase& c) { return "range_" + IntegerName(c.range); }
+
+void PrintTo(const RangeCase& c, std::ostream* os) { *os << NameOf(c); }
+
 class OnCurrentRangeChangedTest : public testing::TestWithParam<RangeCase> {};
 
 TEST_P(OnCurrentRangeChangedTest, TakesTheRangesScalingAnglesAndSetValues)
@@ -193,7 +230,8 @@ TEST_P(OnCurrentRangeChangedTest, TakesTheRangesScalingAnglesAndSetValues)
 INSTANTIATE_TEST_SUITE_P(Ranges, OnCurrentRangeChangedTest,
                          testing::Values(RangeCase{0, 5000, 3, -15, 5500}, RangeCase{1, 5000, 2, -14, 5500},
                                          RangeCase{2, 1000, 1, -7, 1100}, RangeCase{3, 2000, 1, -3, 2200},
-                                         RangeCase{4, 4000, 1, -1, 4400}, RangeCase{5, 6000, 1, 0, 6600}));
+                                         RangeCase{4, 4000, 1, -1, 4400}, RangeCase{5, 6000, 1, 0, 6600}),
+                         [](const testing::TestParamInfo<RangeCase>& row) { return NameOf(row.param); });
 
 TEST(OnCurrentRangeChangedTest, UnknownRangeChangesNothing)
 {

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <unistd.h>
 
+#include "CaseName.h"
 #include "FileSizeLimit.h"
 #include "SilentPort.h"
 #include "TemporaryFolder.h"
@@ -102,6 +103,11 @@ struct IntervalCase {
     std::int32_t clamped;
 };
 
+// What the case is, as its test name and in failure reports.
+std::string NameOf(const IntervalCase& c) { return IntegerName(c.interval) + "_ms"; }
+
+void PrintTo(const IntervalCase& c, std::ostream* os) { *os << NameOf(c); }
+
 class MonitorInterval : public MonitorSessionTest, public testing::WithParamInterface<IntervalCase> {};
 
 TEST_P(MonitorInterval, IsClampedAndWrittenBack)
@@ -117,7 +123,8 @@ TEST_P(MonitorInterval, IsClampedAndWrittenBack)
 
 INSTANTIATE_TEST_SUITE_P(Intervals, MonitorInterval,
                          testing::Values(IntervalCase{1, 500}, IntervalCase{4'000'000, 3'600'000},
-                                         IntervalCase{60'000, 60'000}));
+                                         IntervalCase{60'000, 60'000}),
+                         [](const testing::TestParamInfo<IntervalCase>& row) { return NameOf(row.param); });
 
 TEST_F(MonitorSessionTest, PollsOneMeterPerTickInDocumentOrder)
 {

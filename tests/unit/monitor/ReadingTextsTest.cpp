@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "CaseName.h"
 #include "document/Cglt30_loaderDoc.h"
 #include "monitor/MonitorCsvFile.h"
 #include "monitor/ReadingTexts.h"
@@ -90,7 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "466.641|1234.5|12.34|-1.20|10.500|10.400|10.600|200.1|200.3|199.8|-21474836.00|50.0",
                     "2024/03/05 14:08:01,1234.5,0,12.34,-1.20,10.500,10.400,10.600,200.1,200.3,199.8,-21474836.00,"
                     "50.0,466.641,",
-                    "積算電力 ( kWh )", 1234.5F}));
+                    "積算電力 ( kWh )", 1234.5F}),
+    NamedBy<&ReadingCase::what>());
 
 // What the trend plots besides the energy: the values of the texts, with no
 // value where a phase shows a marker.

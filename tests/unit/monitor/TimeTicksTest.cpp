@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "CaseName.h"
+
 namespace {
 
 constexpr std::size_t kPoints = 556;
@@ -81,7 +83,8 @@ INSTANTIATE_TEST_SUITE_P(
         TicksCase{"fewer labels fit: every 5 min", {At(10, 0, 0), 1, kPoints}, 2, {{0, "10:00"}, {300, "10:05"}}},
         TicksCase{"across midnight", {At(23, 59, 57), 1, 6}, 3, {{1, "23:59:58"}, {3, "00:00:00"}, {5, "00:00:02"}}},
         TicksCase{"one sample", {At(10, 0, 0), 1, 1}, 8, {{0, "10:00:00"}}},
-        TicksCase{"one sample off round", {At(10, 0, 1), 1, 1}, 8, {{0, "10:00:01"}}}));
+        TicksCase{"one sample off round", {At(10, 0, 1), 1, 1}, 8, {{0, "10:00:01"}}}),
+    NamedBy<&TicksCase::what>());
 
 TEST(TimeTicksTest, EmptyPointsAndEmptyBufferGetNoLabels)
 {

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "CaseName.h"
+
 namespace {
 
 struct BandCase {
@@ -13,6 +15,11 @@ struct BandCase {
     const char* minText;
     const char* maxText;
 };
+
+// What the case is, as its test name and in failure reports.
+std::string NameOf(const BandCase& c) { return "latest_" + DecimalName(c.latest); }
+
+void PrintTo(const BandCase& c, std::ostream* os) { *os << NameOf(c); }
 
 class TrendRangeTest : public testing::TestWithParam<BandCase> {};
 
@@ -47,6 +54,7 @@ INSTANTIATE_TEST_SUITE_P(Edges, TrendRangeTest,
                                          BandCase{-20.0F, -199.99F, -20.0F, "-199.99", "-20.00"},
                                          BandCase{-200.0F, -1999.9F, -200.0F, "-1999.9", "-200.0"},
                                          BandCase{-2000.0F, -19999.0F, -2000.0F, "-19999", "-2000"},
-                                         BandCase{-2.0e9F, -19999.0F, -2000.0F, "-19999", "-2000"}));
+                                         BandCase{-2.0e9F, -19999.0F, -2000.0F, "-19999", "-2000"}),
+                         [](const testing::TestParamInfo<BandCase>& row) { return NameOf(row.param); });
 
 }  // namespace

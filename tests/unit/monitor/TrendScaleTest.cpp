@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "CaseName.h"
+
 namespace {
 
 struct ScaleCase {
@@ -50,6 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
                   0.002F,
                   {"0.00075", "0.00100", "0.00125", "0.00150", "0.00175", "0.00200", "0.00225"}},
         ScaleCase{"huge range", 0.0F, 1.0e9F, {"0", "250000000", "500000000", "750000000", "1000000000", "1250000000"}},
-        ScaleCase{"narrow range far from zero", 10.62F, 11.14F, {"10.4", "10.6", "10.8", "11.0", "11.2"}}));
+        ScaleCase{"narrow range far from zero", 10.62F, 11.14F, {"10.4", "10.6", "10.8", "11.0", "11.2"}}),
+    NamedBy<&ScaleCase::what>());
 
 }  // namespace

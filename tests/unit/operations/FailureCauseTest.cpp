@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "CaseName.h"
 #include "TemporaryFolder.h"
 #include "TransferStatusWord.h"
 #include "document/Cglt30_loaderDoc.h"
@@ -20,6 +21,11 @@ struct CauseCase {
     TransferStatus status;
     const char* cause;
 };
+
+// What the case is, as its test name and in failure reports.
+std::string NameOf(const CauseCase& c) { return CaseName(testing::PrintToString(c.status)); }
+
+void PrintTo(const CauseCase& c, std::ostream* os) { *os << NameOf(c); }
 
 class FailureCauseOfStatus : public testing::TestWithParam<CauseCase> {};
 
@@ -41,7 +47,8 @@ INSTANTIATE_TEST_SUITE_P(
         CauseCase{transfer::NoUsableReply(0x8000), "meter 5 did not answer register 0x8000"},
         CauseCase{transfer::Exception(2, 0xFFFF), "meter 5 refused register 0xFFFF: exception 2 (no such register)"},
         CauseCase{transfer::kStopped, "stopped on request before the end"}, CauseCase{transfer::kMeterLogging, ""},
-        CauseCase{transfer::kNoLogData, ""}));
+        CauseCase{transfer::kNoLogData, ""}),
+    [](const testing::TestParamInfo<CauseCase>& row) { return NameOf(row.param); });
 
 // The result says the operation was stopped; the stop token is not asked.
 TEST(FailureCauseOfStop, IsToldByTheResult)

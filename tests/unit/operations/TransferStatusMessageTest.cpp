@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "CaseName.h"
 #include "TransferStatusWord.h"
 #include "operations/TransferStatusMessage.h"
 
@@ -13,6 +14,11 @@ struct MessageCase {
     std::uint32_t word;
     const char* text;
 };
+
+// What the case is, as its test name and in failure reports.
+std::string NameOf(const MessageCase& c) { return CaseName(testing::PrintToString(c.status)); }
+
+void PrintTo(const MessageCase& c, std::ostream* os) { *os << NameOf(c); }
 
 class TransferStatusMessageTest : public testing::TestWithParam<MessageCase> {};
 
@@ -43,7 +49,8 @@ INSTANTIATE_TEST_SUITE_P(
                     MessageCase{transfer::Exception(2, 0x8000), 0x00028000, "異常応答 (2) : アドレス = 0x8000"},
                     MessageCase{transfer::Exception(1, 0xFFFE), 0x0001FFFE, "異常応答 (1) : アドレス = 0xfffe"},
                     MessageCase{transfer::NoUsableReply(0x8000), 0xFFFF8000, "無応答 : アドレス = 0x8000"},
-                    MessageCase{transfer::NoUsableReply(0xFFFF), 0xFFFFFFFF, "無応答 : アドレス = 0xffff"}));
+                    MessageCase{transfer::NoUsableReply(0xFFFF), 0xFFFFFFFF, "無応答 : アドレス = 0xffff"}),
+    [](const testing::TestParamInfo<MessageCase>& row) { return NameOf(row.param); });
 
 TEST(TransferStatusKinds, TellAStopFromASilentMeterThoughTheirWordsAreOne)
 {

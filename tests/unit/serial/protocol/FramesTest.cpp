@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "CaseName.h"
 #include "TransferStatusWord.h"
 #include "serial/protocol/Frames.h"
 
@@ -38,6 +39,8 @@ struct ReadCase {
     std::uint32_t expected;  // the word of the result
 };
 
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.what; }
+
 class JudgeRead : public testing::TestWithParam<ReadCase> {};
 
 TEST_P(JudgeRead, GivesStatusAndTouchesDestinationOnlyOnSuccess)
@@ -60,7 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ReadCase{"wrong function", WithCrc({0x01, 0x04, 0x04, 0, 0, 0, 1}), 0xFFFF0500},
                     ReadCase{"wrong byte count", WithCrc({0x01, 0x03, 0x05, 0, 0, 0, 1}), 0xFFFF0500},
                     ReadCase{"bad crc", {0x01, 0x03, 0x04, 0, 0, 0, 1, 0x00, 0x00}, 0xFFFF0500},
-                    ReadCase{"good", WithCrc({0x01, 0x03, 0x04, 0, 0, 0, 1}), 0}));
+                    ReadCase{"good", WithCrc({0x01, 0x03, 0x04, 0, 0, 0, 1}), 0}),
+    NamedBy<&ReadCase::what>());
 
 TEST(Frames, NegativeValuesArriveSigned)
 {
@@ -75,6 +79,8 @@ struct WriteCase {
     Bytes reply;
     std::uint32_t expected;  // the word of the result
 };
+
+void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.what; }
 
 // The echo of another request with everything else right.
 Bytes EchoOf(std::uint8_t slave, std::uint16_t reg, std::int32_t value)
@@ -106,7 +112,8 @@ INSTANTIATE_TEST_SUITE_P(
                                   b.back() ^= 1;
                                   return b;
                               }(),
-                              0xFFFF0701}));
+                              0xFFFF0701}),
+    NamedBy<&WriteCase::what>());
 
 TEST(Frames, ExpectedReplyLength)
 {

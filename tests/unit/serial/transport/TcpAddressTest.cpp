@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "CaseName.h"
 #include "serial/transport/TcpAddress.h"
 
 namespace {
@@ -46,7 +47,8 @@ INSTANTIATE_TEST_SUITE_P(
         DeviceTextCase{"tcp:gateway:4001:1", std::nullopt},
         DeviceTextCase{"tcp:::1:4001", std::nullopt},  // IPv6 needs its brackets
         DeviceTextCase{"tcp:[::1:4001", std::nullopt}, DeviceTextCase{"tcp:[]:4001", std::nullopt},
-        DeviceTextCase{"tcp:[gateway]:4001", std::nullopt}, DeviceTextCase{"tcp:[::1]x:4001", std::nullopt}));
+        DeviceTextCase{"tcp:[gateway]:4001", std::nullopt}, DeviceTextCase{"tcp:[::1]x:4001", std::nullopt}),
+    SpelledBy<&DeviceTextCase::text>());
 
 TEST(DeviceTexts, AMalformedGatewayIsStillMeantAsOne)
 {

@@ -21,6 +21,7 @@
 #include "serial/traffic/TrafficText.h"
 #include "shell/ColumnFitting.h"
 #include "shell/FileSaving.h"
+#include "shell/PacedCall.h"
 #include "shell/MessageBoxes.h"
 #include "shell/TrafficStatisticsTexts.h"
 #include "shell/TrafficTableModel.h"
@@ -52,16 +53,12 @@ QByteArray Contents(const std::deque<TrafficEvent>& events, TrafficWindow::Forma
 
 TrafficWindow::TrafficWindow(LineTraffic& traffic, QWidget* parent)
     : QDialog(parent, Qt::Window), m_traffic(traffic), m_buffer(std::make_shared<TrafficBuffer>(kRowLimit)),
-      m_frames(new TrafficTableModel(kRowLimit, this))
+      m_frames(new TrafficTableModel(kRowLimit, this)),
+      m_take(new PacedCall(kTakeIntervalMs, [this] { TakeWaitingTraffic(); }, this)),
+      m_refreshStatistics(new PacedCall(kStatisticsIntervalMs, [this] { RefreshStatistics(); }, this))
 {
     setWindowTitle(Caption());
     BuildLayout();
-    for (QTimer* timer : {&m_takeTimer, &m_statisticsTimer})
-        timer->setSingleShot(true);
-    connect(&m_takeTimer, &QTimer::timeout, this, &TrafficWindow::TakeWaitingTraffic);
-    connect(&m_statisticsTimer, &QTimer::timeout, this, &TrafficWindow::RefreshStatistics);
-    m_sinceTake.start();
-    m_sinceStatistics.start();
     resize(kInitialSize);
 }
 
@@ -150,7 +147,7 @@ void TrafficWindow::Listen(bool visible)
     std::shared_ptr<TrafficBuffer> buffer = m_buffer;
     m_traffic.SetListener([this, buffer, listing](const TrafficEvent& event) {
         if (listing ? buffer->Push(event) : buffer->Poke())
-            QMetaObject::invokeMethod(this, &TrafficWindow::OnTrafficWaiting, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(m_take, &PacedCall::Request, Qt::QueuedConnection);
     });
 }
 
@@ -158,41 +155,23 @@ void TrafficWindow::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     Listen(true);
-    TakeWaitingTraffic();
+    TakeNewFrames();
     RefreshStatistics();
 }
 
 void TrafficWindow::hideEvent(QHideEvent* event)
 {
     Listen(false);
-    m_takeTimer.stop();
-    m_statisticsTimer.stop();
+    m_take->Cancel();
+    m_refreshStatistics->Cancel();
     TakeNewFrames();
     QDialog::hideEvent(event);
 }
 
-void TrafficWindow::OnTrafficWaiting()
-{
-    if (m_takeTimer.isActive())
-        return;
-    const qint64 wait = kTakeIntervalMs - m_sinceTake.elapsed();
-    if (wait > 0)
-        m_takeTimer.start(static_cast<int>(wait));
-    else
-        TakeWaitingTraffic();
-}
-
 void TrafficWindow::TakeWaitingTraffic()
 {
-    m_sinceTake.restart();
     TakeNewFrames();
-    if (m_statisticsTimer.isActive())
-        return;
-    const qint64 wait = kStatisticsIntervalMs - m_sinceStatistics.elapsed();
-    if (wait > 0)
-        m_statisticsTimer.start(static_cast<int>(wait));
-    else
-        RefreshStatistics();
+    m_refreshStatistics->Request();
 }
 
 void TrafficWindow::TakeNewFrames()
@@ -210,7 +189,6 @@ void TrafficWindow::TakeNewFrames()
 
 void TrafficWindow::RefreshStatistics()
 {
-    m_sinceStatistics.restart();
     const LineTraffic::Statistics statistics = m_traffic.Snapshot();
     m_statistics->setRowCount(static_cast<int>(statistics.meters.size()) + 1);
     int row = 0;

@@ -1,12 +1,11 @@
 #pragma once
 #include <QDialog>
-#include <QElapsedTimer>
-#include <QTimer>
 #include <cstddef>
 #include <memory>
 
 class ColumnFitting;
 class LineTraffic;
+class PacedCall;
 class QLabel;
 class QPushButton;
 class QTableView;
@@ -44,7 +43,7 @@ protected:
 private:
     void BuildLayout();
     void Listen(bool visible);
-    void OnTrafficWaiting();
+    // The list and the counters follow the line, each at its own pace.
     void TakeWaitingTraffic();
     void TakeNewFrames();
     void RefreshStatistics();
@@ -62,8 +61,6 @@ private:
     QPushButton* m_save = nullptr;
     QPushButton* m_reset = nullptr;
     QLabel* m_count = nullptr;
-    QTimer m_takeTimer;        // a take put off to keep takes apart
-    QTimer m_statisticsTimer;  // a refresh of the counters put off likewise
-    QElapsedTimer m_sinceTake;
-    QElapsedTimer m_sinceStatistics;
+    PacedCall* m_take;
+    PacedCall* m_refreshStatistics;
 };

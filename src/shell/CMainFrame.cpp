@@ -9,7 +9,6 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
-#include <QScreen>
 #include <QStatusTipEvent>
 #include <QStyle>
 #include <QToolBar>
@@ -31,6 +30,7 @@
 #include "shell/MonitorController.h"
 #include "shell/TrafficStatisticsTexts.h"
 #include "shell/TrafficWindow.h"
+#include "shell/WindowPlacement.h"
 
 namespace {
 
@@ -77,8 +77,7 @@ CMainFrame::CMainFrame(QWidget* parent)
     connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &CMainFrame::UpdateEditCommands);
     connect(&m_lineUse, &LineUse::Changed, this, &CMainFrame::UpdateCommandStates);
 
-    resize(kInitialSize);
-    CentreOnScreen();
+    window_placement::Restore(this, QStringLiteral("MainFrame"), kInitialSize);
     OnActiveFrameChanged();
 }
 
@@ -254,17 +253,6 @@ void CMainFrame::ConnectFrameCommands()
     connect(Action(PreviousPane), &QAction::triggered, this, &CMainFrame::OnNextPane);
 }
 
-void CMainFrame::CentreOnScreen()
-{
-    const QScreen* screen = this->screen();
-    if (!screen)
-        return;
-    const QRect available = screen->availableGeometry();
-    const QSize frame = frameGeometry().size();
-    move(available.x() + (available.width() - frame.width()) / 2,
-         available.y() + (available.height() - frame.height()) / 2);
-}
-
 void CMainFrame::AddChildFrame(CChildFrame* frame)
 {
     m_mdiArea->addSubWindow(frame);
@@ -407,6 +395,7 @@ void CMainFrame::closeEvent(QCloseEvent* event)
     if (m_lineWindow)
         m_lineWindow->StopWork();
     m_monitor->StopAndWait();  // its files are closed while the documents are still there
+    window_placement::Remember(this, QStringLiteral("MainFrame"));
     emit Ending();
     QMainWindow::closeEvent(event);
 }

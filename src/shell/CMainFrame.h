@@ -97,7 +97,6 @@ private:
     void CreateToolBar();
     void CreateStatusBar();
     void ConnectFrameCommands();
-    void CentreOnScreen();
     void OnActiveFrameChanged();
     void UpdateTitle();
     // The edit commands follow the field that has the focus.

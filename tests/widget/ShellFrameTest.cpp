@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QProgressBar>
+#include <QScreen>
 #include <QStatusTipEvent>
 #include <QStyle>
 #include <QTest>
@@ -23,6 +24,7 @@
 #include "shell/CMainFrame.h"
 #include "shell/CProgressStatusBar.h"
 #include "shell/CommandIds.h"
+#include "shell/WindowPlacement.h"
 
 // The main window, the document frames and the navigation between views.
 class ShellFrameTest : public QObject {
@@ -50,6 +52,24 @@ class ShellFrameTest : public QObject {
 private slots:
     void init() { m_run = std::make_unique<RunningApp>(); }
     void cleanup() { m_run.reset(); }
+
+    void aWindowNeverOpensLargerThanTheScreen()
+    {
+        QWidget window;
+        window_placement::Restore(&window, QStringLiteral("Probe"), QSize(4000, 3000));
+        window.show();
+        QTRY_VERIFY(window.screen()->availableGeometry().contains(window.frameGeometry()));
+    }
+
+    void theMainWindowOpensWhereItWasLeft()
+    {
+        const QRect left(40, 30, 500, 400);
+        Main()->setGeometry(left);
+        QVERIFY(Main()->close());
+        m_run = std::make_unique<RunningApp>(false);  // the same profile
+        Main()->show();
+        QCOMPARE(Main()->geometry(), left);
+    }
 
     void framesAreNumberedForTheWholeRun()
     {

@@ -57,6 +57,19 @@ QString SettingsFileFilter()
 
 }  // namespace
 
+// How the status bar names the window's job while it holds the line.
+QString LineWindow::JobName(Job job)
+{
+    switch (job) {
+    case Job::Scan: return messagebox::Text(strings::LineJobScan);
+    case Job::Write: return messagebox::Text(strings::LineJobWrite);
+    case Job::Compare: return messagebox::Text(strings::LineJobCompare);
+    case Job::Monitor: return messagebox::Text(strings::LineJobMonitor);
+    case Job::None: break;
+    }
+    return {};
+}
+
 LineWindow::LineWindow(QWidget* parent, const LineWindowParts& parts)
     : LineWindowBase(parent, Qt::Window), m_documents(parts.documents), m_lineUse(parts.lineUse),
       m_settings(parts.settings), m_meters(new LineTableModel(this)), m_scanRun(new LineScanRun(this)),
@@ -197,7 +210,7 @@ void LineWindow::FollowDocuments()
 void LineWindow::SetJob(Job job)
 {
     m_job = job;
-    m_lineUse.SetLineJob(job != Job::None);
+    m_lineUse.SetLineJob(JobName(job));
     UpdateButtons();
 }
 

@@ -94,6 +94,7 @@ private:
     QList<int> SelectedAddresses() const;
     // From the start of a job until the window has heard its end.
     void SetJob(Job job);
+    static QString JobName(Job job);
     void FollowDocuments();
     // Enables every command by its rule; runs whenever the state may have changed.
     void UpdateButtons();

@@ -129,6 +129,9 @@ enum Id : int {
     FileNotSaved = 62208,      // %1 the file, %2 why
     TrendWindowTitle = 62209,  // %1 the device name
     ResultOfDocument = 62210,  // after a result: %1 the document, %2 its address
+    LineHeldBy = 62211,            // the status bar while the line is in use: %1 who uses it
+    LineHeldByOperation = 62212,   // %1 the document, %2 its operation's title
+    LineHeldByLineWindow = 62213,  // %1 the line window's job
     AboutTitle = 62220,
     AboutVersion = 62221,
     AboutCopyright = 62222,
@@ -196,6 +199,10 @@ enum Id : int {
     LineAnswerException = 62438,  // %1 the exception code
     LineAnswerUnusable = 62439,
     LineAnswerLate = 62440,
+    LineJobScan = 62441,  // the line window's jobs, as the status bar names them
+    LineJobWrite = 62442,
+    LineJobCompare = 62443,
+    LineJobMonitor = 62444,
     LineAddressColumn = 62450,  // the table's columns, in their order
     LineStateColumn = 62451,
     LineAnswerColumn = 62452,

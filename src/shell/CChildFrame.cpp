@@ -273,7 +273,8 @@ bool CChildFrame::StartOperation(const Operation& operation, bool ask)
 void CChildFrame::SetRunning(bool running)
 {
     m_bRunning = running;
-    m_services.lineUse.SetOperation(this, running);
+    m_services.lineUse.SetOperation(
+        this, running ? messagebox::Text(strings::LineHeldByOperation).arg(m_title, m_operationTitle) : QString());
     emit CommandStateChanged();
 }
 

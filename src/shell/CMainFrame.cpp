@@ -76,6 +76,7 @@ CMainFrame::CMainFrame(QWidget* parent)
     });
     connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &CMainFrame::UpdateEditCommands);
     connect(&m_lineUse, &LineUse::Changed, this, &CMainFrame::UpdateCommandStates);
+    connect(&m_lineUse, &LineUse::Changed, this, &CMainFrame::ShowIdleText);
 
     window_placement::Restore(this, QStringLiteral("MainFrame"), kInitialSize);
     OnActiveFrameChanged();
@@ -211,8 +212,7 @@ void CMainFrame::CreateToolBar()
 void CMainFrame::CreateStatusBar()
 {
     setStatusBar(m_statusBar);
-    m_statusBar->SetPaneText(CProgressStatusBar::kMessagePane,
-                             QString::fromUtf8(strings::LoadString(strings::IdlePrompt)));
+    ShowIdleText();
     QAction* toggle = Action(command::ViewStatusBar);
     toggle->setChecked(true);
     connect(toggle, &QAction::toggled, m_statusBar, &QStatusBar::setVisible);
@@ -347,15 +347,29 @@ void CMainFrame::FollowFocusedEdit(QWidget* focus)
     };
 }
 
+// While the line is held, the commands that need it are grey: the pane says
+// who holds it. Monitoring of the documents tells its own news there.
+QString CMainFrame::IdleText() const
+{
+    if (m_lineUse.InUse() && !m_lineUse.MonitorRunning())
+        return messagebox::Text(strings::LineHeldBy).arg(m_lineUse.Holder());
+    return QString::fromUtf8(strings::LoadString(strings::IdlePrompt));
+}
+
+void CMainFrame::ShowIdleText()
+{
+    if (!m_lineUse.MonitorRunning())
+        m_statusBar->SetPaneText(CProgressStatusBar::kMessagePane, IdleText());
+}
+
 bool CMainFrame::event(QEvent* event)
 {
-    // The message pane shows the prompt of the highlighted command, else the idle prompt.
+    // The message pane shows the prompt of the highlighted command, else the idle text.
     if (event->type() == QEvent::StatusTip) {
         const QString tip = static_cast<QStatusTipEvent*>(event)->tip();
         if (!tip.isEmpty())
             m_statusBar->clearMessage();
-        m_statusBar->SetPaneText(CProgressStatusBar::kMessagePane,
-                                 tip.isEmpty() ? QString::fromUtf8(strings::LoadString(strings::IdlePrompt)) : tip);
+        m_statusBar->SetPaneText(CProgressStatusBar::kMessagePane, tip.isEmpty() ? IdleText() : tip);
         return true;
     }
     return QMainWindow::event(event);

@@ -99,6 +99,8 @@ private:
     void ConnectFrameCommands();
     void OnActiveFrameChanged();
     void UpdateTitle();
+    QString IdleText() const;
+    void ShowIdleText();
     // The edit commands follow the field that has the focus.
     void FollowFocusedEdit(QWidget* focus);
     bool AgreeToEndOperations();

@@ -2,14 +2,17 @@
 
 #include <utility>
 
-void LineUse::SetOperation(const QObject* frame, bool running)
+#include "resources/StringTable.h"
+#include "shell/MessageBoxes.h"
+
+void LineUse::SetOperation(const QObject* frame, const QString& what)
 {
-    if (running == m_operations.contains(frame))
+    if (m_operations.value(frame) == what)
         return;
-    if (running)
-        m_operations.insert(frame);
-    else
+    if (what.isEmpty())
         m_operations.remove(frame);
+    else
+        m_operations.insert(frame, what);
     emit Changed();
 }
 
@@ -19,8 +22,19 @@ void LineUse::SetMonitor(Monitor state)
         emit Changed();
 }
 
-void LineUse::SetLineJob(bool working)
+void LineUse::SetLineJob(const QString& what)
 {
-    if (std::exchange(m_lineJob, working) != working)
+    if (std::exchange(m_lineJob, what) != what)
         emit Changed();
+}
+
+QString LineUse::Holder() const
+{
+    if (m_monitor != Monitor::Off)
+        return messagebox::Text(strings::MonitorTitle);
+    if (!m_operations.isEmpty())
+        return m_operations.first();
+    if (!m_lineJob.isEmpty())
+        return messagebox::Text(strings::LineHeldByLineWindow).arg(m_lineJob);
+    return {};
 }

@@ -12,6 +12,7 @@
 #include "line/LineTableModel.h"
 #include "line/LineWindow.h"
 #include "shell/CMainFrame.h"
+#include "shell/CProgressStatusBar.h"
 #include "shell/CommandIds.h"
 
 namespace {
@@ -136,12 +137,17 @@ private slots:
         QVERIFY(!Window()->OpenButton()->isEnabled());
         QVERIFY(Window()->StopButton()->isEnabled());
         QVERIFY(Window()->MonitorButton()->isEnabled());
+        // The main window says why its commands are grey, its line window closed or not.
+        Window()->close();
+        const auto pane = [this] { return Main()->StatusBar()->PaneText(CProgressStatusBar::kMessagePane); };
+        QCOMPARE(pane(), QString::fromUtf8("回線使用中: ライン ウィンドウのモニタ"));
 
         Window()->StopButton()->click();
         QTRY_VERIFY_WITH_TIMEOUT(!Window()->IsWorking(), 10000);
         Main()->UpdateCommandStates();
         QVERIFY(Main()->Action(command::Read)->isEnabled());
         QVERIFY(Window()->ScanButton()->isEnabled());
+        QCOMPARE(pane(), QString::fromUtf8("レディ"));
     }
 };
 

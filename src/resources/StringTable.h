@@ -128,7 +128,7 @@ enum Id : int {
     CsvFilesFilter = 62207,
     FileNotSaved = 62208,      // %1 the file, %2 why
     TrendWindowTitle = 62209,  // %1 the device name
-    ResultOfDocument = 62210,  // after a result: %1 the document, %2 its address
+    ResultOfDocument = 62210,  // after a question or a result: %1 the document, %2 its address
     LineHeldBy = 62211,            // the status bar while the line is in use: %1 who uses it
     LineHeldByOperation = 62212,   // %1 the document, %2 its operation's title
     LineHeldByLineWindow = 62213,  // %1 the line window's job

@@ -243,7 +243,8 @@ bool CChildFrame::StartOperation(const Operation& operation, bool ask)
         return false;
     m_operationTitle = messagebox::Text(operation.titleId);
     if (ask &&
-        !messagebox::Show(this, messagebox::Text(operation.questionId), m_operationTitle, messagebox::Kind::Question))
+        !messagebox::Show(this, messagebox::Text(operation.questionId) + DocumentLine(), m_operationTitle,
+                          messagebox::Kind::Question))
         return false;
 
     Cglt30_loaderDoc& doc = *m_document;
@@ -299,13 +300,19 @@ void CChildFrame::OnWorkerFinished()
         ended(status);
 }
 
+// Which of the open documents a question or a result is about.
+QString CChildFrame::DocumentLine() const
+{
+    return messagebox::Text(strings::ResultOfDocument).arg(m_title).arg(m_document->commAddress);
+}
+
 // The loader's message, its cause, and which of the open documents it is about.
 QString CChildFrame::ResultText(TransferStatus status) const
 {
     QString text = QString::fromStdString(TransferStatusMessage(status));
     if (const std::string cause = FailureCause(status, *m_document); !cause.empty())
         text += u'\n' + QString::fromStdString(cause);
-    return text + messagebox::Text(strings::ResultOfDocument).arg(m_title).arg(m_document->commAddress);
+    return text + DocumentLine();
 }
 
 void CChildFrame::EndOperation()

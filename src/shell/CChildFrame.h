@@ -91,6 +91,7 @@ private:
     void OnProgressTimer();
     void OnWorkerFinished();
     QString ResultText(TransferStatus status) const;
+    QString DocumentLine() const;
     void EndOperation();
     void BlockClientArea();
     void UnblockClientArea();

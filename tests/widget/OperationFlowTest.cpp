@@ -45,7 +45,11 @@ private slots:
         CChildFrame* frame = NewDocument();
         Main()->Action(command::Read)->trigger();
         QCOMPARE(m_messages->requests.size(), 1);
-        QCOMPARE(m_messages->requests[0].text, QString::fromUtf8("電力計からデータを読み込みますか？"));
+        // The question names the document it is about, its address too.
+        QCOMPARE(m_messages->requests[0].text,
+                 QString::fromUtf8("電力計からデータを読み込みますか？\n%1 (通信アドレス %2)")
+                     .arg(frame->Title())
+                     .arg(frame->GetDocument()->commAddress));
         QCOMPARE(m_messages->requests[0].caption, QString::fromUtf8("読み込み処理"));
 
         // Busy until the timer sees the worker end.
@@ -129,10 +133,11 @@ private slots:
         doc.currentRange = 7;
         doc.diMode[0] = 9;
         Main()->Action(command::Write)->trigger();
-        QCOMPARE(m_messages->Texts(), QStringList{QString::fromUtf8("入力値が異常のパラメタがあります\n"
-                                                                    "currentRange = 7 (0..5)\n"
-                                                                    "doMode[0] = 20 (0..13)\n"
-                                                                    "diMode[0] = 9 (0..4)")});
+        QCOMPARE(m_messages->Texts(),
+                 QStringList{QString::fromUtf8("入力値が異常のパラメタがあります\n"
+                                               "currentRange = 7 (0..5)\n"
+                                               "doMode[0] = 20 (0..13)\n"
+                                               "diMode[0] = 9 (0..4)")});
         QCOMPARE(m_messages->requests[0].caption, QString::fromUtf8("入力範囲エラー"));
         QCOMPARE(m_messages->requests[0].kind, messagebox::Kind::Warning);
         QVERIFY(!frame->IsRunning());
@@ -169,10 +174,11 @@ private slots:
         QTest::newRow("write while logging")
             << int(command::Write) << QStringList{"--logging"} << QString::fromUtf8("書き込み処理")
             << QString::fromUtf8("ロギング処理中です") << QString();
-        QTest::newRow("exception reply")
-            << int(command::Read) << QStringList{"--fault", "0x0110:exception=2"} << QString::fromUtf8("読み込み処理")
-            << QString::fromUtf8("異常応答 (2) : アドレス = 0x110")
-            << QStringLiteral("meter 1 refused register 0x0110: exception 2 (no such register)");
+        QTest::newRow("exception reply") << int(command::Read) << QStringList{"--fault", "0x0110:exception=2"}
+                                         << QString::fromUtf8("読み込み処理")
+                                         << QString::fromUtf8("異常応答 (2) : アドレス = 0x110")
+                                         << QStringLiteral(
+                                                "meter 1 refused register 0x0110: exception 2 (no such register)");
         QTest::newRow("silent meter") << int(command::Write) << QStringList{"--fault", "0x0110:silent"}
                                       << QString::fromUtf8("書き込み処理") << QString::fromUtf8("異常終了しました")
                                       << QStringLiteral("meter 1 did not answer");
@@ -205,7 +211,9 @@ private slots:
         CChildFrame* frame = NewDocument();
         Main()->Settings().logpath = QString::fromStdString(logs.Path().string());
         Main()->Action(command::AcquireLogs)->trigger();
-        QCOMPARE(m_messages->requests[0].text, QString::fromUtf8("ロギング取得を開始しますか？"));
+        QCOMPARE(m_messages->requests[0].text, QString::fromUtf8("ロギング取得を開始しますか？\n%1 (通信アドレス %2)")
+                                                   .arg(frame->Title())
+                                                   .arg(frame->GetDocument()->commAddress));
         WaitForEnd(frame);
         QCOMPARE(m_messages->requests.last().caption, QString::fromUtf8("ロギング取得処理"));
         QCOMPARE(m_messages->requests.last().text, Result(" 正常終了しました", frame));

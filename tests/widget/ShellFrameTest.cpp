@@ -226,7 +226,10 @@ private slots:
 
         QVERIFY(Enabled(command::FileSave));
         frame->OnRead();
-        QCOMPARE(messages.Texts(), QStringList{QString::fromUtf8("電力計からデータを読み込みますか？")});
+        QCOMPARE(messages.Texts(),
+                 QStringList{QString::fromUtf8("電力計からデータを読み込みますか？\n%1 (通信アドレス %2)")
+                                 .arg(frame->Title())
+                                 .arg(frame->GetDocument()->commAddress)});
         ClickItem(tree, ViewKind::Product);
         QCOMPARE(frame->CurrentViewKind(), ViewKind::Product);
         QCOMPARE(messages.requests.size(), 1);

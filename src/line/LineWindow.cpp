@@ -147,13 +147,19 @@ QLayout* LineWindow::BuildScanRow()
     connect(m_scan, &QPushButton::clicked, this, &LineWindow::StartScan);
     connect(m_stop, &QPushButton::clicked, this, &LineWindow::StopWork);
 
+    // Alt and the label's letter go to its box.
+    const auto label = [](int text, QWidget* box) {
+        auto* caption = new QLabel(messagebox::Text(text));
+        caption->setBuddy(box);
+        return caption;
+    };
     auto* row = new QHBoxLayout;
-    row->addWidget(new QLabel(messagebox::Text(strings::CommAddressLabel)));
+    row->addWidget(label(strings::LineAddressLabel, m_first));
     row->addWidget(m_first);
     row->addWidget(new QLabel(messagebox::Text(strings::LineAddressRange)));
     row->addWidget(m_last);
     row->addSpacing(12);
-    row->addWidget(new QLabel(messagebox::Text(strings::LineProbeTime)));
+    row->addWidget(label(strings::LineProbeTime, m_probeTime));
     row->addWidget(m_probeTime);
     row->addSpacing(12);
     row->addWidget(m_scan);

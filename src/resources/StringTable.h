@@ -158,7 +158,7 @@ enum Id : int {
     LogFolderGroup = 62256,
 
     // The line window: its controls, its progress, its table and each meter's result.
-    LineCaption = 62400,
+    LineCaption = 62400,  // the controls' texts carry their mnemonics ("&")
     LineFound = 62401,  // %1 meters
     LineDetailsPlaceholder = 62402,
     LineReading = 62403,
@@ -203,6 +203,7 @@ enum Id : int {
     LineJobWrite = 62442,
     LineJobCompare = 62443,
     LineJobMonitor = 62444,
+    LineAddressLabel = 62445,
     LineAddressColumn = 62450,  // the table's columns, in their order
     LineStateColumn = 62451,
     LineAnswerColumn = 62452,

@@ -75,6 +75,20 @@ class LineWindowTest : public ShellTest {
     }
 
 private slots:
+    // Alt and a label's or a button's letter reach it from the keyboard.
+    void theKeyboardReachesTheControls()
+    {
+        Main()->Action(command::LineWindow)->trigger();
+        QVERIFY(QTest::qWaitForWindowActive(Window()));
+        QTest::keyClick(Window(), Qt::Key_P, Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget(), Window()->ProbeTimeBox());
+        QTest::keyClick(Window(), Qt::Key_A, Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget(), Window()->FirstAddressBox());
+        for (QPushButton* button : {Window()->ScanButton(), Window()->StopButton(), Window()->OpenButton(),
+                                    Window()->WriteButton(), Window()->CompareButton(), Window()->CsvButton()})
+            QVERIFY2(button->text().contains(u'&'), qPrintable(button->text()));
+    }
+
     void initTestCase()
     {
         ShellTest::initTestCase();

@@ -7,13 +7,16 @@ QString FromStd(const std::string& text) { return QString::fromStdString(text); 
 }  // namespace
 
 // Nothing is shown before the first reading; the energy carries its unit, as
-// meters of one line may count in kWh or MWh.
+// meters of one line may count in kWh or MWh. An export keeps the number
+// alone in its cell, so that a spreadsheet reads it as one; the unit has a
+// cell of its own there.
 QString LineReading::Text(Cell cell, bool forExport) const
 {
     if (!polled)
         return {};
     switch (cell) {
-    case Energy: return energyUnit.isEmpty() ? FromStd(texts.energy) : FromStd(texts.energy) + u' ' + energyUnit;
+    case Energy:
+        return energyUnit.isEmpty() || forExport ? FromStd(texts.energy) : FromStd(texts.energy) + u' ' + energyUnit;
     case ActivePower: return FromStd(texts.activePower);
     case CurrentR:
     case CurrentS:

@@ -29,6 +29,6 @@ struct LineReading {
     QDateTime lastGood;   // when the last good reading came; invalid before the first
     int failures = 0;     // readings that failed since monitoring started
 
-    // The text of a cell; `forExport` gives the time in ISO form.
+    // The text of a cell; `forExport` gives the time in ISO form and the energy without its unit.
     QString Text(Cell cell, bool forExport) const;
 };

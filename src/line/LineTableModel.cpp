@@ -189,17 +189,25 @@ void LineTableModel::SetText(int address, QString LineMeter::*field, int column,
     emit dataChanged(index(row, column), index(row, column));
 }
 
+// The energy's unit follows the energy in a column of the file's own.
 QStringList LineTableModel::CsvRecords() const
 {
+    const int energy = ReadingColumn(LineReading::Energy);
     QStringList records;
     QStringList fields;
-    for (int column = 0; column < ColumnCount; ++column)
+    for (int column = 0; column < ColumnCount; ++column) {
         fields.append(CsvField(Title(column)));
+        if (column == energy)
+            fields.append(CsvField(messagebox::Text(strings::LineEnergyUnitColumn)));
+    }
     records.append(fields.join(u','));
     for (int row = 0; row < rowCount(); ++row) {
         fields.clear();
-        for (int column = 0; column < ColumnCount; ++column)
+        for (int column = 0; column < ColumnCount; ++column) {
             fields.append(CsvField(data(index(row, column), kExportRole).toString()));
+            if (column == energy)
+                fields.append(CsvField(m_meters[static_cast<std::size_t>(row)].reading.energyUnit));
+        }
         records.append(fields.join(u','));
     }
     return records;

@@ -71,6 +71,7 @@ std::span<const Entry> LineWindowTexts()
         {LineFrequencyColumn, "周波数[Hz]"},
         {LineLastReadColumn, "最終読み取り"},
         {LineFailuresColumn, "失敗回数"},
+        {LineEnergyUnitColumn, "積算電力単位"},
     };
     return texts;
 }

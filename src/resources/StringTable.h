@@ -222,6 +222,7 @@ enum Id : int {
     LineFrequencyColumn = 62465,
     LineLastReadColumn = 62466,
     LineFailuresColumn = 62467,
+    LineEnergyUnitColumn = 62468,  // the line's CSV file only: the energy's unit
 
     // The traffic window: its controls, its frame table and its statistics.
     TrafficCaption = 62600,

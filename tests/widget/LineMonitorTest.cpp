@@ -108,6 +108,10 @@ private slots:
                                      .data(LineTableModel::kExportRole)
                                      .toString();
         QCOMPARE(QDateTime::fromString(exported, Qt::ISODate).toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")), shown);
+        // and every number alone in its cell, the energy's unit beside it.
+        const QString record = Meters()->CsvRecords().at(1);
+        QVERIFY2(record.contains(QStringLiteral(",1234.5,kWh,12.34,10.500,LLLL,10.600,200.1,200.3,HHHH,0.98,50.0,")),
+                 qPrintable(record));
 
         Window()->MonitorButton()->click();
         QTRY_VERIFY_WITH_TIMEOUT(!Window()->IsWorking(), 10000);

@@ -283,11 +283,11 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromUtf8(file.readAll()),
                  QString::fromUtf8("\xEF\xBB\xBF"
-                                   "アドレス,状態,応答,ドキュメント,進行,結果,積算電力,有効電力[kW],"
+                                   "アドレス,状態,応答,ドキュメント,進行,結果,積算電力,積算電力単位,有効電力[kW],"
                                    "Ｒ相電流[A],Ｓ相電流[A],Ｔ相電流[A],Ｒ相電圧[V],Ｓ相電圧[V],Ｔ相電圧[V],"
                                    "力率,周波数[Hz],最終読み取り,失敗回数\r\n"
-                                   "5,0x00000008,状態語 (ロギング中),,,,,,,,,,,,,,,\r\n"
-                                   "9,,異常応答 (2),,,,,,,,,,,,,,,\r\n"));
+                                   "5,0x00000008,状態語 (ロギング中),,,,,,,,,,,,,,,,\r\n"
+                                   "9,,異常応答 (2),,,,,,,,,,,,,,,,\r\n"));
         QVERIFY(m_messages->requests.isEmpty());
 
         const QString nowhere = folder.filePath(QStringLiteral("missing/line.csv"));

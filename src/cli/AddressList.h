@@ -14,10 +14,6 @@ struct PortOptions;
 // On refusal `error` says what is wrong.
 std::optional<std::vector<std::int32_t>> ParseAddressList(std::string_view text, std::string& error);
 
-// Addresses as such a list, ascending, each run of neighbours as LOW-HIGH:
-// {1, 2, 3, 5} gives "1-3,5", ready for --address.
-std::string AddressListText(std::vector<std::int32_t> addresses);
-
 // The port options of a command whose --address takes a LIST; the meters go to
 // `addresses` (empty without --address), and one meter is also the port's
 // address. On refusal `error` says what is wrong.

@@ -1,6 +1,6 @@
 #include "cli/ScanTally.h"
 
-#include "cli/AddressList.h"
+#include "operations/AddressListText.h"
 
 namespace cli {
 

@@ -16,6 +16,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <vector>
 
 #include "document/Cglt30_loaderDoc.h"
 #include "document/DocumentFile.h"
@@ -25,6 +26,7 @@
 #include "line/LineTableModel.h"
 #include "line/LineWriteRun.h"
 #include "line/MeterResultText.h"
+#include "operations/AddressListText.h"
 #include "resources/StringTable.h"
 #include "shell/ColumnFitting.h"
 #include "shell/CommSettings.h"
@@ -241,7 +243,8 @@ void LineWindow::StartScan()
     if (!CanUseLine())
         return;
     const LineScanRun::Range range{m_first->value(), m_last->value(), std::chrono::milliseconds(m_probeTime->value())};
-    m_meters->Clear();
+    // The table empties at the first probe: a port that does not open leaves it as it was.
+    m_probed = {range.first, range.first - 1};
     m_scanStopped = false;
     m_progress->setRange(range.first, range.last + 1);
     m_progress->setValue(range.first);
@@ -254,6 +257,9 @@ void LineWindow::StartScan()
 
 void LineWindow::OnProbing(int address)
 {
+    if (m_probed.second < m_probed.first)
+        m_meters->Clear();
+    m_probed.second = address;
     m_progress->setValue(address);
     m_progressText->setText(messagebox::Text(strings::LineProbing)
                                 .arg(address)
@@ -264,11 +270,23 @@ void LineWindow::OnScanEnded(const QString& failure)
 {
     m_progress->setValue(m_progress->maximum());
     const QString end = messagebox::Text(m_scanStopped ? strings::LineScanStopped : strings::LineScanEnded);
-    m_progressText->setText(failure.isEmpty() ? end + FoundText(static_cast<int>(m_meters->Meters().size()))
-                                              : QString());
+    m_progressText->setText(
+        failure.isEmpty() ? end + FoundText(static_cast<int>(m_meters->Meters().size())) + SilentText() : QString());
     SetJob(Job::None);
     if (!failure.isEmpty())
         ShowFailure(failure);
+}
+
+// The probed addresses that gave no answer of any kind.
+QString LineWindow::SilentText() const
+{
+    std::vector<std::int32_t> silent;
+    for (int address = m_probed.first; address <= m_probed.second; ++address)
+        if (m_meters->RowOf(address) < 0)
+            silent.push_back(address);
+    if (silent.empty())
+        return {};
+    return messagebox::Text(strings::LineSilent).arg(QString::fromStdString(AddressListText(std::move(silent))));
 }
 
 void LineWindow::OpenDocuments()

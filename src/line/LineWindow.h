@@ -3,6 +3,7 @@
 #include <QString>
 #include <QTimer>
 #include <memory>
+#include <utility>
 
 #include "shell/LineWindowBase.h"
 
@@ -77,6 +78,7 @@ private:
     void BuildTable();
     void OnProbing(int address);
     void OnScanEnded(const QString& failure);
+    QString SilentText() const;
     void OpenNextDocument();
     void OnWriteChosen();
     void FollowWriteProgress();
@@ -112,6 +114,7 @@ private:
     Job m_job = Job::None;
     int m_compared = 0;  // meters of the comparison done
     bool m_scanStopped = false;
+    std::pair<int, int> m_probed{1, 0};  // the addresses the scan has probed, first and last
     QList<int> m_documentsToOpen;  // the meters whose documents are still to be opened and read
 
     QSpinBox* m_first = nullptr;

@@ -27,6 +27,7 @@ std::span<const Entry> LineWindowTexts()
         {LineProbing, "アドレス %1 を調べています  %2"},
         {LineScanStopped, "スキャンを停止しました  "},
         {LineScanEnded, "スキャン終了  "},
+        {LineSilent, "  応答なし: %1"},
         {LineWriteTitle, "ファイルを書き込む"},
         {LineSettingsFileFilter, "設定ファイル (*.lod)"},
         {LineWriteQuestion, "選択した %1 台の計器に設定ファイルを書き込みますか？\n%2"},

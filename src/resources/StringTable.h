@@ -204,6 +204,7 @@ enum Id : int {
     LineJobCompare = 62443,
     LineJobMonitor = 62444,
     LineAddressLabel = 62445,
+    LineSilent = 62446,  // after a scan's end: %1 the addresses that gave no answer
     LineAddressColumn = 62450,  // the table's columns, in their order
     LineStateColumn = 62451,
     LineAnswerColumn = 62452,

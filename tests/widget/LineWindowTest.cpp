@@ -112,7 +112,9 @@ private slots:
             QCOMPARE((QStringList{Cell(row, LineTableModel::Address), Cell(row, LineTableModel::Status),
                                   Cell(row, LineTableModel::Answer)}),
                      expected[row]);
-        QCOMPARE(Window()->ProgressText()->text(), QString::fromUtf8("スキャン終了  4 台見つかりました"));
+        // The addresses that gave no answer are named, as vmr24ctl lists them.
+        QCOMPARE(Window()->ProgressText()->text(),
+                 QString::fromUtf8("スキャン終了  4 台見つかりました  応答なし: 1,4,6-8,10-12"));
         // Every value shows whole, however late its row came.
         QTableView* table = Window()->Table();
         for (int row = 0; row < 4; ++row)
@@ -120,6 +122,13 @@ private slots:
                 QVERIFY2(table->columnWidth(column) >= table->sizeHintForIndex(Meters()->index(row, column)).width(),
                          qPrintable(Cell(row, column)));
         QVERIFY(m_messages->requests.isEmpty());
+
+        // A scan that cannot open the port leaves the meters found before.
+        sim.Stop();
+        Window()->ScanButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!Window()->IsWorking(), 10000);
+        QCOMPARE(m_messages->requests.size(), 1);
+        QCOMPARE(Meters()->rowCount(), 4);
     }
 
     // Each selected meter gets the document New gives its address, read without
@@ -160,8 +169,8 @@ private slots:
         QVERIFY(Window()->StopButton()->isEnabled());
         Window()->StopButton()->click();
         QTRY_VERIFY_WITH_TIMEOUT(!Window()->IsWorking(), 5000);
-        QCOMPARE(Window()->ProgressText()->text(),
-                 QString::fromUtf8("スキャンを停止しました  %1 台見つかりました").arg(Meters()->rowCount()));
+        QVERIFY(Window()->ProgressText()->text().startsWith(
+            QString::fromUtf8("スキャンを停止しました  %1 台見つかりました").arg(Meters()->rowCount())));
         QVERIFY(Enabled(command::Read));
 
         Main()->Action(command::Read)->trigger();

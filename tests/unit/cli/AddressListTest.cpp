@@ -4,6 +4,7 @@
 
 #include "CaseName.h"
 #include "cli/AddressList.h"
+#include "operations/AddressListText.h"
 
 namespace {
 

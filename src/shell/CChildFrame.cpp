@@ -139,6 +139,17 @@ void CChildFrame::SetTitle(const QString& title)
     emit TitleChanged();
 }
 
+// The frame's own title bar and borders come on top of its panes.
+QSize CChildFrame::FittingSize() const
+{
+    if (!m_formView)
+        return sizeHint();
+    const QSize view = m_formView->sizeHint().expandedTo(m_formView->minimumSizeHint());
+    const QSize panes(m_leftView->width() + m_wndSplitter->handleWidth() + view.width(),
+                      std::max(view.height(), m_leftView->minimumSizeHint().height()));
+    return panes + (sizeHint() - widget()->sizeHint());
+}
+
 bool CChildFrame::RightViewHasInputError() const { return m_formView && m_formView->HasInputError(); }
 
 void CChildFrame::SwitchView(ViewKind kind)
@@ -152,9 +163,21 @@ void CChildFrame::SwitchView(ViewKind kind)
     ReplaceRightPane(Scrollable(view ? static_cast<QWidget*>(view) : new QWidget));
     m_formView = view;
     m_viewKind = kind;
-    if (view)
+    if (view) {
         ShowView(view);
+        GrowToFit();
+    }
     emit CommandStateChanged();
+}
+
+// A view larger than the frame widens it, as far as the main window's area
+// lets it; a smaller one leaves it as the user made it.
+void CChildFrame::GrowToFit()
+{
+    const QMdiArea* area = mdiArea();
+    if (!area || isMaximized() || isMinimized())
+        return;
+    resize(size().expandedTo(FittingSize().boundedTo(area->viewport()->size())));
 }
 
 // A view made while monitoring runs is told so before it shows the document.

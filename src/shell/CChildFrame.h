@@ -46,6 +46,8 @@ public:
     // The form view in the right-hand pane, or nullptr while the pane is empty.
     CGlt30FormView* CurrentFormView() const { return m_formView; }
     bool RightViewHasInputError() const;
+    // The size that shows the tree and the current view whole, without scrolling.
+    QSize FittingSize() const;
     void SwitchView(ViewKind kind);
     ViewKind CurrentViewKind() const { return m_viewKind; }
 
@@ -98,6 +100,7 @@ private:
     static QWidget* Scrollable(QWidget* view);
     void ReplaceRightPane(QWidget* pane);
     void ShowView(CGlt30FormView* view);
+    void GrowToFit();
     void SetRunning(bool running);
     int ProgressPosition() const;
 

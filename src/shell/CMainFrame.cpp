@@ -256,6 +256,8 @@ void CMainFrame::ConnectFrameCommands()
 void CMainFrame::AddChildFrame(CChildFrame* frame)
 {
     m_mdiArea->addSubWindow(frame);
+    // As large as its view wants, as far as the area lets it.
+    frame->resize(frame->FittingSize().boundedTo(m_mdiArea->viewport()->size()));
     connect(frame, &CChildFrame::TitleChanged, this, &CMainFrame::UpdateTitle);
     connect(frame, &CChildFrame::TitleChanged, m_documents, &DocumentHost::DocumentsChanged);
     connect(frame, &CChildFrame::CommandStateChanged, this, &CMainFrame::UpdateCommandStates);

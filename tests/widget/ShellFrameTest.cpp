@@ -10,6 +10,8 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStatusTipEvent>
 #include <QStyle>
 #include <QTest>
@@ -69,6 +71,30 @@ private slots:
         m_run = std::make_unique<RunningApp>(false);  // the same profile
         Main()->show();
         QCOMPARE(Main()->geometry(), left);
+    }
+
+    // A document's window opens at the size of its view, and grows for a
+    // larger one as far as the main window lets it: nothing to scroll.
+    void aDocumentShowsEachViewWhole()
+    {
+        Main()->resize(1000, 760);
+        Main()->show();
+        CChildFrame* frame = m_run->app->CreateDocument(QStringLiteral("A"), QStringLiteral("1"));
+        QVERIFY(QTest::qWaitForWindowExposed(frame));
+        for (ViewKind kind : {ViewKind::Product, ViewKind::Initial, ViewKind::DoDi, ViewKind::Logging,
+                              ViewKind::TimeSignal, ViewKind::Monitor}) {
+            frame->SwitchView(kind);
+            QApplication::processEvents();
+            const auto* pane = qobject_cast<QScrollArea*>(frame->Splitter()->widget(1));
+            QVERIFY(pane);
+            QVERIFY2(!pane->horizontalScrollBar()->isVisible() && !pane->verticalScrollBar()->isVisible(),
+                     qPrintable(QStringLiteral("view %1: %2x%3 for %4x%5")
+                                    .arg(static_cast<int>(kind))
+                                    .arg(pane->viewport()->width())
+                                    .arg(pane->viewport()->height())
+                                    .arg(frame->CurrentFormView()->sizeHint().width())
+                                    .arg(frame->CurrentFormView()->sizeHint().height())));
+        }
     }
 
     void framesAreNumberedForTheWholeRun()

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "resources/StringTable.h"
+#include "shell/ColumnFitting.h"
 #include "shell/MessageBoxes.h"
 
 namespace {
@@ -20,6 +21,32 @@ QString Title(int column)
                                  LineLastReadColumn, LineFailuresColumn};
     static_assert(std::size(titles) == LineTableModel::ColumnCount);
     return messagebox::Text(titles[column]);
+}
+
+// The widest value each column usually holds, so that its width stays put
+// while readings come; the documents' titles and the results vary too much.
+QString WidestValue(int column)
+{
+    static const char* const widest[] = {"255",
+                                         "0x00000000",
+                                         "状態語 (ロギング中)",
+                                         "",
+                                         "読み込み中",
+                                         "",
+                                         "99999.9 MWh",
+                                         "-9999.99",
+                                         "9999.999",
+                                         "9999.999",
+                                         "9999.999",
+                                         "9999.9",
+                                         "9999.9",
+                                         "9999.9",
+                                         "-0.99",
+                                         "99.9",
+                                         "0000/00/00 00:00:00",
+                                         "9999"};
+    static_assert(std::size(widest) == LineTableModel::ColumnCount);
+    return QString::fromUtf8(widest[column]);
 }
 
 // The status word as the meter holds it; other answers carry none.
@@ -89,9 +116,11 @@ QVariant LineTableModel::data(const QModelIndex& index, int role) const
 
 QVariant LineTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= ColumnCount)
+    if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount)
         return {};
-    return Title(section);
+    if (role == ColumnFitting::kWidestValueRole)
+        return WidestValue(section);
+    return role == Qt::DisplayRole ? QVariant(Title(section)) : QVariant();
 }
 
 void LineTableModel::Clear()

@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStandardPaths>
@@ -36,6 +37,7 @@
 #include "shell/LineUse.h"
 #include "shell/MessageBoxes.h"
 #include "shell/RangeRefusal.h"
+#include "shell/WindowPlacement.h"
 
 namespace {
 
@@ -46,6 +48,7 @@ constexpr int kHighestAddress = 255;
 constexpr int kLongestProbeMs = 200;  // the time-out of every exchange
 constexpr int kProgressPeriodMs = 100;
 const QSize kInitialSize(760, 520);
+const QString kPlacementKey = QStringLiteral("LineWindow");
 
 QString Caption() { return messagebox::Text(strings::LineCaption); }
 
@@ -125,11 +128,26 @@ LineWindow::LineWindow(QWidget* parent, const LineWindowParts& parts)
     connect(&m_lineUse, &LineUse::Changed, this, &LineWindow::UpdateButtons);
     connect(&m_documents, &DocumentHost::DocumentsChanged, this, &LineWindow::FollowDocuments);
     connect(m_meters, &QAbstractItemModel::rowsInserted, this, &LineWindow::FollowDocuments);
-    resize(kInitialSize);
+    window_placement::Restore(this, kPlacementKey, OpeningSize());
     UpdateButtons();
 }
 
 LineWindow::~LineWindow() { StopWork(); }
+
+// Wide enough for every column, as far as the screen allows.
+QSize LineWindow::OpeningSize() const
+{
+    const QMargins margins = layout()->contentsMargins();
+    const int table = m_table->horizontalHeader()->length() + 2 * m_table->frameWidth() +
+        m_table->verticalScrollBar()->sizeHint().width();
+    return QSize(table + margins.left() + margins.right(), kInitialSize.height()).expandedTo(kInitialSize);
+}
+
+void LineWindow::hideEvent(QHideEvent* event)
+{
+    window_placement::Remember(this, kPlacementKey);
+    LineWindowBase::hideEvent(event);
+}
 
 QLayout* LineWindow::BuildScanRow()
 {

@@ -70,6 +70,9 @@ public:
     QPushButton* MonitorButton() const { return m_monitor; }
     QLabel* ProgressText() const { return m_progressText; }
 
+protected:
+    void hideEvent(QHideEvent* event) override;
+
 private:
     enum class Job { None, Scan, Write, Compare, Monitor };
 
@@ -79,6 +82,7 @@ private:
     void OnProbing(int address);
     void OnScanEnded(const QString& failure);
     QString SilentText() const;
+    QSize OpeningSize() const;
     void OpenNextDocument();
     void OnWriteChosen();
     void FollowWriteProgress();

@@ -2,6 +2,7 @@
 
 #include <QAbstractItemModel>
 #include <QHeaderView>
+#include <QStyle>
 #include <QTableView>
 #include <algorithm>
 
@@ -22,7 +23,9 @@ void ColumnFitting::FitAll()
     QHeaderView* header = m_table->horizontalHeader();
     const QAbstractItemView* view = m_table;  // the table's own override is not public
     for (int column = 0; column < header->count(); ++column)
-        header->resizeSection(column, std::max(header->sectionSizeHint(column), view->sizeHintForColumn(column)));
+        header->resizeSection(
+            column,
+            std::max({header->sectionSizeHint(column), view->sizeHintForColumn(column), WidestValueWidth(column)}));
 }
 
 void ColumnFitting::Widen(const QModelIndex& topLeft, const QModelIndex& bottomRight)
@@ -50,4 +53,14 @@ void ColumnFitting::WidenRows(int first, int last)
 int ColumnFitting::CellWidth(const QModelIndex& index) const
 {
     return m_table->sizeHintForIndex(index).width() + (m_table->showGrid() ? 1 : 0);
+}
+
+// A cell's text with the margins the style puts on either side of it.
+int ColumnFitting::WidestValueWidth(int column) const
+{
+    const QString text = m_table->model()->headerData(column, Qt::Horizontal, kWidestValueRole).toString();
+    if (text.isEmpty())
+        return 0;
+    const int margin = m_table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_table) + 1;
+    return m_table->fontMetrics().horizontalAdvance(text) + 2 * margin + (m_table->showGrid() ? 1 : 0);
 }

@@ -7,6 +7,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -122,6 +124,11 @@ private slots:
                 QVERIFY2(table->columnWidth(column) >= table->sizeHintForIndex(Meters()->index(row, column)).width(),
                          qPrintable(Cell(row, column)));
         QVERIFY(m_messages->requests.isEmpty());
+
+        // The window opened wide enough for every column, or as wide as the screen.
+        const int screenWidth = Window()->screen()->availableGeometry().width();
+        QVERIFY2(!table->horizontalScrollBar()->isVisible() || Window()->frameGeometry().width() >= screenWidth - 4,
+                 qPrintable(QStringLiteral("%1 of %2").arg(Window()->frameGeometry().width()).arg(screenWidth)));
 
         // A scan that cannot open the port leaves the meters found before.
         sim.Stop();

@@ -12,8 +12,8 @@ const std::map<int, const char*>& Table()
 {
     static const std::map<int, const char*> table = [] {
         std::map<int, const char*> merged;
-        for (const std::span<const Entry> group :
-             {MessageTexts(), CommandTexts(), ShellTexts(), LineWindowTexts(), TrafficWindowTexts()})
+        for (const std::span<const Entry> group : {MessageTexts(), CommandTexts(), ShellTexts(), LineWindowTexts(),
+                                                   TrafficWindowTexts(), SettingsViewTexts()})
             for (const Entry& entry : group)
                 merged.emplace(entry.id, entry.text);
         return merged;

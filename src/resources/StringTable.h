@@ -260,6 +260,55 @@ enum Id : int {
     TrafficLeastRoundTripColumn = 62657,
     TrafficMeanRoundTripColumn = 62658,
     TrafficMostRoundTripColumn = 62659,
+
+    // The settings views: the product, the input settings, the outputs and
+    // inputs, the logging and the time signals.
+    ProductGroup = 62800,
+    WiringGroup = 62801,
+    InputSettingsGroup = 62810,
+    CurrentRangeLabel = 62811,
+    VoltageRangeLabel = 62812,
+    ScaleLowLabel = 62813,
+    ScaleHighLabel = 62814,
+    DecimalPointLabel = 62815,
+    KeyLockGroup = 62816,
+    KeyLockLabel = 62817,
+    MovingAverageLabel = 62818,
+    MovingAverageNotKnown = 62819,
+    LimiterLabel = 62820,
+    AngleGroup = 62821,
+    AngleRLabel = 62822,
+    AngleSLabel = 62823,
+    AngleTLabel = 62824,
+    OutputGroup = 62830,  // %1 the output's number
+    OutputModeLabel = 62831,
+    SetValueLabel = 62832,
+    LatchingLabel = 62833,
+    DelayLabel = 62834,
+    OutputTypeLabel = 62835,
+    PulseKindLabel = 62836,
+    InputGroup = 62837,
+    InputModeLabel = 62838,  // %1 the input's number
+    LogGroup = 62850,
+    LoggingEndLabel = 62851,
+    LogKindLabel = 62852,
+    LogTriggerLabel = 62853,
+    LogIntervalLabel = 62854,
+    LogCapacityLabel = 62855,
+    LogStartLabel = 62856,
+    LogEndLabel = 62857,
+    YearUnit = 62858,
+    MonthUnit = 62859,
+    DayUnit = 62860,
+    LogTimeLabel = 62861,
+    TimeSignalTab = 62870,      // %1 the time signal's number, in two digits
+    TimeSignalCaption = 62871,  // %1 the time signal's number
+    SubSignalGroup = 62872,
+    WindowStartGroup = 62873,
+    WindowArrow = 62874,
+    WindowEndGroup = 62875,
+    WeekdayLabel = 62876,
+    WindowTimeLabel = 62877,
 };
 
 // The text of a string id (UTF-8); an unknown id gives the empty text.

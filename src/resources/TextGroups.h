@@ -14,5 +14,6 @@ std::span<const Entry> CommandTexts();
 std::span<const Entry> ShellTexts();
 std::span<const Entry> LineWindowTexts();
 std::span<const Entry> TrafficWindowTexts();
+std::span<const Entry> SettingsViewTexts();
 
 }  // namespace strings

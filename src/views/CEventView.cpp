@@ -9,12 +9,16 @@
 
 #include "document/AllowedValues.h"
 #include "document/Cglt30_loaderDoc.h"
+#include "resources/StringTable.h"
 #include "shell/FieldAppearance.h"
+#include "shell/MessageBoxes.h"
 #include "views/ListField.h"
 #include "views/RawValueEdit.h"
 #include "views/TypedNumber.h"
 
 namespace {
+
+using messagebox::Text;
 
 constexpr std::int32_t kNoFunction = 0;
 
@@ -128,7 +132,7 @@ CEventView::~CEventView() { StoreToDocument(); }
 QGroupBox* CEventView::BuildOutputBox(std::size_t k)
 {
     const QString number = QString::number(k + 1);
-    auto* box = new QGroupBox(QStringLiteral("DO ") + number, this);
+    auto* box = new QGroupBox(Text(strings::OutputGroup).arg(number), this);
     OutputFields& f = m_outputs[k];
     f.mode = NewList(box, options::kDoModes);
     f.setValue = new RawValueEdit(kMaxSetValueLength, box);
@@ -138,15 +142,15 @@ QGroupBox* CEventView::BuildOutputBox(std::size_t k)
     f.pulseKind = NewList(box, options::kPulseKinds);
 
     auto* grid = new QGridLayout(box);
-    BindListCaption(f.mode, AddRow(grid, QStringLiteral("モード"), f.mode, QStringLiteral("mode") + number));
-    AddRow(grid, QStringLiteral("設定値"), f.setValue, QStringLiteral("setValue") + number);
+    BindListCaption(f.mode, AddRow(grid, Text(strings::OutputModeLabel), f.mode, QStringLiteral("mode") + number));
+    AddRow(grid, Text(strings::SetValueLabel), f.setValue, QStringLiteral("setValue") + number);
     BindListCaption(f.latching,
-                    AddRow(grid, QStringLiteral("ラッチング"), f.latching, QStringLiteral("latching") + number));
-    QLabel* delayCaption = AddRow(grid, QStringLiteral("ディレイ時間"), f.delay, QStringLiteral("delay") + number);
+                    AddRow(grid, Text(strings::LatchingLabel), f.latching, QStringLiteral("latching") + number));
+    QLabel* delayCaption = AddRow(grid, Text(strings::DelayLabel), f.delay, QStringLiteral("delay") + number);
     BindListCaption(f.outputType,
-                    AddRow(grid, QStringLiteral("出力特性"), f.outputType, QStringLiteral("outputType") + number));
+                    AddRow(grid, Text(strings::OutputTypeLabel), f.outputType, QStringLiteral("outputType") + number));
     BindListCaption(f.pulseKind,
-                    AddRow(grid, QStringLiteral("パルス種類"), f.pulseKind, QStringLiteral("pulseKind") + number));
+                    AddRow(grid, Text(strings::PulseKindLabel), f.pulseKind, QStringLiteral("pulseKind") + number));
 
     connect(f.mode, &QComboBox::currentIndexChanged, this, [this, k] { OnModeSelected(k); });
     connect(f.delay->lineEdit(), &QLineEdit::textEdited, this,
@@ -163,13 +167,13 @@ QGroupBox* CEventView::BuildOutputBox(std::size_t k)
 
 QGroupBox* CEventView::BuildInputBox()
 {
-    auto* box = new QGroupBox(QStringLiteral("DI"), this);
+    auto* box = new QGroupBox(Text(strings::InputGroup), this);
     auto* grid = new QGridLayout(box);
     for (std::size_t i = 0; i < kChannels; ++i) {
         const QString number = QString::number(i + 1);
         m_inputs[i] = new QComboBox(box);
-        m_inputCaptions[i] = AddRow(grid, QStringLiteral("DI ") + number + QStringLiteral(" モード"), m_inputs[i],
-                                    QStringLiteral("di") + number);
+        m_inputCaptions[i] =
+            AddRow(grid, Text(strings::InputModeLabel).arg(number), m_inputs[i], QStringLiteral("di") + number);
         connect(m_inputs[i], &QComboBox::currentIndexChanged, this, [this] { ShowInputs(SelectedInputs()); });
     }
     return box;

@@ -11,6 +11,8 @@
 
 #include "document/AllowedValues.h"
 #include "document/Cglt30_loaderDoc.h"
+#include "resources/StringTable.h"
+#include "shell/MessageBoxes.h"
 #include "views/ListField.h"
 #include "views/RawValueEdit.h"
 
@@ -42,15 +44,15 @@ using limits::kAngleLimit;
 constexpr int kNumberLength = 5;
 
 struct AnglePhase {
-    const char* caption;
+    strings::Id caption;
     const char* name;
     std::int32_t leastWiring;  // the wiring system from which the phase has an angle
 };
 
 constexpr AnglePhase kAnglePhases[] = {
-    {"R相 力率補正角度", "angleR", std::numeric_limits<std::int32_t>::min()},
-    {"S相 力率補正角度", "angleS", 2},
-    {"T相 力率補正角度", "angleT", 3},
+    {strings::AngleRLabel, "angleR", std::numeric_limits<std::int32_t>::min()},
+    {strings::AngleSLabel, "angleS", 2},
+    {strings::AngleTLabel, "angleT", 3},
 };
 
 std::int32_t SaturatingAdd(std::int32_t value, std::int32_t addend)
@@ -60,9 +62,9 @@ std::int32_t SaturatingAdd(std::int32_t value, std::int32_t addend)
                                                               std::numeric_limits<std::int32_t>::max()));
 }
 
-QLabel* NewCaption(const char* text, const QWidget* field, QWidget* parent)
+QLabel* NewCaption(strings::Id text, const QWidget* field, QWidget* parent)
 {
-    auto* caption = new QLabel(QString::fromUtf8(text), parent);
+    auto* caption = new QLabel(messagebox::Text(text), parent);
     caption->setObjectName(field->objectName() + QStringLiteral("Label"));
     return caption;
 }
@@ -76,7 +78,7 @@ void AddRow(QGridLayout* grid, QWidget* caption, QWidget* field)
 }
 
 // A list with its caption, which is red while the list shows no item.
-QComboBox* AddListRow(QGridLayout* grid, const char* caption, const char* name, OptionList items)
+QComboBox* AddListRow(QGridLayout* grid, strings::Id caption, const char* name, OptionList items)
 {
     QWidget* box = grid->parentWidget();
     auto* list = new QComboBox(box);
@@ -89,7 +91,7 @@ QComboBox* AddListRow(QGridLayout* grid, const char* caption, const char* name, 
 }
 
 // A number edit with its caption, which its check colours.
-RawValueEdit* AddEditRow(QGridLayout* grid, const char* caption, const char* name, int length, QLabel*& label)
+RawValueEdit* AddEditRow(QGridLayout* grid, strings::Id caption, const char* name, int length, QLabel*& label)
 {
     QWidget* box = grid->parentWidget();
     auto* edit = new RawValueEdit(length, box);
@@ -173,18 +175,18 @@ CInitialView::~CInitialView() { StoreToDocument(); }
 
 QWidget* CInitialView::CreateInputBox()
 {
-    auto* box = new QGroupBox(QStringLiteral("入力設定"), this);
+    auto* box = new QGroupBox(messagebox::Text(strings::InputSettingsGroup), this);
     QGridLayout* grid = NewFieldGrid(box);
-    m_currentRange = AddListRow(grid, "電流レンジ", "currentRange", options::kCurrentRanges);
-    m_voltageRange = AddListRow(grid, "電圧レンジ", "voltageRange", options::kVoltageRanges);
-    m_scaleLow = AddEditRow(grid, "電流スケーリング下限値", "currentScaleLow", kScalingLength, m_scaleLowLabel);
-    m_scaleHigh = AddEditRow(grid, "電流スケーリング上限値", "currentScaleHigh", kScalingLength, m_scaleHighLabel);
-    m_decimalPoint = AddListRow(grid, "少数点位置", "decimalPoint", options::kDecimalPoints);
+    m_currentRange = AddListRow(grid, strings::CurrentRangeLabel, "currentRange", options::kCurrentRanges);
+    m_voltageRange = AddListRow(grid, strings::VoltageRangeLabel, "voltageRange", options::kVoltageRanges);
+    m_scaleLow = AddEditRow(grid, strings::ScaleLowLabel, "currentScaleLow", kScalingLength, m_scaleLowLabel);
+    m_scaleHigh = AddEditRow(grid, strings::ScaleHighLabel, "currentScaleHigh", kScalingLength, m_scaleHighLabel);
+    m_decimalPoint = AddListRow(grid, strings::DecimalPointLabel, "decimalPoint", options::kDecimalPoints);
     QWidget* keyLockBox = CreateKeyLockBox(box);
     grid->addWidget(keyLockBox, grid->rowCount(), 0, 1, 2);
-    m_movingAverage = AddListRow(grid, "移動平均", "movingAverage", options::kMovingAverages);
-    m_movingAverage->addItem(QStringLiteral("不明"), kMovingAverageNotKnown);
-    m_limiter = AddEditRow(grid, "軽負荷リミッタ", "lightLoadLimiter", kNumberLength, m_limiterLabel);
+    m_movingAverage = AddListRow(grid, strings::MovingAverageLabel, "movingAverage", options::kMovingAverages);
+    m_movingAverage->addItem(messagebox::Text(strings::MovingAverageNotKnown), kMovingAverageNotKnown);
+    m_limiter = AddEditRow(grid, strings::LimiterLabel, "lightLoadLimiter", kNumberLength, m_limiterLabel);
     QWidget* angleBox = CreateAngleBox(box);
     grid->addWidget(angleBox, grid->rowCount(), 0, 1, 2);
     AlignFieldColumns(grid, {keyLockBox, angleBox});
@@ -196,14 +198,14 @@ QWidget* CInitialView::CreateInputBox()
 
 QWidget* CInitialView::CreateKeyLockBox(QWidget* parent)
 {
-    auto* box = new QGroupBox(QStringLiteral("キーロック"), parent);
-    m_keyLock = AddListRow(NewFieldGrid(box), "キーロック", "keyLock", options::kKeyLocks);
+    auto* box = new QGroupBox(messagebox::Text(strings::KeyLockGroup), parent);
+    m_keyLock = AddListRow(NewFieldGrid(box), strings::KeyLockLabel, "keyLock", options::kKeyLocks);
     return box;
 }
 
 QWidget* CInitialView::CreateAngleBox(QWidget* parent)
 {
-    auto* box = new QGroupBox(QStringLiteral("力率補正角度"), parent);
+    auto* box = new QGroupBox(messagebox::Text(strings::AngleGroup), parent);
     QGridLayout* grid = NewFieldGrid(box);
     for (std::size_t k = 0; k < m_angles.size(); ++k)
         m_angles[k] = AddEditRow(grid, kAnglePhases[k].caption, kAnglePhases[k].name, kNumberLength, m_angleLabels[k]);

@@ -14,7 +14,9 @@
 
 #include "document/AllowedValues.h"
 #include "document/Cglt30_loaderDoc.h"
+#include "resources/StringTable.h"
 #include "shell/FieldAppearance.h"
+#include "shell/MessageBoxes.h"
 #include "views/ClockTimeText.h"
 #include "views/ListField.h"
 #include "views/TextInteger.h"
@@ -26,23 +28,23 @@ using Parameter = std::int32_t Doc::*;
 
 struct LogList {
     const char* name;
-    const char* caption;
+    strings::Id caption;
     Parameter parameter;
     OptionList options;
 };
 
 const LogList kLists[] = {
-    {"loggingEnd", "ロギング終了", &Doc::loggingEnd, options::kLoggingEnds},
-    {"logKind", "ログ記録種類", &Doc::logKind, options::kLogKinds},
-    {"logTrigger", "開始／終了トリガ", &Doc::logTrigger, options::kLogTriggers},
-    {"logInterval", "インターバル時間", &Doc::logInterval, options::kLogIntervals},
+    {"loggingEnd", strings::LoggingEndLabel, &Doc::loggingEnd, options::kLoggingEnds},
+    {"logKind", strings::LogKindLabel, &Doc::logKind, options::kLogKinds},
+    {"logTrigger", strings::LogTriggerLabel, &Doc::logTrigger, options::kLogTriggers},
+    {"logInterval", strings::LogIntervalLabel, &Doc::logInterval, options::kLogIntervals},
 };
 enum ListIndex : std::size_t { kEndList, kKindList, kTriggerList, kIntervalList };
 
 // The start or the end of logging.
 struct DateTimeBlock {
     const char* name;
-    const char* caption;
+    strings::Id caption;
     Parameter year;
     Parameter date;  // month x 256 + day
     Parameter time;  // hour x 256 + minute
@@ -52,13 +54,13 @@ struct DateTimeBlock {
 
 const DateTimeBlock kBlocks[] = {
     {"start",
-     "ログ開始",
+     strings::LogStartLabel,
      &Doc::logStartYear,
      &Doc::logStartDate,
      &Doc::logStartTime,
      {CLOGView::kStartYearError, CLOGView::kStartMonthError, CLOGView::kStartDayError, CLOGView::kStartTimeError}},
     {"end",
-     "ログ終了",
+     strings::LogEndLabel,
      &Doc::logEndYear,
      &Doc::logEndDate,
      &Doc::logEndTime,
@@ -72,11 +74,13 @@ enum BlockIndex : std::size_t { kStartBlock, kEndBlock };
 struct DateTimeField {
     const char* name;
     int characters;
-    const char* caption;
+    strings::Id caption;
     bool captionFirst;
 };
-constexpr DateTimeField kDateTimeFields[] = {
-    {"Year", 4, "年", false}, {"Month", 2, "月", false}, {"Day", 2, "日", false}, {"Time", 5, " 時刻", true}};
+constexpr DateTimeField kDateTimeFields[] = {{"Year", 4, strings::YearUnit, false},
+                                             {"Month", 2, strings::MonthUnit, false},
+                                             {"Day", 2, strings::DayUnit, false},
+                                             {"Time", 5, strings::LogTimeLabel, true}};
 
 using limits::kLog4Capacity;
 using limits::kMaxYear;
@@ -106,9 +110,9 @@ constexpr TriggerRule kUnknownTriggerRule = {true, true};
 constexpr int kFieldColumn = 1;
 constexpr int kFieldSpan = 8;
 
-QLabel* AddLabel(const char* text, QWidget* box, QGridLayout* grid, int row, int column)
+QLabel* AddLabel(strings::Id text, QWidget* box, QGridLayout* grid, int row, int column)
 {
-    auto* label = new QLabel(QString::fromUtf8(text), box);
+    auto* label = new QLabel(messagebox::Text(text), box);
     grid->addWidget(label, row, column);
     return label;
 }
@@ -135,7 +139,7 @@ bool InRange(const Doc& doc, const QString& text, int low, int high)
 
 CLOGView::CLOGView(Cglt30_loaderDoc* document, QWidget* parent) : CGlt30FormView(document, parent)
 {
-    auto* box = new QGroupBox(QStringLiteral("ログ"), this);
+    auto* box = new QGroupBox(messagebox::Text(strings::LogGroup), this);
     auto* grid = new QGridLayout(box);
     int row = 0;
     for (std::size_t list = 0; list < m_lists.size(); ++list)
@@ -174,7 +178,7 @@ void CLOGView::AddListRow(std::size_t list, QGridLayout* grid, int row)
 void CLOGView::AddCapacityRow(QGridLayout* grid, int row)
 {
     QWidget* box = grid->parentWidget();
-    QLabel* caption = AddLabel("ロギング容量警告値", box, grid, row, 0);
+    QLabel* caption = AddLabel(strings::LogCapacityLabel, box, grid, row, 0);
     caption->setObjectName(QStringLiteral("capacityCaption"));
     m_capacity = new QLineEdit(box);
     m_capacity->setObjectName(QStringLiteral("capacity"));

@@ -29,7 +29,7 @@ constexpr int kTimeCharacters = 5;
 constexpr int kSubSignalTabsMinWidth = 418;
 constexpr int kPaneMargin = 12;
 
-QString TimeSignalCaption(std::size_t t) { return QStringLiteral("タイムシグナル %1").arg(t + 1); }
+QString TimeSignalCaption(std::size_t t) { return messagebox::Text(strings::TimeSignalCaption).arg(t + 1); }
 
 void ShowTime(QLineEdit* edit, std::int32_t packed) { edit->setText(ClockTimeToText(packed)); }
 
@@ -43,7 +43,7 @@ CTSFormView::CTSFormView(Cglt30_loaderDoc* document, QWidget* parent)
     m_timeSignalTabs->setObjectName("timeSignalTabs");
     m_timeSignalTabs->setExpanding(false);
     for (std::size_t t = 0; t < Cglt30_loaderDoc::kTimeSignals; ++t)
-        m_timeSignalTabs->addTab(QStringLiteral("TS%1").arg(t + 1, 2, 10, QChar(u'0')));
+        m_timeSignalTabs->addTab(messagebox::Text(strings::TimeSignalTab).arg(t + 1, 2, 10, QChar(u'0')));
 
     auto* layout = new QVBoxLayout(this);
     layout->setSpacing(0);
@@ -75,7 +75,7 @@ QWidget* CTSFormView::CreateTimeSignalPage()
     enableRow->addWidget(m_enable);
     enableRow->addStretch();
 
-    m_subSignalBox = new QGroupBox(QStringLiteral("サブシグナル情報"), page);
+    m_subSignalBox = new QGroupBox(messagebox::Text(strings::SubSignalGroup), page);
     m_subSignalBox->setObjectName("subSignalBox");
     m_subSignalTabs = new MinimumWidthTabBar(kSubSignalTabsMinWidth, m_subSignalBox);
     m_subSignalTabs->setObjectName("subSignalTabs");
@@ -83,10 +83,11 @@ QWidget* CTSFormView::CreateTimeSignalPage()
         m_subSignalTabs->addTab(QChar(static_cast<char16_t>(u'A' + s)));
 
     auto* windowRow = new QHBoxLayout;
+    windowRow->addWidget(CreateWindowEnd(m_ends[0], messagebox::Text(strings::WindowStartGroup),
+                                         QStringLiteral("start"), kStartTimeError));
+    windowRow->addWidget(new QLabel(messagebox::Text(strings::WindowArrow), m_subSignalBox));
     windowRow->addWidget(
-        CreateWindowEnd(m_ends[0], QStringLiteral("開始指定"), QStringLiteral("start"), kStartTimeError));
-    windowRow->addWidget(new QLabel(QStringLiteral("==>"), m_subSignalBox));
-    windowRow->addWidget(CreateWindowEnd(m_ends[1], QStringLiteral("終了指定"), QStringLiteral("end"), kEndTimeError));
+        CreateWindowEnd(m_ends[1], messagebox::Text(strings::WindowEndGroup), QStringLiteral("end"), kEndTimeError));
     windowRow->addStretch();
 
     auto* subSignalColumn = new QVBoxLayout(m_subSignalBox);
@@ -105,14 +106,14 @@ QGroupBox* CTSFormView::CreateWindowEnd(WindowEnd& end, const QString& title, co
                                         std::uint32_t errorBit)
 {
     auto* box = new QGroupBox(title, m_subSignalBox);
-    auto* weekdayLabel = new QLabel(QStringLiteral("曜日"), box);
+    auto* weekdayLabel = new QLabel(messagebox::Text(strings::WeekdayLabel), box);
     weekdayLabel->setObjectName(name + "WeekdayLabel");
     end.weekday = new QComboBox(box);
     end.weekday->setObjectName(name + "Weekday");
     FillOptions(end.weekday, options::kWeekdays);
     BindListCaption(end.weekday, weekdayLabel);
 
-    auto* timeLabel = new QLabel(QStringLiteral("時刻"), box);
+    auto* timeLabel = new QLabel(messagebox::Text(strings::WindowTimeLabel), box);
     timeLabel->setObjectName(name + "TimeLabel");
     end.time = new QLineEdit(box);
     end.time->setObjectName(name + "Time");

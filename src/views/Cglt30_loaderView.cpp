@@ -11,7 +11,9 @@
 
 #include "document/AllowedValues.h"
 #include "document/Cglt30_loaderDoc.h"
+#include "resources/StringTable.h"
 #include "shell/FieldAppearance.h"
+#include "shell/MessageBoxes.h"
 
 namespace {
 
@@ -25,8 +27,8 @@ int WiringValue(std::size_t i) { return options::kWiringSystems[i].value; }
 
 Cglt30_loaderView::Cglt30_loaderView(Cglt30_loaderDoc* document, QWidget* parent) : CGlt30FormView(document, parent)
 {
-    auto* product = new QGroupBox(QStringLiteral("製品仕様"), this);
-    auto* wiringBox = new QGroupBox(QStringLiteral("配線方式"), product);
+    auto* product = new QGroupBox(messagebox::Text(strings::ProductGroup), this);
+    auto* wiringBox = new QGroupBox(messagebox::Text(strings::WiringGroup), product);
     auto* wiringColumn = new QVBoxLayout(wiringBox);
     m_wiringGroup = new QButtonGroup(this);
     for (std::size_t i = 0; i < m_wiring.size(); ++i) {
@@ -38,7 +40,7 @@ Cglt30_loaderView::Cglt30_loaderView(Cglt30_loaderDoc* document, QWidget* parent
         m_wiring[i] = button;
     }
 
-    m_addressLabel = new QLabel(QStringLiteral("通信アドレス"), product);
+    m_addressLabel = new QLabel(messagebox::Text(strings::CommAddressLabel), product);
     m_addressLabel->setObjectName("addressLabel");
     m_address = new QLineEdit(product);
     m_address->setObjectName("address");

@@ -13,7 +13,7 @@ const std::map<int, const char*>& Table()
     static const std::map<int, const char*> table = [] {
         std::map<int, const char*> merged;
         for (const std::span<const Entry> group : {MessageTexts(), CommandTexts(), ShellTexts(), LineWindowTexts(),
-                                                   TrafficWindowTexts(), SettingsViewTexts()})
+                                                   TrafficWindowTexts(), SettingsViewTexts(), MonitorViewTexts()})
             for (const Entry& entry : group)
                 merged.emplace(entry.id, entry.text);
         return merged;

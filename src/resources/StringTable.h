@@ -309,6 +309,23 @@ enum Id : int {
     WindowEndGroup = 62875,
     WeekdayLabel = 62876,
     WindowTimeLabel = 62877,
+
+    // The monitor view: its captions, its boxes and its button.
+    MonitorViewTitle = 63000,
+    MonitorViewEnergy = 63001,
+    MonitorViewCoefficient = 63002,
+    MonitorViewActivePower = 63003,
+    MonitorViewReactivePower = 63004,
+    MonitorViewCo2 = 63005,
+    MonitorViewPhaseR = 63006,
+    MonitorViewPhaseS = 63007,
+    MonitorViewPhaseT = 63008,
+    MonitorViewValuesFrame = 63009,
+    MonitorViewCurrent = 63010,
+    MonitorViewVoltage = 63011,
+    MonitorViewPowerFactor = 63012,
+    MonitorViewFrequency = 63013,
+    MonitorViewGraph = 63014,
 };
 
 // The text of a string id (UTF-8); an unknown id gives the empty text.

@@ -15,5 +15,6 @@ std::span<const Entry> ShellTexts();
 std::span<const Entry> LineWindowTexts();
 std::span<const Entry> TrafficWindowTexts();
 std::span<const Entry> SettingsViewTexts();
+std::span<const Entry> MonitorViewTexts();
 
 }  // namespace strings

@@ -16,6 +16,8 @@
 
 #include "document/AllowedValues.h"
 #include "document/Cglt30_loaderDoc.h"
+#include "resources/StringTable.h"
+#include "shell/MessageBoxes.h"
 #include "shell/TrendWindow.h"
 #include "views/FixedFont.h"
 #include "views/RawValueEdit.h"
@@ -71,8 +73,8 @@ constexpr QRgb kPhaseT = qRgb(200, 200, 255);
 QString NameOf(int id) { return QString::number(id); }
 
 struct Caption {
-    int id;  // 0: none
-    const char* text;
+    int id;    // 0: none
+    int text;  // a string id; 0: none
     DialogRect place;
     Qt::Alignment alignment;
     Face face;
@@ -82,34 +84,33 @@ struct Caption {
 constexpr Qt::Alignment kCentred = Qt::AlignHCenter | Qt::AlignTop;
 constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignTop;
 
-const Caption kIndicator = {1185, "", {16, 26, 8, 8}, kLeft, Face::Template, {}};
-const Caption kEnergyCaption = {1181, "積算電力 ( kWh )", {20, 34, 111, 15}, kCentred, Face::Bold, {}};
-const Caption kCoefficientCaption = {1252, "排出量算定係数 ( Kg )", {208, 61, 48, 8}, kLeft, Face::Template, {}};
+const Caption kIndicator = {1185, 0, {16, 26, 8, 8}, kLeft, Face::Template, {}};
+const Caption kEnergyCaption = {1181, strings::MonitorViewEnergy, {20, 34, 111, 15}, kCentred, Face::Bold, {}};
+const Caption kCoefficientCaption = {1252, strings::MonitorViewCoefficient, {208, 61, 48, 8}, kLeft, Face::Template,
+                                     {}};
 
 const Caption kCaptions[] = {
-    {1261, "モニタ画面", {7, 7, 253, 15}, kCentred, Face::Bold, {}},
-    {1179, "有効電力 ( kW )", {20, 96, 111, 13}, kCentred, Face::Bold, kRed},
-    {1180, "無効電力 ( kvar )", {136, 96, 111, 13}, kCentred, Face::Bold, kGreen},
-    {0, "二酸化炭素排出量 ( kg )", {166, 32, 90, 8}, kCentred, Face::Template, {}},
-    {1245, "R", {25, 170, 8, 18}, kLeft, Face::Regular, kRed},
-    {1247, "S", {25, 190, 8, 18}, kLeft, Face::Regular, kGreen},
-    {1248, "T", {25, 210, 8, 18}, kLeft, Face::Regular, kBlue},
-    {1249, "R", {104, 170, 8, 18}, kLeft, Face::Regular, kRed},
-    {1250, "S", {104, 190, 8, 18}, kLeft, Face::Regular, kGreen},
-    {1251, "T", {104, 210, 8, 18}, kLeft, Face::Regular, kBlue},
+    {1261, strings::MonitorViewTitle, {7, 7, 253, 15}, kCentred, Face::Bold, {}},
+    {1179, strings::MonitorViewActivePower, {20, 96, 111, 13}, kCentred, Face::Bold, kRed},
+    {1180, strings::MonitorViewReactivePower, {136, 96, 111, 13}, kCentred, Face::Bold, kGreen},
+    {0, strings::MonitorViewCo2, {166, 32, 90, 8}, kCentred, Face::Template, {}},
+    {1245, strings::MonitorViewPhaseR, {25, 170, 8, 18}, kLeft, Face::Regular, kRed},
+    {1247, strings::MonitorViewPhaseS, {25, 190, 8, 18}, kLeft, Face::Regular, kGreen},
+    {1248, strings::MonitorViewPhaseT, {25, 210, 8, 18}, kLeft, Face::Regular, kBlue},
+    {1249, strings::MonitorViewPhaseR, {104, 170, 8, 18}, kLeft, Face::Regular, kRed},
+    {1250, strings::MonitorViewPhaseS, {104, 190, 8, 18}, kLeft, Face::Regular, kGreen},
+    {1251, strings::MonitorViewPhaseT, {104, 210, 8, 18}, kLeft, Face::Regular, kBlue},
 };
 
 struct GroupBox {
-    const char* title;
+    strings::Id title;
     DialogRect place;
 };
 
 const GroupBox kGroupBoxes[] = {
-    {" ", {7, 23, 253, 214}},  // around all values
-    {"瞬時電流 ( A )", {20, 157, 70, 75}},
-    {"瞬時電圧 ( V )", {98, 157, 70, 75}},
-    {"力率", {176, 157, 70, 36}},
-    {"周波数 ( Hz )", {176, 196, 70, 36}},
+    {strings::MonitorViewValuesFrame, {7, 23, 253, 214}},  // around all values
+    {strings::MonitorViewCurrent, {20, 157, 70, 75}},      {strings::MonitorViewVoltage, {98, 157, 70, 75}},
+    {strings::MonitorViewPowerFactor, {176, 157, 70, 36}}, {strings::MonitorViewFrequency, {176, 196, 70, 36}},
 };
 
 using Texts = MonitorTexts;
@@ -215,7 +216,7 @@ void FitToText(QWidget* widget, const QString& text, int padding, Qt::Alignment 
 
 QLabel* AddCaption(const Caption& caption, QWidget* view, const DialogUnits& units)
 {
-    auto* label = new QLabel(QString::fromUtf8(caption.text), view);
+    auto* label = new QLabel(caption.text != 0 ? messagebox::Text(caption.text) : QString(), view);
     if (caption.id != 0)
         label->setObjectName(NameOf(caption.id));
     label->setAlignment(caption.alignment);
@@ -253,7 +254,7 @@ CMonitorView::CMonitorView(Cglt30_loaderDoc* document, QWidget* parent) : CGlt30
     const DialogUnits units(font());
     // First, so that they lie beneath the controls they frame.
     for (const GroupBox& box : kGroupBoxes)
-        Place(new QGroupBox(QString::fromUtf8(box.title), this), box.place, units);
+        Place(new QGroupBox(messagebox::Text(box.title), this), box.place, units);
     for (const Caption& caption : kCaptions)
         AddCaption(caption, this, units);
     m_indicator = AddCaption(kIndicator, this, units);
@@ -264,7 +265,7 @@ CMonitorView::CMonitorView(Cglt30_loaderDoc* document, QWidget* parent) : CGlt30
     CreateCoefficientEdit();
     Place(m_coefficient, kCoefficientPlace, units);
 
-    m_graph = new QPushButton(QStringLiteral("グラフ"), this);
+    m_graph = new QPushButton(messagebox::Text(strings::MonitorViewGraph), this);
     m_graph->setObjectName(NameOf(kGraphId));
     Place(m_graph, kGraphPlace, units);
     FitToText(m_graph, m_graph->text(), 2 * style()->pixelMetric(QStyle::PM_ButtonMargin), kLeft, units);

@@ -326,6 +326,25 @@ enum Id : int {
     MonitorViewPowerFactor = 63012,
     MonitorViewFrequency = 63013,
     MonitorViewGraph = 63014,
+
+    // The trend window: its title, its quantities and its captions.
+    TrendCaption = 63200,
+    TrendTitle = 63201,  // %1 the quantity
+    TrendEnergy = 63202,
+    TrendActivePower = 63203,
+    TrendCurrent = 63204,
+    TrendVoltage = 63205,
+    TrendPhaseR = 63206,
+    TrendPhaseS = 63207,
+    TrendPhaseT = 63208,
+    TrendTime = 63209,
+    TrendShow = 63210,
+    TrendMax = 63211,
+    TrendMin = 63212,
+    TrendEnergyKwh = 63213,
+    TrendEnergyMwh = 63214,
+    TrendAxisUnit = 63215,     // %1 the unit
+    TrendUnitCaption = 63216,  // %1 the quantity, %2 its unit
 };
 
 // The text of a string id (UTF-8); an unknown id gives the empty text.

@@ -16,5 +16,6 @@ std::span<const Entry> LineWindowTexts();
 std::span<const Entry> TrafficWindowTexts();
 std::span<const Entry> SettingsViewTexts();
 std::span<const Entry> MonitorViewTexts();
+std::span<const Entry> TrendWindowTexts();
 
 }  // namespace strings

@@ -13,6 +13,8 @@
 #include "monitor/TrendGraph.h"
 #include "monitor/TrendRange.h"
 #include "monitor/TrendScale.h"
+#include "resources/StringTable.h"
+#include "shell/MessageBoxes.h"
 #include "views/FixedFont.h"
 #include "views/TrendPlotArea.h"
 #include "views/TrendTimeAxis.h"
@@ -26,21 +28,21 @@ constexpr int kTitlePoints = 20;
 // 408 × 151 dialog units of the window's template, at the usual base units.
 constexpr QSize kPlotSize(612, 245);
 
-const QString kEnergyName = QStringLiteral("積算電力");
+using messagebox::Text;
 
 // The quantities besides the energy, in the order of the window's choice.
 struct Measurement {
-    const char* name;
+    strings::Id name;
     const char* unit;
     std::size_t series;  // one per phase
 };
 constexpr std::array<Measurement, 3> kMeasurementKinds{{
-    {"有効電力", "kW", 1},
-    {"電流", "A", 3},
-    {"電圧", "V", 3},
+    {strings::TrendActivePower, "kW", 1},
+    {strings::TrendCurrent, "A", 3},
+    {strings::TrendVoltage, "V", 3},
 }};
 constexpr std::array<TrendColour, 3> kPhaseColours{{{255, 0, 0}, {255, 255, 0}, {0, 170, 255}}};
-constexpr std::array<const char*, 3> kPhaseNames{"Ｒ相", "Ｓ相", "Ｔ相"};
+constexpr std::array<strings::Id, 3> kPhaseNames{strings::TrendPhaseR, strings::TrendPhaseS, strings::TrendPhaseT};
 
 std::size_t IndexOf(CTrendGraphDlg::Quantity quantity) { return static_cast<std::size_t>(quantity); }
 
@@ -54,9 +56,8 @@ std::array<std::optional<float>, 3> ValuesOf(const TrendValues& values, std::siz
 
 QString NameOf(CTrendGraphDlg::Quantity quantity)
 {
-    return quantity == CTrendGraphDlg::Quantity::Energy
-        ? kEnergyName
-        : QString::fromUtf8(kMeasurementKinds[IndexOf(quantity) - 1].name);
+    return quantity == CTrendGraphDlg::Quantity::Energy ? Text(strings::TrendEnergy)
+                                                        : Text(kMeasurementKinds[IndexOf(quantity) - 1].name);
 }
 
 // A black plot with a grey frame and a teal grid; series s in the colour of phase s.
@@ -98,7 +99,7 @@ void SetTextColour(QWidget* widget, Qt::GlobalColor colour)
 
 CTrendGraphDlg::CTrendGraphDlg(QWidget* parent) : TrendWindow(parent), m_pGraph(NewGraph(1))
 {
-    setWindowTitle(QStringLiteral("トレンドグラフ"));
+    setWindowTitle(Text(strings::TrendCaption));
     for (std::size_t measurement = 0; measurement < kMeasurementKinds.size(); ++measurement)
         m_measurementGraphs[measurement] = NewGraph(kMeasurementKinds[measurement].series);
     BuildControls();
@@ -133,13 +134,13 @@ void CTrendGraphDlg::BuildControls()
     SetTextColour(m_unitCaption, Qt::red);
     m_choice = new QComboBox;
     m_choice->setObjectName(QStringLiteral("quantity"));
-    m_choice->addItem(kEnergyName);
+    m_choice->addItem(Text(strings::TrendEnergy));
     for (const Measurement& measurement : kMeasurementKinds)
-        m_choice->addItem(QString::fromUtf8(measurement.name));
+        m_choice->addItem(Text(measurement.name));
     connect(m_choice, &QComboBox::currentIndexChanged, this,
             [this](int index) { ShowQuantity(static_cast<Quantity>(index)); });
     // Enter must not press OK: the window closes only by OK or its close command.
-    auto* ok = new QPushButton(QStringLiteral("OK"));
+    auto* ok = new QPushButton(Text(strings::OkButton));
     ok->setObjectName(QStringLiteral("ok"));
     ok->setAutoDefault(false);
     connect(ok, &QPushButton::clicked, this, &QWidget::hide);
@@ -147,7 +148,7 @@ void CTrendGraphDlg::BuildControls()
     auto* times = new QHBoxLayout;
     times->addWidget(m_startTime);
     times->addStretch();
-    times->addWidget(NewLabel(QStringLiteral("時　間")));
+    times->addWidget(NewLabel(Text(strings::TrendTime)));
     times->addStretch();
     times->addWidget(m_endTime);
     auto* bottom = new QHBoxLayout;
@@ -155,7 +156,7 @@ void CTrendGraphDlg::BuildControls()
     bottom->addStretch();
     bottom->addWidget(BuildLegend());
     bottom->addStretch();
-    bottom->addWidget(NewLabel(QStringLiteral("表示")));
+    bottom->addWidget(NewLabel(Text(strings::TrendShow)));
     bottom->addWidget(m_choice);
     bottom->addWidget(ok);
 
@@ -173,14 +174,14 @@ void CTrendGraphDlg::BuildControls()
 // The bounds of the energy's band at the top and the bottom of the plot.
 QWidget* CTrendGraphDlg::BuildEnergyBounds()
 {
-    m_maxText = NewLabel(QStringLiteral("MAX"), "maxText", Qt::AlignRight);
-    m_minText = NewLabel(QStringLiteral("MIN"), "minText", Qt::AlignRight);
+    m_maxText = NewLabel(Text(strings::TrendMax), "maxText", Qt::AlignRight);
+    m_minText = NewLabel(Text(strings::TrendMin), "minText", Qt::AlignRight);
     auto* page = new QWidget;
     auto* bounds = new QVBoxLayout(page);
     bounds->setContentsMargins(0, 0, 0, 0);
     bounds->addWidget(m_maxText);
     bounds->addStretch();
-    bounds->addWidget(NewLabel(kEnergyName));
+    bounds->addWidget(NewLabel(Text(strings::TrendEnergy)));
     bounds->addStretch();
     bounds->addWidget(m_minText);
     return page;
@@ -197,7 +198,7 @@ QWidget* CTrendGraphDlg::BuildLegend()
     m_legend->setPalette(palette);
     auto* phases = new QHBoxLayout(m_legend);
     for (std::size_t phase = 0; phase < kPhaseNames.size(); ++phase) {
-        QLabel* label = NewLabel(QString::fromUtf8(kPhaseNames[phase]));
+        QLabel* label = NewLabel(Text(kPhaseNames[phase]));
         label->setObjectName(QStringLiteral("legend%1").arg(phase));
         QPalette text = label->palette();
         const TrendColour colour = kPhaseColours[phase];
@@ -322,15 +323,13 @@ void CTrendGraphDlg::ShowUnit(int unit)
 void CTrendGraphDlg::ShowCaptions()
 {
     const QString name = NameOf(m_quantity);
-    m_title->setText(name + QStringLiteral("トレンドグラフ"));
+    m_title->setText(Text(strings::TrendTitle).arg(name));
     if (m_quantity == Quantity::Energy) {
         m_axisUnit->clear();
-        m_unitCaption->setText(m_energyUnit != 0 ? QStringLiteral("< 積算電力 ( MWh ) >")
-                                                 : QStringLiteral("< 積算電力 ( kWh ) >"));
+        m_unitCaption->setText(Text(m_energyUnit != 0 ? strings::TrendEnergyMwh : strings::TrendEnergyKwh));
         return;
     }
     const QString unit = QString::fromUtf8(kMeasurementKinds[IndexOf(m_quantity) - 1].unit);
-    m_axisUnit->setText(QStringLiteral("[%1]").arg(unit));
-    m_unitCaption->setText(QStringLiteral("< %1 ( %2 ) >").arg(name, unit));
+    m_axisUnit->setText(Text(strings::TrendAxisUnit).arg(unit));
+    m_unitCaption->setText(Text(strings::TrendUnitCaption).arg(name, unit));
 }
-

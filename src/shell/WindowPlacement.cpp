@@ -51,10 +51,14 @@ void FitAndCentre(QWidget* window, QSize wanted)
 }
 
 // Once the window is shown its real decorations are known: if they took it
-// past the screen's edge, it is fitted again with them.
+// past the screen's edge, it is fitted again with them, unless it has been
+// given a size of its own meanwhile.
 class RefitOnShow : public QObject {
 public:
-    explicit RefitOnShow(QWidget* window) : QObject(window), m_window(window) { window->installEventFilter(this); }
+    explicit RefitOnShow(QWidget* window) : QObject(window), m_window(window), m_fitted(window->size())
+    {
+        window->installEventFilter(this);
+    }
 
     bool eventFilter(QObject*, QEvent* event) override
     {
@@ -62,7 +66,8 @@ public:
             m_window->removeEventFilter(this);
             QTimer::singleShot(0, this, [this] {
                 const QScreen* screen = m_window->screen();
-                if (screen && !screen->availableGeometry().contains(m_window->frameGeometry()))
+                if (screen && m_window->size() == m_fitted &&
+                    !screen->availableGeometry().contains(m_window->frameGeometry()))
                     FitAndCentre(m_window, m_window->size());
                 deleteLater();
             });
@@ -72,6 +77,7 @@ public:
 
 private:
     QWidget* m_window;
+    QSize m_fitted;
 };
 
 }  // namespace

@@ -12,10 +12,8 @@ const std::map<int, const char*>& Table()
 {
     static const std::map<int, const char*> table = [] {
         std::map<int, const char*> merged;
-        for (const std::span<const Entry> group :
-             {MessageTexts(), CommandTexts(), ShellTexts(), LineWindowTexts(), TrafficWindowTexts(),
-              SettingsViewTexts(), MonitorViewTexts(), TrendWindowTexts()})
-            for (const Entry& entry : group)
+        for (const Group group : kGroups)
+            for (const Entry& entry : group())
                 merged.emplace(entry.id, entry.text);
         return merged;
     }();

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <span>
 
 // The groups of the string table, one per window; LoadString looks in them all.
@@ -17,5 +18,10 @@ std::span<const Entry> TrafficWindowTexts();
 std::span<const Entry> SettingsViewTexts();
 std::span<const Entry> MonitorViewTexts();
 std::span<const Entry> TrendWindowTexts();
+
+using Group = std::span<const Entry> (*)();
+inline constexpr std::array<Group, 8> kGroups{MessageTexts,     CommandTexts,       ShellTexts,
+                                              LineWindowTexts,  TrafficWindowTexts, SettingsViewTexts,
+                                              MonitorViewTexts, TrendWindowTexts};
 
 }  // namespace strings

@@ -14,6 +14,8 @@
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
+#include <array>
+#include <tuple>
 
 #include "resources/StringTable.h"
 #include "serial/transport/LineFraming.h"
@@ -55,14 +57,22 @@ QGroupBox* RadioGroup(QWidget* owner, const QString& title, const QString& objec
     return box;
 }
 
-// The dialog labels of a framing table, in its index order.
-template <typename Table>
-QStringList Labels(const Table& table)
+// The labels of each framing, in the order of its table in framing:: (the profile's indices).
+constexpr std::array kSpeedLabels{"115200bps", "  57600bps", "  38400bps", "  19200bps", "    9600bps"};
+constexpr std::array kParityLabels{"Even", "Non", "Odd"};
+constexpr std::array kStopBitLabels{"1 Bit", "2 Bit"};
+constexpr std::array kDataBitLabels{"7 Bit", "8 Bit"};
+constexpr std::array kEchoLabels{"自動", "あり", "なし"};
+
+// A label for every choice of the table, in its index order.
+template <typename Table, std::size_t Count>
+QStringList Labels(const Table&, const std::array<const char*, Count>& labels)
 {
-    QStringList labels;
-    for (const auto& choice : table)
-        labels.append(QString::fromUtf8(choice.label.data(), static_cast<qsizetype>(choice.label.size())));
-    return labels;
+    static_assert(Count == std::tuple_size_v<Table>, "a framing without its label");
+    QStringList texts;
+    for (const char* label : labels)
+        texts.append(QString::fromUtf8(label));
+    return texts;
 }
 
 // Checks the button of `index`; an index outside the group checks nothing.
@@ -121,16 +131,19 @@ void CComSetDlg::Apply(CommSettings& running) const
 void CComSetDlg::BuildControls()
 {
     auto* framingRow = new QHBoxLayout;
-    framingRow->addWidget(RadioGroup(this, Text(strings::SpeedGroup), "speed", Labels(framing::kSpeeds), m_speedGroup));
-    auto* byteStop = new QVBoxLayout;
-    byteStop->addWidget(
-        RadioGroup(this, Text(strings::ByteSizeGroup), "byte", Labels(framing::kDataBits), m_byteGroup));
-    byteStop->addWidget(RadioGroup(this, Text(strings::StopBitGroup), "stop", Labels(framing::kStopBits), m_stopGroup));
-    framingRow->addLayout(byteStop);
     framingRow->addWidget(
-        RadioGroup(this, Text(strings::ParityGroup), "parity", Labels(framing::kParities), m_parityGroup));
+        RadioGroup(this, Text(strings::SpeedGroup), "speed", Labels(framing::kSpeeds, kSpeedLabels), m_speedGroup));
+    auto* byteStop = new QVBoxLayout;
+    byteStop->addWidget(RadioGroup(this, Text(strings::ByteSizeGroup), "byte",
+                                   Labels(framing::kDataBits, kDataBitLabels), m_byteGroup));
+    byteStop->addWidget(
+        RadioGroup(this, Text(strings::StopBitGroup), "stop", Labels(framing::kStopBits, kStopBitLabels), m_stopGroup));
+    framingRow->addLayout(byteStop);
+    framingRow->addWidget(RadioGroup(this, Text(strings::ParityGroup), "parity",
+                                     Labels(framing::kParities, kParityLabels), m_parityGroup));
     // Whether the adapter hands back what it sends.
-    framingRow->addWidget(RadioGroup(this, Text(strings::EchoGroup), "echo", Labels(framing::kEchoModes), m_echoGroup));
+    framingRow->addWidget(
+        RadioGroup(this, Text(strings::EchoGroup), "echo", Labels(framing::kEchoModes, kEchoLabels), m_echoGroup));
     // Seven data bits are not offered by the meter.
     m_byteGroup->button(0)->setEnabled(false);
 

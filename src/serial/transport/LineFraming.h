@@ -8,42 +8,41 @@
 
 // The framings a user may choose, in the order the communication settings
 // number them (the profile stores the index, so the order is fixed): each with
-// its value, its word on the command line, its label in the settings dialog
-// and, where the trace names it by a word of its own, that word.
+// its value, its word on the command line and, where the trace names it by a
+// word of its own, that word. The settings dialog labels them in the same order.
 namespace framing {
 
 template <typename Value>
 struct Choice {
     Value value;
     std::string_view word;
-    std::string_view label;
     std::string_view traceWord = {};
 };
 
 inline constexpr std::array<Choice<int>, 5> kSpeeds{{
-    {115200, "115200", "115200bps"},
-    {57600, "57600", "  57600bps"},
-    {38400, "38400", "  38400bps"},
-    {19200, "19200", "  19200bps"},
-    {9600, "9600", "    9600bps"},
+    {115200, "115200"},
+    {57600, "57600"},
+    {38400, "38400"},
+    {19200, "19200"},
+    {9600, "9600"},
 }};
 inline constexpr std::array<Choice<LineSettings::Parity>, 3> kParities{{
-    {LineSettings::Parity::Even, "even", "Even", "EVEN"},
-    {LineSettings::Parity::None, "none", "Non", "NON"},
-    {LineSettings::Parity::Odd, "odd", "Odd", "ODD"},
+    {LineSettings::Parity::Even, "even", "EVEN"},
+    {LineSettings::Parity::None, "none", "NON"},
+    {LineSettings::Parity::Odd, "odd", "ODD"},
 }};
 inline constexpr std::array<Choice<int>, 2> kStopBits{{
-    {1, "1", "1 Bit"},
-    {2, "2", "2 Bit"},
+    {1, "1"},
+    {2, "2"},
 }};
 inline constexpr std::array<Choice<int>, 2> kDataBits{{
-    {7, "7", "7 Bit"},
-    {8, "8", "8 Bit"},
+    {7, "7"},
+    {8, "8"},
 }};
 inline constexpr std::array<Choice<LineSettings::Echo>, 3> kEchoModes{{
-    {LineSettings::Echo::Auto, "auto", "自動"},
-    {LineSettings::Echo::On, "on", "あり"},
-    {LineSettings::Echo::Off, "off", "なし"},
+    {LineSettings::Echo::Auto, "auto"},
+    {LineSettings::Echo::On, "on"},
+    {LineSettings::Echo::Off, "off"},
 }};
 
 // The choice at an index; nothing for an index outside the table.

@@ -15,7 +15,6 @@ void ExpectWordsRoundTrip(const Table& table)
         const auto* choice = framing::At(table, index);
         ASSERT_NE(choice, nullptr);
         EXPECT_EQ(framing::IndexOfWord(table, choice->word), index) << choice->word;
-        EXPECT_FALSE(choice->label.empty()) << choice->word;
     }
     EXPECT_EQ(framing::At(table, -1), nullptr);
     EXPECT_EQ(framing::At(table, static_cast<int>(table.size())), nullptr);

@@ -17,7 +17,6 @@
 #include "SimulatorProcess.h"
 #include "document/Cglt30_loaderDoc.h"
 #include "operations/Workers.h"
-#include "serial/transport/PortNaming.h"
 
 namespace {
 
@@ -32,8 +31,8 @@ struct Transport {
 double TimedRead(const SimulatorProcess& sim)
 {
     const std::string device = sim.Path();
-    SetPortResolver([device](int) { return device; });
     Cglt30_loaderDoc doc("bench", "1", DocumentClock{[](int) {}, [] { return std::time(nullptr); }});
+    doc.linePort = sim.Port();
     const auto start = Clock::now();
     const TransferStatus status = ReadWorker(doc);
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();

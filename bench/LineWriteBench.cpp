@@ -34,7 +34,6 @@ constexpr int kWriteBytes = 10 + 10;
 
 struct Speed {
     int bitsPerSecond;
-    int speedIndex;
 };
 
 double WireSeconds(const std::vector<RecordedRequest>& requests, int bitsPerSecond)
@@ -63,7 +62,7 @@ void BenchSpeed(const Speed& speed, int meterCount)
     SimulatorProcess sim(arguments);
 
     Cglt30_loaderDoc settings("bench", "1");
-    settings.PortSettings.speedIndex = speed.speedIndex;
+    settings.linePort = sim.Port({.speed = speed.bitsPerSecond});
     std::vector<std::unique_ptr<Cglt30_loaderDoc>> documents;
     std::vector<Cglt30_loaderDoc*> meters;
     for (int address = 1; address <= meterCount; ++address) {
@@ -110,7 +109,7 @@ int main(int argc, char** argv)
     PrivateWorkingDirectory workingDirectory;  // the trace lands here
     std::printf("wire-time emulation, turnaround %.0f ms, %d bits per character\n", kTurnaroundSeconds * 1000,
                 kBitsPerCharacter);
-    for (const Speed& speed : {Speed{9600, 4}, Speed{115200, 0}})
+    for (const Speed& speed : {Speed{9600}, Speed{115200}})
         BenchSpeed(speed, meters);
     return 0;
 }

@@ -23,6 +23,7 @@
 #include "shell/Cglt30_loaderApp.h"
 #include "shell/CommandIds.h"
 #include "shell/MessageBoxes.h"
+#include "shell/PortDevices.h"
 #include "views/SettingsViews.h"
 
 int main(int argc, char** argv)
@@ -44,8 +45,8 @@ int main(int argc, char** argv)
     Cglt30_loaderApp app;
     RegisterSettingsViews();
     app.InitInstance({QStringLiteral("vmr24-monitor-stall-bench")});
-    // After the start-up, whose port resolver it replaces: COM1 leads to it.
     SimulatorProcess sim({"--address", "1"});  // meters 2 and 3 stay silent
+    port_devices::StoreDevicePath(0, QString::fromStdString(sim.Path()));  // COM1 leads to it
     CMainFrame* main = app.MainFrame();
     main->Settings().interval = 500;
     main->Settings().save = false;

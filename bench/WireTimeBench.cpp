@@ -50,7 +50,6 @@ constexpr int kMonitorTickBytes = 8 + 45 + 8 + 13;
 
 struct Speed {
     int bitsPerSecond;
-    int speedIndex;
 };
 
 struct Workload {
@@ -119,7 +118,7 @@ std::vector<std::uint8_t> ReadIntoFile(const Speed& speed, const std::vector<std
 {
     SimulatorProcess sim(meter);
     Cglt30_loaderDoc doc("bench", "1", DocumentClock{[](int) {}, [] { return std::time(nullptr); }});
-    doc.PortSettings.speedIndex = speed.speedIndex;
+    doc.linePort = sim.Port({.speed = speed.bitsPerSecond});
     seconds = Time([&] { Check(ReadWorker(doc), "Read"); });
     std::string error;
     if (!SaveDocumentFile(doc, "bench.lod", error)) {
@@ -209,7 +208,7 @@ void BenchSpeed(const Speed& speed, int records)
     int waitedMs = 0;
     Cglt30_loaderDoc doc("bench", "1",
                          DocumentClock{[&](int ms) { waitedMs += ms; }, [] { return std::time(nullptr); }});
-    doc.PortSettings.speedIndex = speed.speedIndex;
+    doc.linePort = sim.Port({.speed = speed.bitsPerSecond});
     const int bps = speed.bitsPerSecond;
 
     constexpr int kRepeats = 50;
@@ -251,11 +250,9 @@ void BenchMonitorTick(const Speed& speed)
 {
     SimulatorProcess sim(Meter());
     Cglt30_loaderDoc doc("bench", "1");
-    PortSettingIndices port;
-    port.speedIndex = speed.speedIndex;
     MonitorOptions options{500, true, "."};
     MonitorSession session;
-    if (!session.Start({&doc}, options, port)) {
+    if (!session.Start({&doc}, options, sim.Port({.speed = speed.bitsPerSecond}))) {
         std::fprintf(stderr, "monitor: the port did not open\n");
         std::exit(1);
     }
@@ -293,7 +290,7 @@ int main(int argc, char** argv)
     std::printf("wire-time emulation, turnaround %.0f ms, %d bits per character\n", kTurnaroundSeconds * 1000,
                 kBitsPerCharacter);
     BenchTrafficHandOver();
-    for (const Speed& speed : {Speed{9600, 4}, Speed{115200, 0}}) {
+    for (const Speed& speed : {Speed{9600}, Speed{115200}}) {
         BenchSpeed(speed, records);
         BenchFaultyReads(speed);
         BenchMonitorTick(speed);

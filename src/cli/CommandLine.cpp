@@ -7,7 +7,6 @@
 
 #include "cli/CommandOutput.h"
 #include "serial/transport/LineFraming.h"
-#include "serial/transport/PortNaming.h"
 
 std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& words,
                                               const std::set<std::string>& valueOptions,
@@ -61,25 +60,28 @@ const std::set<std::string> PortOptions::kValueOptions{"--port", "--address", "-
 
 namespace {
 
-// Each framing option picks an index, numbered as the communication settings number them.
+// Each framing option sets its field of the settings to the value its word names.
 struct FramingOption {
     const char* option;
-    std::optional<int> (*indexOf)(std::string_view word);
-    std::int32_t PortSettingIndices::*index;
+    bool (*take)(std::string_view word, LineSettings& settings);
 };
 
-template <const auto& Table>
-std::optional<int> IndexOfWord(std::string_view word)
+template <const auto& Table, auto Field>
+bool TakeWord(std::string_view word, LineSettings& settings)
 {
-    return framing::IndexOfWord(Table, word);
+    const std::optional<int> index = framing::IndexOfWord(Table, word);
+    if (!index)
+        return false;
+    settings.*Field = framing::At(Table, *index)->value;
+    return true;
 }
 
 const FramingOption kFraming[] = {
-    {"--speed", &IndexOfWord<framing::kSpeeds>, &PortSettingIndices::speedIndex},
-    {"--parity", &IndexOfWord<framing::kParities>, &PortSettingIndices::parityIndex},
-    {"--stop", &IndexOfWord<framing::kStopBits>, &PortSettingIndices::stopBitsIndex},
-    {"--bits", &IndexOfWord<framing::kDataBits>, &PortSettingIndices::byteSizeIndex},
-    {"--echo", &IndexOfWord<framing::kEchoModes>, &PortSettingIndices::echoIndex},
+    {"--speed", &TakeWord<framing::kSpeeds, &LineSettings::speed>},
+    {"--parity", &TakeWord<framing::kParities, &LineSettings::parity>},
+    {"--stop", &TakeWord<framing::kStopBits, &LineSettings::stopBits>},
+    {"--bits", &TakeWord<framing::kDataBits, &LineSettings::dataBits>},
+    {"--echo", &TakeWord<framing::kEchoModes, &LineSettings::echo>},
 };
 
 }  // namespace
@@ -107,27 +109,20 @@ std::optional<PortOptions> PortOptions::From(const CommandLine& line, bool addre
     for (const FramingOption& f : kFraming) {
         if (!line.Has(f.option))
             continue;
-        const std::optional<int> chosen = f.indexOf(line.options.at(f.option));
-        if (!chosen) {
+        if (!f.take(line.options.at(f.option), port.settings)) {
             error = std::string("bad value for ") + f.option;
             return std::nullopt;
         }
-        port.indices.*f.index = *chosen;
     }
     return port;
 }
 
-void PortOptions::UseDevice() const
-{
-    SetPortResolver([device = device](int) { return device; });
-    cli::NoteSlowAdapter(device, std::cerr);
-}
+void PortOptions::NoteSlowAdapter() const { cli::NoteSlowAdapter(device, std::cerr); }
 
 void PortOptions::ApplyTo(Cglt30_loaderDoc& doc) const
 {
-    UseDevice();
-    doc.PortSettings = indices;
-    doc.PortSettings.portIndex = 0;
+    NoteSlowAdapter();
+    doc.linePort = Line();
     if (address != 0)
         doc.commAddress = address;
 }

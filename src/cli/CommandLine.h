@@ -30,15 +30,17 @@ std::optional<std::int64_t> ParseNumber(const std::string& text, std::int64_t lo
 struct PortOptions {
     std::string device;
     std::int32_t address = 0;
-    PortSettingIndices indices;  // the loader's defaults: 9600 bit/s, no parity, 2 stop bits, 8 data bits
+    LineSettings settings;  // the loader's defaults: 9600 bit/s, no parity, 2 stop bits, 8 data bits
     bool trace = false;
 
     // The options every talking command accepts.
     static const std::set<std::string> kValueOptions;
     static std::optional<PortOptions> From(const CommandLine& line, bool addressRequired, std::string& error);
 
-    // Points port index 0 at the device; tells stderr when its USB adapter is slow.
-    void UseDevice() const;
-    // UseDevice, and copies the framing (and the address, if one was given) into the document.
+    // The device with its framing.
+    LinePort Line() const { return {device, settings}; }
+    // Tells stderr when the device's USB adapter is slow.
+    void NoteSlowAdapter() const;
+    // NoteSlowAdapter, and copies the line (and the address, if one was given) into the document.
     void ApplyTo(Cglt30_loaderDoc& doc) const;
 };

@@ -35,7 +35,7 @@ LineMonitor::~LineMonitor() { Stop(); }
 
 bool LineMonitor::Open()
 {
-    everOpened_ = session_.Start(Pointers(documents_), options_, line_.port.indices);
+    everOpened_ = session_.Start(Pointers(documents_), options_, line_.port.Line());
     return everOpened_;
 }
 

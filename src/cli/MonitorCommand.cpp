@@ -27,7 +27,6 @@
 #include "document/SafeFileName.h"
 #include "resources/StringTable.h"
 #include "serial/transport/GatewayLookup.h"
-#include "serial/transport/PortNaming.h"
 #ifdef VMR24_METRICS
 #include "metrics/MetricsServer.h"
 #include "metrics/SiteMetrics.h"
@@ -83,26 +82,16 @@ int MakeDocuments(const MonitorLine& line, const std::string& settingsPath, Docu
                               "the file's meter address " + std::to_string(doc->commAddress) +
                                   " is outside 1..255; give --address N",
                               err);
-        doc->PortSettings = line.port.indices;
+        doc->linePort = line.port.Line();
         documents.push_back(std::move(doc));
     }
     return kSuccess;
 }
 
-// Line k is port index k.
-void UseDevices(std::vector<MonitorLine>& lines)
+void NoteSlowAdapters(const std::vector<MonitorLine>& lines)
 {
-    std::vector<std::string> devices;
-    for (MonitorLine& line : lines) {
-        line.port.indices.portIndex = static_cast<std::int32_t>(devices.size());
-        devices.push_back(line.port.device);
-        NoteSlowAdapter(line.port.device, std::cerr);
-    }
-    SetPortResolver([devices](int portIndex) {
-        return portIndex >= 0 && static_cast<std::size_t>(portIndex) < devices.size()
-            ? devices[static_cast<std::size_t>(portIndex)]
-            : DefaultDevicePath(portIndex);
-    });
+    for (const MonitorLine& line : lines)
+        line.port.NoteSlowAdapter();
 }
 
 // Meters whose names make one file name share one file path: all but the
@@ -374,7 +363,7 @@ int Monitor(const std::vector<std::string>& words, std::ostream& out, std::ostre
     auto arguments = MonitorArguments::From(words, error);
     if (!arguments)
         return UsageError("monitor", error, err);
-    UseDevices(arguments->lines);
+    NoteSlowAdapters(arguments->lines);
     std::vector<Documents> documents(arguments->lines.size());
     for (std::size_t k = 0; k < arguments->lines.size(); ++k)
         if (const int result = MakeDocuments(arguments->lines[k], arguments->settingsPath, documents[k], err))

@@ -100,11 +100,9 @@ ScanTally ProbeAll(comm& line, const ScanArguments& scan, std::ostream& out, int
 
 int RunScan(const ScanArguments& scan, std::ostream& out, std::ostream& err)
 {
-    scan.port.UseDevice();
+    scan.port.NoteSlowAdapter();
     comm line;
-    const PortSettingIndices& framing = scan.port.indices;
-    if (!line.OpenPort(0, framing.speedIndex, framing.parityIndex, framing.stopBitsIndex, framing.byteSizeIndex,
-                       scan.port.trace, framing.echoIndex)) {
+    if (!line.OpenPort(scan.port.Line(), scan.port.trace)) {
         line.ClosePort();
         ReportPortFailure(line, err);
         return kFailure;

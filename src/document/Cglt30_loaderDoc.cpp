@@ -56,11 +56,7 @@ int Cglt30_loaderDoc::Connect(bool close)
         connection_->ClosePort();
         return 0;
     }
-    const PortSettingIndices& p = PortSettings;
-    return connection_->OpenPort(p.portIndex, p.speedIndex, p.parityIndex, p.stopBitsIndex, p.byteSizeIndex,
-                                traceConnections, p.echoIndex)
-        ? 0
-        : 1;
+    return connection_->OpenPort(linePort, traceConnections) ? 0 : 1;
 }
 
 bool Cglt30_loaderDoc::IsConnected() const { return connection_->IsPortOpen(); }

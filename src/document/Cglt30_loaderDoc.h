@@ -22,20 +22,6 @@ class Archive;
 class WriteSequence;
 struct WriteStep;
 
-// Port values copied in from the communication settings before each
-// operation; the first five choose the port and its framing, bcc and str are
-// carried along unused.
-struct PortSettingIndices {
-    std::int32_t speedIndex = 4;
-    std::int32_t portIndex = 0;
-    std::int32_t parityIndex = 1;
-    std::int32_t stopBitsIndex = 1;
-    std::int32_t byteSizeIndex = 1;
-    std::int32_t bcc = 0;
-    std::int32_t str = 0;
-    std::int32_t echoIndex = 0;  // index of framing::kEchoModes: 0 = learnt from the line
-};
-
 // Raw bounds of a DO set value and its decimal count.
 struct AlarmLimits {
     std::int32_t low = 0;
@@ -155,7 +141,8 @@ public:
     std::atomic<TransferStatus> transferStatus{};
     std::atomic<std::int32_t> progressTotal{300};
     std::atomic<std::int32_t> progressCount{0};
-    PortSettingIndices PortSettings;
+    // The line the operations open: copied in from the communication settings before each.
+    LinePort linePort;
     std::string m_logFolder;
     // The loader always traces its operations; the command-line tool's
     // single-register commands trace only on request.

@@ -22,8 +22,7 @@ QString DifferenceLines(const std::vector<SettingDifference>& differences)
 
 }  // namespace
 
-bool LineCompareRun::Start(std::unique_ptr<Cglt30_loaderDoc> file, const PortSettingIndices& port,
-                           const QList<int>& addresses)
+bool LineCompareRun::Start(std::unique_ptr<Cglt30_loaderDoc> file, const LinePort& port, const QList<int>& addresses)
 {
     m_runner.Join();
     m_file = std::move(file);
@@ -33,8 +32,7 @@ bool LineCompareRun::Start(std::unique_ptr<Cglt30_loaderDoc> file, const PortSet
 }
 
 // Runs on the runner's thread; every signal is emitted on the object's own.
-void LineCompareRun::CompareEach(const PortSettingIndices& port, const QList<int>& addresses,
-                                 const std::stop_token& stop)
+void LineCompareRun::CompareEach(const LinePort& port, const QList<int>& addresses, const std::stop_token& stop)
 {
     const auto post = [this](auto call) { QMetaObject::invokeMethod(this, call, Qt::QueuedConnection); };
     for (int address : addresses) {
@@ -42,7 +40,7 @@ void LineCompareRun::CompareEach(const PortSettingIndices& port, const QList<int
             return;
         post([this, address] { emit Reading(address); });
         Cglt30_loaderDoc meter;
-        meter.PortSettings = port;
+        meter.linePort = port;
         meter.commAddress = address;
         meter.SetStopToken(stop);
         const TransferStatus status = ReadWorker(meter);

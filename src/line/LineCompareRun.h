@@ -16,7 +16,7 @@ public:
     using QObject::QObject;
 
     // False when no thread could be started.
-    bool Start(std::unique_ptr<Cglt30_loaderDoc> file, const PortSettingIndices& port, const QList<int>& addresses);
+    bool Start(std::unique_ptr<Cglt30_loaderDoc> file, const LinePort& port, const QList<int>& addresses);
     void Stop() { m_runner.RequestStop(); }
 
 signals:
@@ -27,7 +27,7 @@ signals:
     void Ended();
 
 private:
-    void CompareEach(const PortSettingIndices& port, const QList<int>& addresses, const std::stop_token& stop);
+    void CompareEach(const LinePort& port, const QList<int>& addresses, const std::stop_token& stop);
 
     std::unique_ptr<Cglt30_loaderDoc> m_file;
     BackgroundRunner m_runner;  // last: stopped and joined before the file goes

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "document/Cglt30_loaderDoc.h"
 #include "line/LineJob.h"
 #include "monitor/MonitorLoop.h"
 #include "monitor/MonitorSession.h"
@@ -19,7 +20,7 @@ QString EnergyUnit(const DocumentReading& reading)
 
 }  // namespace
 
-bool LineMonitorRun::Start(const PortSettingIndices& port, const QList<int>& addresses, int intervalMs)
+bool LineMonitorRun::Start(const LinePort& port, const QList<int>& addresses, int intervalMs)
 {
     return StartLineJob(
         m_runner, this,
@@ -33,7 +34,7 @@ bool LineMonitorRun::Start(const PortSettingIndices& port, const QList<int>& add
 // Each meter gets a document of its own defaults, which only the run's thread
 // touches: it names the address and stands in for the decimal counts of a
 // meter that cannot tell its own.
-QString LineMonitorRun::Run(const PortSettingIndices& port, const QList<int>& addresses, int intervalMs,
+QString LineMonitorRun::Run(const LinePort& port, const QList<int>& addresses, int intervalMs,
                             const std::stop_token& stop)
 {
     std::vector<std::unique_ptr<Cglt30_loaderDoc>> documents;

@@ -5,10 +5,10 @@
 #include <QString>
 #include <vector>
 
-#include "document/Cglt30_loaderDoc.h"
 #include "document/MonitorTexts.h"
 #include "monitor/MonitorSession.h"
 #include "operations/BackgroundRunner.h"
+#include "serial/transport/LinePort.h"
 
 // Monitoring of the meters selected in the line window, off the window's
 // thread: the monitor's own session polls them one after the other, as the
@@ -20,7 +20,7 @@ public:
     using QObject::QObject;
 
     // False when no thread could be started.
-    bool Start(const PortSettingIndices& port, const QList<int>& addresses, int intervalMs);
+    bool Start(const LinePort& port, const QList<int>& addresses, int intervalMs);
     void Stop() { m_runner.RequestStop(); }
 
 signals:
@@ -32,8 +32,7 @@ signals:
 
 private:
     // Returns why the run could not start, empty when it ran until stopped.
-    QString Run(const PortSettingIndices& port, const QList<int>& addresses, int intervalMs,
-                const std::stop_token& stop);
+    QString Run(const LinePort& port, const QList<int>& addresses, int intervalMs, const std::stop_token& stop);
     // Each reading to the window's thread, as a signal.
     void Hand(const std::vector<DocumentReading>& readings);
 

@@ -4,7 +4,7 @@
 #include "resources/StringTable.h"
 #include "serial/exchange/comm.h"
 
-bool LineScanRun::Start(const PortSettingIndices& port, Range range)
+bool LineScanRun::Start(const LinePort& port, Range range)
 {
     return StartLineJob(
         m_runner, this, [this, port, range](std::stop_token stop) { m_failure = Run(port, range, stop); },
@@ -12,12 +12,11 @@ bool LineScanRun::Start(const PortSettingIndices& port, Range range)
 }
 
 // Runs on the runner's thread; every signal is emitted on the object's own.
-QString LineScanRun::Run(const PortSettingIndices& port, Range range, const std::stop_token& stop)
+QString LineScanRun::Run(const LinePort& port, Range range, const std::stop_token& stop)
 {
     const auto post = [this](auto call) { QMetaObject::invokeMethod(this, call, Qt::QueuedConnection); };
     comm line;
-    if (!line.OpenPort(port.portIndex, port.speedIndex, port.parityIndex, port.stopBitsIndex, port.byteSizeIndex, false,
-                       port.echoIndex)) {
+    if (!line.OpenPort(port, false)) {
         const QString failure = QString::fromUtf8(strings::LoadString(strings::PortCannotOpen)) + u'\n' +
             QString::fromStdString(line.OpenFailure());
         line.ClosePort();

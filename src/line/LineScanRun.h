@@ -3,9 +3,9 @@
 #include <QString>
 #include <chrono>
 
-#include "document/Cglt30_loaderDoc.h"
 #include "operations/BackgroundRunner.h"
 #include "operations/LineScan.h"
+#include "serial/transport/LinePort.h"
 
 // A scan of an address range off the window's thread. What it finds and where
 // it is reach the window's thread as signals.
@@ -21,7 +21,7 @@ public:
     using QObject::QObject;
 
     // False when no thread could be started.
-    bool Start(const PortSettingIndices& port, Range range);
+    bool Start(const LinePort& port, Range range);
     void Stop() { m_runner.RequestStop(); }
 
 signals:
@@ -32,7 +32,7 @@ signals:
 
 private:
     // Returns why the scan could not run, empty when it ran.
-    QString Run(const PortSettingIndices& port, Range range, const std::stop_token& stop);
+    QString Run(const LinePort& port, Range range, const std::stop_token& stop);
 
     QString m_failure;
     BackgroundRunner m_runner;  // last: stopped and joined before the rest goes

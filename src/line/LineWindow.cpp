@@ -36,6 +36,7 @@
 #include "shell/FileSaving.h"
 #include "shell/LineUse.h"
 #include "shell/MessageBoxes.h"
+#include "shell/PortResolver.h"
 #include "shell/RangeRefusal.h"
 #include "shell/WindowPlacement.h"
 
@@ -77,7 +78,7 @@ QString LineWindow::JobName(Job job)
 
 LineWindow::LineWindow(QWidget* parent, const LineWindowParts& parts)
     : LineWindowBase(parent, Qt::Window), m_documents(parts.documents), m_lineUse(parts.lineUse),
-      m_settings(parts.settings), m_meters(new LineTableModel(this)), m_scanRun(new LineScanRun(this)),
+      m_settings(parts.settings), m_ports(parts.ports), m_meters(new LineTableModel(this)), m_scanRun(new LineScanRun(this)),
       m_monitorRun(new LineMonitorRun(this)), m_writeRun(new LineWriteRun(this)), m_compareRun(new LineCompareRun(this))
 {
     setWindowTitle(Caption());
@@ -266,7 +267,7 @@ void LineWindow::StartScan()
     m_scanStopped = false;
     m_progress->setRange(range.first, range.last + 1);
     m_progress->setValue(range.first);
-    if (!m_scanRun->Start(m_settings.PortSettings(), range)) {
+    if (!m_scanRun->Start(m_settings.Port(m_ports), range)) {
         ShowFailure(messagebox::Text(strings::EndedAbnormally));
         return;
     }
@@ -356,7 +357,7 @@ bool LineWindow::WriteFileToSelection(const QString& path)
         messagebox::Text(strings::LineWriteQuestion).arg(addresses.size()).arg(QDir::toNativeSeparators(path));
     if (!messagebox::Show(this, question, messagebox::Text(strings::WriteTitle), messagebox::Kind::Question))
         return false;
-    settings->PortSettings = m_settings.PortSettings();
+    settings->linePort = m_settings.Port(m_ports);
     settings->commAddress = addresses.front();
     m_meters->ClearJobColumns();
     if (!m_writeRun->Start(std::move(settings), addresses)) {
@@ -435,7 +436,7 @@ bool LineWindow::CompareFileWithSelection(const QString& path)
     if (!file)
         return false;
     m_meters->ClearJobColumns();
-    if (!m_compareRun->Start(std::move(file), m_settings.PortSettings(), addresses)) {
+    if (!m_compareRun->Start(std::move(file), m_settings.Port(m_ports), addresses)) {
         ShowFailure(messagebox::Text(strings::EndedAbnormally));
         return false;
     }
@@ -494,8 +495,7 @@ void LineWindow::ToggleMonitoring()
     if (!CanUseLine() || addresses.isEmpty())
         return;
     m_meters->ClearReadings();
-    const CommSettings& settings = m_settings;
-    if (!m_monitorRun->Start(settings.PortSettings(), addresses, settings.interval)) {
+    if (!m_monitorRun->Start(m_settings.Port(m_ports), addresses, m_settings.interval)) {
         ShowFailure(messagebox::Text(strings::EndedAbnormally));
         return;
     }

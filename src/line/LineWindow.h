@@ -11,6 +11,7 @@ class ColumnFitting;
 class CommSettings;
 class DocumentHost;
 class LineUse;
+class PortResolver;
 class Cglt30_loaderDoc;
 class LineMonitorRun;
 class LineScanRun;
@@ -109,6 +110,7 @@ private:
     DocumentHost& m_documents;
     LineUse& m_lineUse;
     const CommSettings& m_settings;
+    const PortResolver& m_ports;
     LineTableModel* m_meters;
     LineScanRun* m_scanRun;
     LineMonitorRun* m_monitorRun;

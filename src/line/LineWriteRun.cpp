@@ -15,7 +15,7 @@ bool LineWriteRun::Start(std::unique_ptr<Cglt30_loaderDoc> settings, const QList
     m_meters.clear();
     for (int address : addresses) {
         auto meter = std::make_unique<Cglt30_loaderDoc>(m_settings->deviceName);
-        meter->PortSettings = m_settings->PortSettings;
+        meter->linePort = m_settings->linePort;
         meter->commAddress = address;
         m_meters.push_back(std::move(meter));
     }

@@ -83,7 +83,7 @@ MonitorSession::~MonitorSession()
 }
 
 bool MonitorSession::Start(const std::vector<Cglt30_loaderDoc*>& documents, MonitorOptions& options,
-                           const PortSettingIndices& port)
+                           const LinePort& port)
 {
     const std::tm start = environment_.localTime();
     const std::string dateFolder = DateFolder(options.folder, start);
@@ -111,8 +111,7 @@ bool MonitorSession::Start(const std::vector<Cglt30_loaderDoc*>& documents, Moni
 
 bool MonitorSession::OpenLine()
 {
-    if (line_.OpenPort(port_.portIndex, port_.speedIndex, port_.parityIndex, port_.stopBitsIndex,
-                       port_.byteSizeIndex, false, port_.echoIndex))
+    if (line_.OpenPort(port_, false))
         return true;
     line_.ClosePort();  // a port that opened but took no framing must not stay held
     return false;

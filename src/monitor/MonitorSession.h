@@ -89,8 +89,7 @@ public:
     // Takes the documents in list order, empties their last readings, sets their
     // monitor paths, opens the line (trace off) and clamps options.interval.
     // False when the line cannot be opened; nothing runs then.
-    bool Start(const std::vector<Cglt30_loaderDoc*>& documents, MonitorOptions& options,
-               const PortSettingIndices& port);
+    bool Start(const std::vector<Cglt30_loaderDoc*>& documents, MonitorOptions& options, const LinePort& port);
     // Closes the port of a running session and opens it again, as after a
     // gateway dropped the connection; false while it cannot be opened.
     bool Reopen();
@@ -129,7 +128,7 @@ private:
     MonitorSchedule schedule_;
     std::vector<std::unique_ptr<Target>> targets_;
     MonitorOptions options_;
-    PortSettingIndices port_{};
+    LinePort port_;
     bool running_ = false;
     bool filesComplete_ = true;
     // Per slave address: meters of one line may count their decimals differently.

@@ -13,7 +13,7 @@
 // meter that fails ends its own Write as a Write ends and the others go on; a
 // stop ends every meter's Write the way a stopped Write ends.
 //
-// `settings` opens the port with its PortSettings and closes it at the end;
+// `settings` opens its linePort and closes it at the end;
 // the meters' documents use its connection. Each meter's result is left in
 // its transferStatus, and `meterEnded` is told its index as it ends, on the
 // calling thread.

@@ -15,7 +15,6 @@
 #include "operations/TransferStatusMessage.h"
 #include "operations/Workers.h"
 #include "resources/StringTable.h"
-#include "serial/transport/PortNaming.h"
 #include "shell/CGlt30FormView.h"
 #include "shell/CGltSplitterWnd.h"
 #include "shell/CLeftView.h"
@@ -26,6 +25,7 @@
 #include "shell/LineUse.h"
 #include "shell/MessageBoxes.h"
 #include "shell/MonitorDisplay.h"
+#include "shell/PortResolver.h"
 #include "shell/RangeRefusal.h"
 #include "shell/TrendWindow.h"
 
@@ -272,7 +272,7 @@ bool CChildFrame::StartOperation(const Operation& operation, bool ask)
 
     Cglt30_loaderDoc& doc = *m_document;
     doc.progressTotal = kProgressTotal;
-    doc.PortSettings = m_services.settings.PortSettings();
+    doc.linePort = m_services.settings.Port(m_services.ports);
     if (operation.writesLogFiles)
         doc.m_logFolder = CorePath(m_services.settings.logpath);
     try {
@@ -346,7 +346,7 @@ void CChildFrame::EndOperation()
     m_services.statusBar.PlaceProgress(1);
     m_services.statusBar.SetProgressPosition(0);
     // Said once the bar is gone, where the slow exchanges were just seen.
-    m_services.statusBar.NoteSlowAdapter(ResolvePortDevice(m_document->PortSettings.portIndex));
+    m_services.statusBar.NoteSlowAdapter(m_document->linePort.device);
     UnblockClientArea();
 }
 

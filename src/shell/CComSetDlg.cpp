@@ -104,17 +104,18 @@ QHBoxLayout* FolderRow(QLineEdit* field, QPushButton* browse)
 
 }  // namespace
 
-CComSetDlg::CComSetDlg(CommSettings& running, QWidget* parent)
-    : QDialog(parent), m_running(running), m_settings(running), m_chooseFolder(DefaultFolderChooser)
+CComSetDlg::CComSetDlg(CommSettings& running, PortResolver ports, QWidget* parent)
+    : QDialog(parent), m_running(running), m_settings(running), m_ports(std::move(ports)),
+      m_chooseFolder(DefaultFolderChooser)
 {
     setWindowTitle(Text(strings::CommSettingsTitle));
     BuildControls();
     ShowSettings();
 }
 
-bool CComSetDlg::Run(CommSettings& running, QWidget* parent)
+bool CComSetDlg::Run(CommSettings& running, const PortResolver& ports, QWidget* parent)
 {
-    CComSetDlg dialog(running, parent);
+    CComSetDlg dialog(running, ports, parent);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     dialog.Apply(running);
@@ -313,7 +314,7 @@ int CComSetDlg::CheckedPortIndex() const
 void CComSetDlg::ShowDeviceOfCheckedPort()
 {
     const int port = CheckedPortIndex();
-    const QString forced = port >= 0 ? port_devices::OverriddenDevicePath(port) : QString();
+    const QString forced = port >= 0 ? m_ports.OverriddenDevicePath(port) : QString();
     m_device->setEnabled(port >= 0 && forced.isEmpty());
     m_deviceOverride->setVisible(!forced.isEmpty());
     if (!forced.isEmpty()) {
@@ -342,7 +343,7 @@ void CComSetDlg::accept()
         return;
     const int port = CheckedPortIndex();
     // A device forced by the environment is not stored: the profile keeps its own.
-    const bool forced = port >= 0 && !port_devices::OverriddenDevicePath(port).isEmpty();
+    const bool forced = port >= 0 && !m_ports.OverriddenDevicePath(port).isEmpty();
     const QString device = forced ? port_devices::StoredDevicePath(port) : m_device->currentText().trimmed();
     // A gateway text that could never be connected to is refused now, not at the next operation.
     if (TcpAddress::Names(device.toStdString()) && !TcpAddress::Parse(device.toStdString())) {

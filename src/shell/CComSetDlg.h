@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "shell/CommSettings.h"
+#include "shell/PortResolver.h"
 
 class QAbstractButton;
 class QButtonGroup;
@@ -25,10 +26,11 @@ public:
     // returns the chosen folder or an empty text when the user cancels.
     using FolderChooser = std::function<QString(QWidget*, const QString&, const QString&)>;
 
-    CComSetDlg(CommSettings& running, QWidget* parent = nullptr);
+    // `ports` tells which ports the environment maps for this run.
+    CComSetDlg(CommSettings& running, PortResolver ports = {}, QWidget* parent = nullptr);
 
     // Runs the dialog modally; on OK applies the result to `running` and stores it.
-    static bool Run(CommSettings& running, QWidget* parent = nullptr);
+    static bool Run(CommSettings& running, const PortResolver& ports, QWidget* parent = nullptr);
 
     // The dialog's settings as OK takes them (valid after accept()).
     const CommSettings& Settings() const { return m_settings; }
@@ -56,6 +58,7 @@ private:
 
     CommSettings& m_running;
     CommSettings m_settings;
+    PortResolver m_ports;
     QString m_devicePath;
     std::uint32_t m_errorFlags = 0;
     FolderChooser m_chooseFolder;

@@ -17,7 +17,6 @@
 
 #include "resources/StringTable.h"
 #include "serial/exchange/SerialLine.h"
-#include "serial/transport/PortNaming.h"
 #include "shell/CChildFrame.h"
 #include "shell/CComSetDlg.h"
 #include "shell/CGltSplitterWnd.h"
@@ -50,8 +49,8 @@ static void InitShellIcons() { Q_INIT_RESOURCE(shell_icons); }
 
 CMainFrame::CMainFrame(QWidget* parent)
     : QMainWindow(parent), m_mdiArea(new QMdiArea), m_statusBar(new CProgressStatusBar(this)),
-      m_settings(CommSettings::LoadFromProfile()), m_frameServices{m_settings, m_lineUse, *m_statusBar},
-      m_monitorServices{[this] { return ChildFrames(); }, m_settings, m_lineUse, *m_statusBar, this},
+      m_settings(CommSettings::LoadFromProfile()), m_frameServices{m_settings, m_ports, m_lineUse, *m_statusBar},
+      m_monitorServices{[this] { return ChildFrames(); }, m_settings, m_ports, m_lineUse, *m_statusBar, this},
       m_monitor(new MonitorController(m_monitorServices, this)),
       m_documents(new FrameDocuments([this] { return ChildFrames(); }, m_lineUse, this))
 {
@@ -437,7 +436,7 @@ void CMainFrame::ShowTrafficWindow()
 void CMainFrame::ShowLineWindow()
 {
     if (!m_lineWindow) {
-        m_lineWindow = CreateLineWindow(this, {*m_documents, m_lineUse, m_settings});
+        m_lineWindow = CreateLineWindow(this, {*m_documents, m_lineUse, m_settings, m_ports});
         if (!m_lineWindow)
             return;
     }
@@ -450,7 +449,7 @@ void CMainFrame::OnCommSettings()
 {
     if (IsPortInUse())
         return;
-    CComSetDlg::Run(m_settings, this);
+    CComSetDlg::Run(m_settings, m_ports, this);
     UpdateCommandStates();
 }
 

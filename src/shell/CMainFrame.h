@@ -9,6 +9,7 @@
 #include "shell/FrameDocuments.h"
 #include "shell/FrameServices.h"
 #include "shell/LineUse.h"
+#include "shell/PortResolver.h"
 
 class CChildFrame;
 class CProgressStatusBar;
@@ -122,6 +123,7 @@ private:
     QList<QMetaObject::Connection> m_focusedEditConnections;
 
     CommSettings m_settings;
+    PortResolver m_ports;
     LineUse m_lineUse;
     FrameServices m_frameServices;
     MonitorServices m_monitorServices;

@@ -24,7 +24,6 @@
 #include "shell/CorePaths.h"
 #include "shell/Machine_Set.h"
 #include "shell/MessageBoxes.h"
-#include "shell/PortDevices.h"
 #include "shell/SingleInstance.h"
 
 namespace {
@@ -114,7 +113,6 @@ Cglt30_loaderApp::StartResult Cglt30_loaderApp::InitInstance(const QStringList& 
         });
     }
 
-    port_devices::InstallPortResolver();
     CreateMainFrame();
     // A file that will not open says why over the window, which stays open.
     m_mainFrame->show();

@@ -3,7 +3,9 @@
 #include <QDir>
 #include <QSettings>
 
-#include "document/Cglt30_loaderDoc.h"
+#include "serial/transport/LineFraming.h"
+#include "serial/transport/LinePort.h"
+#include "shell/PortResolver.h"
 
 namespace {
 
@@ -28,6 +30,13 @@ int ReadInteger(const QSettings& profile, const char* key)
     bool ok = false;
     const int value = profile.value(key, kMissing).toInt(&ok);
     return ok ? value : kMissing;
+}
+
+template <const auto& Table, auto Field>
+void TakeChoice(std::int32_t index, LineSettings& settings)
+{
+    if (const auto* choice = framing::At(Table, index))
+        settings.*Field = choice->value;
 }
 
 }  // namespace
@@ -72,16 +81,13 @@ void CommSettings::FillFolderDefaults()
     }
 }
 
-PortSettingIndices CommSettings::PortSettings() const
+LinePort CommSettings::Port(const PortResolver& ports) const
 {
-    PortSettingIndices indices;
-    indices.speedIndex = bps;
-    indices.portIndex = port;
-    indices.parityIndex = party;
-    indices.stopBitsIndex = stop;
-    indices.byteSizeIndex = byte;
-    indices.bcc = bcc;
-    indices.str = str;
-    indices.echoIndex = echo;
-    return indices;
+    LinePort line{ports.DevicePath(port), {}, port + 1};
+    TakeChoice<framing::kSpeeds, &LineSettings::speed>(bps, line.settings);
+    TakeChoice<framing::kParities, &LineSettings::parity>(party, line.settings);
+    TakeChoice<framing::kStopBits, &LineSettings::stopBits>(stop, line.settings);
+    TakeChoice<framing::kDataBits, &LineSettings::dataBits>(byte, line.settings);
+    TakeChoice<framing::kEchoModes, &LineSettings::echo>(echo, line.settings);
+    return line;
 }

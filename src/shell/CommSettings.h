@@ -2,7 +2,8 @@
 #include <QString>
 #include <cstdint>
 
-struct PortSettingIndices;
+class PortResolver;
+struct LinePort;
 
 // The application's communication settings, kept in the user's profile
 // (section "Communication"); each field is named after its profile key.
@@ -26,8 +27,10 @@ struct CommSettings {
     void SaveToProfile() const;
     // An empty folder stands for the current working directory.
     void FillFolderDefaults();
-    // The seven port values an operation copies into its document.
-    PortSettingIndices PortSettings() const;
+    // The line an operation opens: the port's device and the framing the
+    // indices name. An index naming no framing (a damaged profile) keeps that
+    // framing's default.
+    LinePort Port(const PortResolver& ports) const;
 };
 
 // The organisation and application names that locate the user's profile.

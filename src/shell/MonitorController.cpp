@@ -3,7 +3,6 @@
 #include "document/Cglt30_loaderDoc.h"
 #include "monitor/MonitorLoop.h"
 #include "resources/StringTable.h"
-#include "serial/transport/PortNaming.h"
 #include "shell/CChildFrame.h"
 #include "shell/CGlt30FormView.h"
 #include "shell/CProgressStatusBar.h"
@@ -13,6 +12,7 @@
 #include "shell/LineUse.h"
 #include "shell/MessageBoxes.h"
 #include "shell/MonitorDisplay.h"
+#include "shell/PortResolver.h"
 #include "shell/TrendWindow.h"
 
 namespace {
@@ -81,7 +81,8 @@ void MonitorController::Start()
     }
     CommSettings& settings = m_services.settings;
     MonitorOptions options{settings.interval, settings.save, CorePath(settings.path)};
-    if (!m_session.Start(documents, options, settings.PortSettings())) {
+    const LinePort port = settings.Port(m_services.ports);
+    if (!m_session.Start(documents, options, port)) {
         messagebox::Show(m_services.dialogParent,
                          messagebox::Text(strings::PortCannotOpen) + u'\n' +
                              QString::fromStdString(m_session.Line().OpenFailure()),
@@ -89,7 +90,7 @@ void MonitorController::Start()
         return;
     }
     settings.interval = options.interval;
-    m_services.statusBar.NoteSlowAdapter(ResolvePortDevice(settings.port));
+    m_services.statusBar.NoteSlowAdapter(port.device);
     const int run = ++m_run;
     SetState(State::Exchanging);
     for (CChildFrame* frame : frames) {

@@ -4,28 +4,30 @@
 #include <QSettings>
 #include <algorithm>
 #include <iterator>
-#include <map>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
 #endif
 
-#include "serial/transport/PortNaming.h"
 #include "shell/CommSettings.h"
-#include "shell/CorePaths.h"
 
 namespace port_devices {
 
 namespace {
 
 constexpr char kSection[] = "Ports";
-constexpr int kPortCount = 24;
 
-QString PortKey(int portIndex) { return QString::fromStdString(PortDisplayName(portIndex)); }
+QString PortKey(int portIndex) { return QStringLiteral("COM%1").arg(portIndex + 1); }
 
 }  // namespace
 
 QString OverrideVariable(int portIndex) { return QStringLiteral("VMR24_PORT_") + PortKey(portIndex); }
+
+#ifdef Q_OS_WIN
+std::string DefaultDevicePath(int portIndex) { return PortKey(portIndex).toStdString(); }  // the system's own name
+#else
+std::string DefaultDevicePath(int portIndex) { return "/dev/ttyS" + std::to_string(portIndex); }
+#endif
 
 namespace {
 
@@ -62,32 +64,7 @@ QStringList EntriesOf(const QDir& folder, const QStringList& patterns)
 }
 #endif
 
-// Overrides for this run, from VMR24_PORT_COM1 .. VMR24_PORT_COM24.
-std::map<int, std::string> EnvironmentOverrides()
-{
-    std::map<int, std::string> overrides;
-    for (int index = 0; index < kPortCount; ++index) {
-        const QByteArray value = qgetenv(OverrideVariable(index).toLatin1().constData());
-        if (!value.isEmpty())
-            overrides[index] = value.toStdString();
-    }
-    return overrides;
-}
-
-// The overrides as they were read when the resolver was installed: the ones in force.
-std::map<int, std::string>& InstalledOverrides()
-{
-    static std::map<int, std::string> overrides;
-    return overrides;
-}
-
 }  // namespace
-
-QString OverriddenDevicePath(int portIndex)
-{
-    const auto it = InstalledOverrides().find(portIndex);
-    return it == InstalledOverrides().end() ? QString() : FromCorePath(it->second);
-}
 
 #ifdef Q_OS_WIN
 // The ports the system knows: each value of HKLM\HARDWARE\DEVICEMAP\SERIALCOMM
@@ -143,18 +120,6 @@ void StoreDevicePath(int portIndex, const QString& devicePath)
         profile.remove(PortKey(portIndex));
     else
         profile.setValue(PortKey(portIndex), trimmed);
-}
-
-void InstallPortResolver()
-{
-    // Called from worker threads too: QSettings objects of their own are safe there.
-    InstalledOverrides() = EnvironmentOverrides();
-    SetPortResolver([overrides = InstalledOverrides()](int portIndex) {
-        const auto it = overrides.find(portIndex);
-        if (it != overrides.end())
-            return it->second;
-        return CorePath(StoredDevicePath(portIndex));
-    });
 }
 
 }  // namespace port_devices

@@ -1,15 +1,12 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <string>
 
 // Serial device paths behind the port indices (index n is "COM<n+1>"). The
 // profile's section "Ports" maps "COM<n+1>" to a device; without an entry the
-// port is the system's own device: /dev/ttyS<n>, or COM<n+1> on Windows.
-//
-// For one run a port can be mapped without touching the profile through the
-// environment variable VMR24_PORT_COM<n+1> (for example VMR24_PORT_COM1=/tmp/vmr24),
-// read once when the resolver is installed; the demo script uses it to reach
-// the simulator.
+// port is the system's own device: /dev/ttyS<n>, or COM<n+1> on Windows. The
+// environment may map a port for one run (see PortResolver).
 namespace port_devices {
 
 // Serial devices present under `deviceRoot` (ttyS*, ttyUSB*, ttyACM*, then
@@ -23,13 +20,10 @@ QString StoredDevicePath(int portIndex);
 // device removes the entry.
 void StoreDevicePath(int portIndex, const QString& devicePath);
 
-// The environment variable that maps the port for one run, and the device it
-// named when the resolver was installed (empty when none).
+// The environment variable that maps the port for one run.
 QString OverrideVariable(int portIndex);
-QString OverriddenDevicePath(int portIndex);
 
-// Installs the resolver the serial layer uses to open a port index: the
-// environment overrides read now, then the profile at the time of opening.
-void InstallPortResolver();
+// The system's own device of the port: /dev/ttyS<n>; on Windows COM<n+1> itself.
+std::string DefaultDevicePath(int portIndex);
 
 }  // namespace port_devices

@@ -13,12 +13,12 @@
 #include "TransferStatusWord.h"
 #include "document/Cglt30_loaderDoc.h"
 
-// A document wired to a fresh simulator on COM1, in a private working
+// A document wired to a fresh simulator's line, in a private working
 // directory. Its waits are recorded instead of slept, and its clock stands
 // still at a fixed local time unless a test moves it.
 //
 // With VMR24_SIM_TRANSPORT=tcp in the environment the simulator sits behind a
-// TCP gateway and COM1 is its tcp: address: CTest runs the read, write and log
+// TCP gateway and the line is its tcp: address: CTest runs the read, write and log
 // tests that way once more.
 class DocumentOnSimulator : public testing::Test {
 protected:
@@ -27,6 +27,7 @@ protected:
         sim_.emplace(simulatorArguments, transport_);
         doc_ = std::make_unique<Cglt30_loaderDoc>(
             deviceName, "1", DocumentClock{[this](int ms) { waits_.push_back(ms); }, [this] { return now_; }});
+        doc_->linePort = sim_->Port();
     }
 
     // Opens the port as the workers do; the document keeps it open until Close.

@@ -80,7 +80,7 @@ protected:
         sim_.emplace(simulator);
         options_.save = save;
         options_.folder = folder_.Path().string();
-        ASSERT_TRUE(session_.Start(documents_, options_, PortSettingIndices{}));
+        ASSERT_TRUE(session_.Start(documents_, options_, sim_->Port()));
         sim_->ClearRequests();
     }
 
@@ -239,10 +239,8 @@ TEST_F(MonitorOnSimulator, AStartThatFailsLeavesTheLineFree)
 {
     AddDocument("VMR24", "1");
     sim_.emplace(std::vector<std::string>{});
-    PortSettingIndices unknownSpeed;
-    unknownSpeed.speedIndex = 9;
-    EXPECT_FALSE(session_.Start(documents_, options_, unknownSpeed));
+    EXPECT_FALSE(session_.Start(documents_, options_, sim_->Port({.speed = 4800})));
     EXPECT_FALSE(session_.IsRunning());
     comm next;
-    EXPECT_TRUE(next.OpenPort(0, 4, 1, 1, 1, false));
+    EXPECT_TRUE(next.OpenPort(sim_->Port(), false));
 }

@@ -4,7 +4,6 @@
 
 #include "CaseName.h"
 #include "DocumentOnSimulator.h"
-#include "serial/transport/PortNaming.h"
 
 namespace {
 
@@ -116,11 +115,8 @@ TEST_F(Trace, RecordsOpenFramesAndClose)
 TEST_F(Trace, RecordsAFailedOpenAndAnEmptyReply)
 {
     Start({"--fault", "0x0110:silent"});
-    SetPortResolver([](int) { return std::string("/nonexistent/tty"); });
-    doc_->PortSettings.speedIndex = 0;
-    doc_->PortSettings.parityIndex = 0;
-    doc_->PortSettings.stopBitsIndex = 0;
-    doc_->PortSettings.byteSizeIndex = 0;
+    doc_->linePort = {"/nonexistent/tty",
+                      {.speed = 115200, .dataBits = 7, .parity = LineSettings::Parity::Even, .stopBits = 1}};
     EXPECT_EQ(doc_->Connect(false), 1);
     Close();
     EXPECT_EQ(ReadTrace(),
@@ -130,8 +126,7 @@ TEST_F(Trace, RecordsAFailedOpenAndAnEmptyReply)
               "Port Close !!\n");
 
     // The next operation starts the trace anew; a reply that never came is a bare prefix.
-    SetPortResolver([this](int) { return sim_->Path(); });
-    doc_->PortSettings = PortSettingIndices{};
+    doc_->linePort = sim_->Port();
     Open();
     std::int32_t status = 0;
     ASSERT_EQ(doc_->ReadWithRetry(0x0110, &status, 0), 0xFFFFFFFFu);
@@ -145,11 +140,9 @@ TEST_F(Trace, OpeningAnotherPortMovesTheLine)
 {
     Start();
     SimulatorProcess second;
-    const std::string first = sim_->Path();
-    SetPortResolver([&](int index) { return index == 0 ? first : second.Path(); });
     comm a;
-    ASSERT_TRUE(a.OpenPort(0, 4, 1, 1, 1, false));
-    ASSERT_TRUE(a.OpenPort(1, 4, 1, 1, 1, false));
+    ASSERT_TRUE(a.OpenPort(sim_->Port(), false));
+    ASSERT_TRUE(a.OpenPort(second.Port(), false));
     std::int32_t value = 0;
     EXPECT_EQ(a.ReadRegisters(1, 0x0110, &value, 0), 0u);
     EXPECT_TRUE(Requests().empty()) << "the first device is no longer used";
@@ -165,7 +158,7 @@ TEST_F(RetryLayer, ASecondConnectionCannotTakeTheLineWhileOneHoldsIt)
     Start();
     Open();
     comm other;
-    EXPECT_FALSE(other.OpenPort(0, 4, 1, 1, 1, false));
+    EXPECT_FALSE(other.OpenPort(sim_->Port(), false));
     EXPECT_TRUE(other.IsPortOpen()) << "the line is open, by the document";
     std::int32_t value = 0;
     EXPECT_NE(other.ReadRegisters(1, 0x0700, &value, 0), 0u);
@@ -176,7 +169,7 @@ TEST_F(RetryLayer, ASecondConnectionCannotTakeTheLineWhileOneHoldsIt)
 
     ASSERT_EQ(doc_->ReadWithRetry(0x0700, &value, 0), 0u) << "the holder's exchanges go on as before";
     Close();
-    EXPECT_TRUE(other.OpenPort(0, 4, 1, 1, 1, false));
+    EXPECT_TRUE(other.OpenPort(sim_->Port(), false));
     EXPECT_EQ(other.ReadRegisters(1, 0x0700, &value, 0), 0u);
     EXPECT_NE(doc_->Connect(false), 0) << "now the document is the second";
 }

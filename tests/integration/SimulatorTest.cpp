@@ -29,14 +29,12 @@ constexpr std::uint8_t kSlave = 1;
 
 class SimulatorTest : public testing::Test {
 protected:
-    static constexpr int kSpeed115200 = 0;
-    static constexpr int kSpeed9600 = 4;
-
-    // Starts the simulator and opens port 0 (8 data bits, no parity, one stop bit) on it.
-    void Start(const std::vector<std::string>& arguments = {}, int speedIndex = kSpeed115200)
+    // Starts the simulator and opens its line (8 data bits, no parity, one stop bit).
+    void Start(const std::vector<std::string>& arguments = {}, int speed = 115200)
     {
         sim_.emplace(arguments);
-        ASSERT_TRUE(port_.OpenPort(0, speedIndex, 1, 0, 1, true));
+        line_ = sim_->Port({.speed = speed, .stopBits = 1});
+        ASSERT_TRUE(port_.OpenPort(line_, true));
     }
 
     void TearDown() override { port_.ClosePort(); }
@@ -60,6 +58,7 @@ protected:
 
     PrivateWorkingDirectory workingDirectory_;
     std::optional<SimulatorProcess> sim_;
+    LinePort line_;
     comm port_;
 };
 
@@ -361,7 +360,7 @@ TEST_F(SimulatorTest, FaultsAtARateRepeatWithTheSeed)
 
 TEST_F(SimulatorTest, WireTimeAtTheConfiguredSpeedStillFitsTheTimeout)
 {
-    Start({"--wire-time", "--turnaround", "5"}, kSpeed9600);
+    Start({"--wire-time", "--turnaround", "5"}, 9600);
     std::array<std::int32_t, 12> live{};
     EXPECT_EQ(port_.ReadRegisters(kSlave, 0x0100, live.data(), 11), 0u);
 }
@@ -389,7 +388,7 @@ TEST_F(SimulatorTest, PortVanishingMidExchangeGivesNoReplyStatus)
     EXPECT_EQ(Read(0x0110, value), 0xFFFFFFFFu);
     EXPECT_EQ(Write(0x0999, 1), 0xFFFF0999u);
     port_.ClosePort();
-    EXPECT_FALSE(port_.OpenPort(0, 0, 1, 0, 1, false));  // the link went with the simulator
+    EXPECT_FALSE(port_.OpenPort(line_, false));  // the link went with the simulator
 }
 
 // The line seen through a plain descriptor, to send what comm never would.
@@ -449,7 +448,7 @@ TEST(SimulatorOnTcp, ANewConnectionReplacesTheOneBefore)
     const int vanished = ConnectTcp(TcpAddress::Parse(sim.Path()).value(), std::chrono::seconds(3));
     ASSERT_GE(vanished, 0);
     comm port;
-    ASSERT_TRUE(port.OpenPort(0, 4, 1, 1, 1, false));
+    ASSERT_TRUE(port.OpenPort(sim.Port(), false));
     std::int32_t status = -1;
     EXPECT_EQ(port.ReadRegisters(kSlave, 0x0110, &status, 0), 0u);
     EXPECT_EQ(status, 0);

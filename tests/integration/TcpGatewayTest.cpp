@@ -9,7 +9,6 @@
 
 #include "DocumentOnSimulator.h"
 #include "operations/Workers.h"
-#include "serial/transport/PortNaming.h"
 
 namespace {
 
@@ -56,7 +55,7 @@ TEST_F(Gateway, ThatCannotBeReachedIsAPortThatWillNotOpen)
     Start();
     const RefusingPort refusing;
     for (const std::string& device : {refusing.DeviceText(), std::string("tcp:127.0.0.1:0")}) {
-        SetPortResolver([&](int) { return device; });
+        doc_->linePort.device = device;
         EXPECT_EQ(doc_->Connect(false), 1) << device;
         Close();
         EXPECT_EQ(TraceLines(),
@@ -81,6 +80,7 @@ TEST_F(Gateway, DroppedMidOperationGivesNoReplyAfterTheRetries)
                                                sim_->Stop();
                                        },
                                        [] { return std::time_t{}; }});
+    doc.linePort = sim_->Port();
     EXPECT_EQ(WriteWorker(doc), 0xFFFF0707u);
     EXPECT_FALSE(doc.IsConnected());
     EXPECT_EQ(Requests().back(), WriteOf(0x0706, doc.currentRange));

@@ -153,7 +153,7 @@ TEST_F(Vmrctl, TheLoaderAndTheCommandLineKeepEachOtherOffALine)
     Start(kSteadyMeters);
     {
         comm window;
-        ASSERT_TRUE(window.OpenPort(0, 4, 1, 0, 1, false)) << window.OpenFailure();
+        ASSERT_TRUE(window.OpenPort({Port(), {.stopBits = 1}}, false)) << window.OpenFailure();
         const std::string self = ReadWholeFile("/proc/self/comm");
         const CtlResult run = Ctl("get " + Line() + " 0x0110");
         EXPECT_EQ(run.exitCode, 1);
@@ -164,7 +164,7 @@ TEST_F(Vmrctl, TheLoaderAndTheCommandLineKeepEachOtherOffALine)
     ASSERT_GT(holder, 0);
     WaitForAReading("holder-out.txt");
     comm window;
-    EXPECT_FALSE(window.OpenPort(0, 4, 1, 0, 1, false));
+    EXPECT_FALSE(window.OpenPort({Port(), {.stopBits = 1}}, false));
     EXPECT_EQ(window.OpenFailure(), Port() + ": " + UsedBy(holder, "vmr24ctl"));
     kill(holder, SIGTERM);
     EXPECT_EQ(WaitForExit(holder, std::chrono::seconds(20)), 0);

@@ -7,7 +7,6 @@
 #include "DocumentOnSimulator.h"
 #include "document/ParameterList.h"
 #include "operations/Workers.h"
-#include "serial/transport/PortNaming.h"
 
 namespace {
 
@@ -141,6 +140,7 @@ TEST_F(Operations, WriteSendsEverySettingInOrderAndReadBringsItBack)
 
     sim_->ClearRequests();
     Cglt30_loaderDoc copy("copy", "1", DocumentClock{[](int) {}, [] { return std::time_t{}; }});
+    copy.linePort = sim_->Port();
     copy.co2Coefficient = doc_->co2Coefficient;
     ASSERT_EQ(ReadWorker(copy), 0u);
     EXPECT_EQ(Requests(), ExpectedRead(copy));
@@ -325,6 +325,7 @@ TEST_P(StoppedWrites, OnlyLeaveTheSettingModeAndCloseThePort)
         }
     };
     Cglt30_loaderDoc doc("VMR24", "1", DocumentClock{sleep, [] { return std::time_t{}; }});
+    doc.linePort = sim_->Port();
     doc.SetStopToken(stop.get_token());
     EXPECT_EQ(WriteWorker(doc), Cglt30_loaderDoc::kStopped);
     EXPECT_FALSE(doc.IsConnected());
@@ -402,7 +403,7 @@ TEST_F(Operations, ReadResetsSelectorsEvenAfterATimeSignalFailure)
 TEST_F(Operations, PortThatWillNotOpenEndsTheOperation)
 {
     Start();
-    SetPortResolver([](int) { return std::string("/nonexistent/tty"); });
+    doc_->linePort.device = "/nonexistent/tty";
     for (auto worker : {ReadWorker, WriteWorker, LogWorker}) {
         EXPECT_EQ(worker(*doc_), 0xFFFFFFFFu);
         EXPECT_FALSE(doc_->IsConnected());

@@ -6,8 +6,6 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "serial/transport/PortNaming.h"
-
 namespace {
 
 constexpr int kStartTimeoutMs = 10000;
@@ -81,15 +79,9 @@ SimulatorProcess::SimulatorProcess(const std::vector<std::string>& extraArgument
         Stop();
         throw;
     }
-    const std::string path = devicePath_;
-    SetPortResolver([path](int portIndex) { return portIndex == 0 ? path : DefaultDevicePath(portIndex); });
 }
 
-SimulatorProcess::~SimulatorProcess()
-{
-    Stop();
-    SetPortResolver({});
-}
+SimulatorProcess::~SimulatorProcess() { Stop(); }
 
 std::string SimulatorProcess::Launch(const std::vector<std::string>& arguments)
 {

@@ -5,6 +5,7 @@
 
 #include "ChildProcess.h"
 #include "TemporaryFolder.h"
+#include "serial/transport/LinePort.h"
 
 // One request as the simulator received it. `value` is the value written by
 // function 6, or the number of registers asked for by function 3.
@@ -27,8 +28,7 @@ struct TimedRequest {
 };
 
 // A running vmr24-sim on a private pseudo-terminal link, or behind a TCP
-// gateway on a free loopback port. While it lives, port index 0 (COM1)
-// resolves to its device, so a comm opened on port 0 talks to it.
+// gateway on a free loopback port.
 // Under wine the simulator is always the gateway: a Windows program cannot
 // make the prefix's COM link (the command-line tests map those).
 class SimulatorProcess {
@@ -45,6 +45,8 @@ public:
 
     // The link path, or "tcp:127.0.0.1:PORT".
     const std::string& Path() const { return devicePath_; }
+    // Its line with the framing given (the loader's defaults unless told).
+    LinePort Port(const LineSettings& settings = {}) const { return {devicePath_, settings}; }
 
     // Every request received so far, in order.
     std::vector<RecordedRequest> Requests() const;

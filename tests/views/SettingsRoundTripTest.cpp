@@ -4,7 +4,7 @@
 #include "ParameterValues.h"
 #include "PrivateWorkingDirectory.h"
 #include "ShellFixture.h"
-#include "SimulatorProcess.h"
+#include "WindowSimulator.h"
 #include "document/Cglt30_loaderDoc.h"
 #include "document/ParameterList.h"
 #include "operations/Workers.h"
@@ -20,6 +20,7 @@ std::vector<RecordedRequest> WriteFrames(const ParameterValues& values)
 {
     SimulatorProcess meter;
     Cglt30_loaderDoc doc("copy", "1", DocumentClock{[](int) {}, [] { return std::time_t{}; }});
+    doc.linePort = meter.Port();
     for (std::size_t i = 0; i < values.size(); ++i)
         ParameterList::All()[i].value(doc) = values[i];
     if (WriteWorker(doc) != transfer::kSuccess)
@@ -47,9 +48,9 @@ private slots:
         MessageRecorder messages;
         // Edge values: a scaling above 32767 raw, a delay that is off, times of 07:30.
         const int halfPastSeven = 7 * 256 + 30;
-        SimulatorProcess meter({"--set", "0x0114=0", "--set", "0x0117=40000", "--set", "0x0504=0", "--set", "0x050C=25",
-                                "--set", "0x0645=" + std::to_string(halfPastSeven), "--set-ts",
-                                "1:1:0x0804=" + std::to_string(halfPastSeven)});
+        WindowSimulator meter({"--set", "0x0114=0", "--set", "0x0117=40000", "--set", "0x0504=0", "--set", "0x050C=25",
+                               "--set", "0x0645=" + std::to_string(halfPastSeven), "--set-ts",
+                               "1:1:0x0804=" + std::to_string(halfPastSeven)});
         CChildFrame* frame = run.app->CreateDocument(QStringLiteral("VMR24"), QStringLiteral("1"));
         run.app->MainFrame()->Action(command::Read)->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(!frame->IsRunning(), 30000);

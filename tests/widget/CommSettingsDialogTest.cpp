@@ -11,18 +11,19 @@
 #include <memory>
 
 #include "PrivateProfile.h"
-#include "document/Cglt30_loaderDoc.h"
 #include "resources/StringTable.h"
-#include "serial/transport/PortNaming.h"
+#include "serial/transport/LineFraming.h"
+#include "serial/transport/LinePort.h"
 #include "shell/CComSetDlg.h"
 #include "shell/FieldAppearance.h"
 #include "shell/MessageBoxes.h"
 #include "shell/PortDevices.h"
+#include "shell/PortResolver.h"
 
 namespace {
 
 // The device a port has without a profile entry: /dev/ttyS<n>, or COM<n+1> on Windows.
-QString DefaultDevice(int portIndex) { return QString::fromStdString(DefaultDevicePath(portIndex)); }
+QString DefaultDevice(int portIndex) { return QString::fromStdString(port_devices::DefaultDevicePath(portIndex)); }
 
 }  // namespace
 
@@ -158,12 +159,41 @@ private slots:
                 dialog.Apply(running);
             }
             QCOMPARE(running.echo, echo);
-            QCOMPARE(running.PortSettings().echoIndex, echo);
+            QCOMPARE(running.Port(PortResolver()).settings.echo, framing::At(framing::kEchoModes, echo)->value);
             QCOMPARE(PrivateProfile::Read("Communication/echo").toInt(), echo);
             CommSettings loaded = CommSettings::LoadFromProfile();
             CComSetDlg reopened(loaded);
             QVERIFY(Button(reopened, "echo" + QString::number(echo))->isChecked());
         }
+    }
+
+    // An operation opens the port's device with the framing its indices name;
+    // an index naming none (a damaged profile) keeps that framing's default.
+    void portGivesTheDeviceAndTheFramingOfTheIndices()
+    {
+        port_devices::StoreDevicePath(2, "/dev/ttyUSB3");
+        CommSettings chosen;
+        chosen.port = 2;
+        chosen.bps = 0;
+        chosen.party = 2;
+        chosen.stop = 0;
+        chosen.byte = 0;
+        chosen.echo = 1;
+        const LinePort port = chosen.Port(PortResolver());
+        QCOMPARE(port.device, std::string("/dev/ttyUSB3"));
+        QCOMPARE(port.comNumber, 3);
+        QCOMPARE(port.settings.speed, 115200);
+        QVERIFY(port.settings.parity == LineSettings::Parity::Odd);
+        QCOMPARE(port.settings.stopBits, 1);
+        QCOMPARE(port.settings.dataBits, 7);
+        QVERIFY(port.settings.echo == LineSettings::Echo::On);
+
+        chosen.bps = 9;
+        chosen.party = -2;
+        const LineSettings damaged = chosen.Port(PortResolver()).settings;
+        QCOMPARE(damaged.speed, LineSettings{}.speed);
+        QVERIFY(damaged.parity == LineSettings{}.parity);
+        QCOMPARE(damaged.dataBits, 7);
     }
 
     void highPortRelabelsAndClearingPlus12KeepsButton()
@@ -346,9 +376,7 @@ private slots:
         if (taken) {
             QVERIFY(shown.isEmpty());
             dialog.Apply(running);
-            port_devices::InstallPortResolver();
-            QCOMPARE(ResolvePortDevice(0), typed.trimmed().toStdString());
-            SetPortResolver({});
+            QCOMPARE(PortResolver().DevicePath(0), typed.trimmed().toStdString());
         } else {
             QCOMPARE(shown.size(), 1);
             QCOMPARE(shown[0].text, messagebox::Text(strings::GatewayTextInvalid));
@@ -363,10 +391,10 @@ private slots:
     {
         port_devices::StoreDevicePath(0, "/dev/ttyUSB3");
         qputenv("VMR24_PORT_COM1", "/tmp/vmr24-sim");
-        port_devices::InstallPortResolver();
+        const PortResolver ports;
         qunsetenv("VMR24_PORT_COM1");
         CommSettings running;
-        CComSetDlg dialog(running);
+        CComSetDlg dialog(running, ports);
         auto* device = Child<QComboBox>(dialog, "device");
         auto* mark = Child<QLabel>(dialog, "deviceOverride");
         QCOMPARE(device->currentText(), QString("/tmp/vmr24-sim"));
@@ -383,8 +411,6 @@ private slots:
         dialog.accept();
         dialog.Apply(running);
         QCOMPARE(port_devices::StoredDevicePath(0), QString("/dev/ttyUSB3"));
-        port_devices::InstallPortResolver();  // without the override again
-        SetPortResolver({});
     }
 
     void detectsSerialDevicesInNaturalOrder()
@@ -406,12 +432,11 @@ private slots:
     {
         port_devices::StoreDevicePath(2, "/dev/ttyUSB3");
         qputenv("VMR24_PORT_COM1", "/tmp/vmr24-sim");
-        port_devices::InstallPortResolver();
+        const PortResolver ports;
         qunsetenv("VMR24_PORT_COM1");
-        QCOMPARE(ResolvePortDevice(0), std::string("/tmp/vmr24-sim"));
-        QCOMPARE(ResolvePortDevice(1), DefaultDevicePath(1));
-        QCOMPARE(ResolvePortDevice(2), std::string("/dev/ttyUSB3"));
-        SetPortResolver({});
+        QCOMPARE(ports.DevicePath(0), std::string("/tmp/vmr24-sim"));
+        QCOMPARE(ports.DevicePath(1), port_devices::DefaultDevicePath(1));
+        QCOMPARE(ports.DevicePath(2), std::string("/dev/ttyUSB3"));
     }
 };
 

@@ -8,7 +8,7 @@
 #include <QTest>
 
 #include "ShellTest.h"
-#include "SimulatorProcess.h"
+#include "WindowSimulator.h"
 #include "line/LineTableModel.h"
 #include "line/LineWindow.h"
 #include "shell/CMainFrame.h"
@@ -85,7 +85,7 @@ private slots:
     // failed readings while the others go on; a stop ends it all.
     void theSelectedMetersAreMonitoredInTheTable()
     {
-        SimulatorProcess sim(KnownLine());
+        WindowSimulator sim(KnownLine());
         OpenWithMeters();
         QCOMPARE(Window()->MonitorButton()->text(), QString::fromUtf8("モニタ開始"));
         Window()->MonitorButton()->click();
@@ -129,7 +129,7 @@ private slots:
     // commands and the window's other jobs wait.
     void monitoringHoldsTheLine()
     {
-        SimulatorProcess sim(KnownLine());
+        WindowSimulator sim(KnownLine());
         m_run->app->CreateDocument(QStringLiteral("A"), QStringLiteral("1"));
         OpenWithMeters();
         Window()->MonitorButton()->click();

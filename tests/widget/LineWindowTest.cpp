@@ -15,7 +15,7 @@
 #include <algorithm>
 
 #include "ShellTest.h"
-#include "SimulatorProcess.h"
+#include "WindowSimulator.h"
 #include "document/Cglt30_loaderDoc.h"
 #include "document/DocumentFile.h"
 #include "line/LineTableModel.h"
@@ -100,7 +100,7 @@ private slots:
     // Exactly the simulated meters are listed, each with its status word and kind of answer.
     void aScanListsTheMetersOfTheRange()
     {
-        SimulatorProcess sim(kLine);
+        WindowSimulator sim(kLine);
         Scan(1, 12);
         QCOMPARE(Window()->windowTitle(), QString::fromUtf8("ライン"));
         QCOMPARE(Meters()->rowCount(), 4);
@@ -142,7 +142,7 @@ private slots:
     // a question; the table names the documents and how their Reads ended.
     void theSelectedMetersGetADocumentEachReadInTurn()
     {
-        SimulatorProcess sim(kLine);
+        WindowSimulator sim(kLine);
         Scan(1, 9);
         Select({3, 5});
         Window()->OpenButton()->click();
@@ -164,7 +164,7 @@ private slots:
     // The window's work and the documents' operations share the one line.
     void theWindowAndTheDocumentsWaitForEachOther()
     {
-        SimulatorProcess sim(kLine);
+        WindowSimulator sim(kLine);
         CChildFrame* frame = m_run->app->CreateDocument(QStringLiteral("A"), QStringLiteral("2"));
         Main()->Action(command::LineWindow)->trigger();
         Window()->ProbeTimeBox()->setValue(200);
@@ -201,7 +201,7 @@ private slots:
     // ends with its result; a meter that fails does not hold up the others.
     void aFileIsWrittenToTheSelectedMetersAtOnce()
     {
-        SimulatorProcess sim(kLine);
+        WindowSimulator sim(kLine);
         Scan(1, 9);
         QTemporaryDir folder;
         const QString file = SettingsFileOf(2, folder);
@@ -231,7 +231,7 @@ private slots:
     // 停止 ends every meter's Write as a stopped Write ends: each leaves the setting mode.
     void aStopEndsEveryMetersWrite()
     {
-        SimulatorProcess sim(kLine);
+        WindowSimulator sim(kLine);
         Scan(1, 9);
         QTemporaryDir folder;
         const QString file = SettingsFileOf(2, folder);
@@ -260,7 +260,7 @@ private slots:
     // differences, or why it could not be read, show in the pane below.
     void aFileIsComparedWithEachSelectedMeter()
     {
-        SimulatorProcess sim(kLine);
+        WindowSimulator sim(kLine);
         Scan(1, 9);
         QTemporaryDir folder;
         const QString file = SettingsFileOf(2, folder);
@@ -290,7 +290,7 @@ private slots:
     // UTF-8 with a byte order mark, a header, CR LF; a file that cannot be written says why.
     void theTableGoesToACsvFile()
     {
-        SimulatorProcess sim(kLine);
+        WindowSimulator sim(kLine);
         Scan(4, 9);
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("line.csv"));

@@ -13,8 +13,8 @@
 #endif
 #include "MissingDevice.h"
 #include "ShellTest.h"
-#include "SimulatorProcess.h"
 #include "TemporaryFolder.h"
+#include "WindowSimulator.h"
 #include "document/Cglt30_loaderDoc.h"
 #include "serial/exchange/comm.h"
 #include "shell/CChildFrame.h"
@@ -78,7 +78,7 @@ private slots:
 
     void cancelledStartChangesNothing()
     {
-        SimulatorProcess sim;
+        WindowSimulator sim;
         NewDocument("VMR24_1", "1");
         m_messages->answer = false;
         MonitorCommand()->trigger();
@@ -101,7 +101,7 @@ private slots:
 
     void readingsReachEveryDocumentAndItsFile()
     {
-        SimulatorProcess sim({"--address", "1", "--address", "2"});
+        WindowSimulator sim({"--address", "1", "--address", "2"});
         TemporaryFolder folder;
         Main()->Settings().save = true;
         Main()->Settings().path = QString::fromStdString(folder.Path().string());
@@ -155,7 +155,7 @@ private slots:
     // once, and the commands that need the line come back only once it is free.
     void aStopDuringASilentTickReleasesTheLineWhenTheTickEnds()
     {
-        SimulatorProcess sim;
+        WindowSimulator sim;
         CChildFrame* frame = NewDocument("VMR24_9", "9");  // no meter answers 9
         MonitorCommand()->trigger();
         QTest::qWait(900);  // the start write and the first attempts of the first tick
@@ -163,7 +163,7 @@ private slots:
         QVERIFY(!Main()->IsMonitoring());
         comm line;
         QTRY_VERIFY_WITH_TIMEOUT(Enabled(command::Read), 5000);
-        QVERIFY2(line.OpenPort(0, 4, 1, 1, 1, false), "Read comes back only with the line free");
+        QVERIFY2(line.OpenPort(sim.Port(), false), "Read comes back only with the line free");
         line.ClosePort();
         QVERIFY(frame->GetDocument()->m_monitorTexts.energy.empty());
     }
@@ -172,7 +172,7 @@ private slots:
     // until the attempt in flight has ended, and no attempt follows it.
     void aStopDuringATickWindsDownUntilItsAttemptEnds()
     {
-        SimulatorProcess sim({"--address", "9", "--fault", "9@0x010A:silent"});
+        WindowSimulator sim({"--address", "9", "--fault", "9@0x010A:silent"});
         NewDocument("VMR24_9", "9");
         const auto energyReads = [&sim] {
             return std::ranges::count_if(sim.Requests(), [](const RecordedRequest& request) {
@@ -196,7 +196,7 @@ private slots:
     // Between ticks nothing is in flight: a stop frees the line at once.
     void aStopBetweenTicksFreesTheLineAtOnce()
     {
-        SimulatorProcess sim;
+        WindowSimulator sim;
         Main()->Settings().interval = 3'600'000;  // after the first reading, the next cycle is an hour away
         CChildFrame* frame = NewDocument("VMR24_1", "1");
         MonitorCommand()->trigger();
@@ -214,7 +214,7 @@ private slots:
 #ifdef _WIN32
         QSKIP("Windows keeps an adapter's latency out of reach");
 #else
-        SimulatorProcess sim;
+        WindowSimulator sim;
         FakeSysfs sysfs;
         sysfs.SetLatencyTimer(sim.Path(), "16\n");
         Main()->Settings().interval = 3'600'000;
@@ -239,7 +239,7 @@ private slots:
 #ifdef _WIN32
         QSKIP("Windows keeps an adapter's latency out of reach");
 #else
-        SimulatorProcess sim;
+        WindowSimulator sim;
         FakeSysfs sysfs;
         sysfs.SetLatencyTimer(sim.Path(), "16\n");
         TemporaryFolder folder;
@@ -260,7 +260,7 @@ private slots:
 
     void stoppingHidesAndEmptiesTheTrendWindow()
     {
-        SimulatorProcess sim;
+        WindowSimulator sim;
         CChildFrame* frame = NewDocument("VMR24_1", "1");
         TrendWindow* trend = frame->TrendDialog();
         QVERIFY(trend);

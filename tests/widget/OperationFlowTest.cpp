@@ -15,7 +15,7 @@
 #endif
 #include "MissingDevice.h"
 #include "ShellTest.h"
-#include "SimulatorProcess.h"
+#include "WindowSimulator.h"
 #include "document/Cglt30_loaderDoc.h"
 #include "serial/exchange/comm.h"
 #include "shell/CChildFrame.h"
@@ -41,7 +41,7 @@ class OperationFlowTest : public ShellTest {
 private slots:
     void readFillsTheProductView()
     {
-        SimulatorProcess sim({"--set", "0x0111=3"});
+        WindowSimulator sim({"--set", "0x0111=3"});
         CChildFrame* frame = NewDocument();
         Main()->Action(command::Read)->trigger();
         QCOMPARE(m_messages->requests.size(), 1);
@@ -80,7 +80,7 @@ private slots:
 #ifdef _WIN32
         QSKIP("Windows keeps an adapter's latency out of reach");
 #else
-        SimulatorProcess sim;
+        WindowSimulator sim;
         FakeSysfs sysfs;
         sysfs.SetLatencyTimer(sim.Path(), "16\n");
         CChildFrame* frame = NewDocument();
@@ -98,7 +98,7 @@ private slots:
 
     void anotherFrameCannotUseThePortMeanwhile()
     {
-        SimulatorProcess sim;
+        WindowSimulator sim;
         CChildFrame* reading = NewDocument();
         Main()->Action(command::Read)->trigger();
         CChildFrame* other = NewDocument();
@@ -111,7 +111,7 @@ private slots:
 
     void inputErrorRefusesTheOperation()
     {
-        SimulatorProcess sim;
+        WindowSimulator sim;
         CChildFrame* frame = NewDocument();
         frame->CurrentFormView()->findChild<QLineEdit*>(QStringLiteral("address"))->setText(QStringLiteral("256"));
         Main()->Action(command::Write)->trigger();
@@ -126,7 +126,7 @@ private slots:
     // error does, naming each field; a Read stays possible.
     void damagedValuesRefuseTheWrite()
     {
-        SimulatorProcess sim;
+        WindowSimulator sim;
         CChildFrame* frame = NewDocument();
         Cglt30_loaderDoc& doc = *frame->GetDocument();
         doc.doMode[0] = 20;
@@ -150,7 +150,7 @@ private slots:
 
     void cancelStoresTheViewButStartsNothing()
     {
-        SimulatorProcess sim;
+        WindowSimulator sim;
         CChildFrame* frame = NewDocument();
         frame->CurrentFormView()->findChild<QLineEdit*>(QStringLiteral("address"))->setText(QStringLiteral("9"));
         m_messages->answer = false;
@@ -194,7 +194,7 @@ private slots:
         std::vector<std::string> options;
         for (const QString& option : simulatorOptions)
             options.push_back(option.toStdString());
-        SimulatorProcess sim(options);
+        WindowSimulator sim(options);
         CChildFrame* frame = NewDocument();
         Main()->Action(command)->trigger();
         WaitForEnd(frame);
@@ -206,7 +206,7 @@ private slots:
 
     void acquireLogsWritesIntoTheLogFolder()
     {
-        SimulatorProcess sim;
+        WindowSimulator sim;
         TemporaryFolder logs;
         CChildFrame* frame = NewDocument();
         Main()->Settings().logpath = QString::fromStdString(logs.Path().string());
@@ -225,7 +225,7 @@ private slots:
 
     void leavingMidWriteAsksThenStopsIt()
     {
-        SimulatorProcess sim;
+        WindowSimulator sim;
         CChildFrame* frame = NewDocument();
         Main()->Action(command::Write)->trigger();
         const RecordedRequest enterSettingMode{1, 6, 0x0999, 1, true};
@@ -253,7 +253,7 @@ private slots:
     // afterwards, as a window manager hands it back when a box closes.
     void theFrameThatRanStaysActiveWithItsFocus()
     {
-        SimulatorProcess sim;
+        WindowSimulator sim;
         NewDocument();
         CChildFrame* frame = NewDocument();
         Main()->activateWindow();

@@ -10,7 +10,7 @@
 #include <QTimer>
 
 #include "ShellTest.h"
-#include "SimulatorProcess.h"
+#include "WindowSimulator.h"
 #include "serial/protocol/Frames.h"
 #include "serial/traffic/LineTraffic.h"
 #include "serial/traffic/TrafficText.h"
@@ -50,7 +50,7 @@ private slots:
     // counted under its meter; the status bar's tip says the same.
     void theReadsOfTwoDocumentsAreListedAndCountedPerMeter()
     {
-        SimulatorProcess sim({"--address", "1", "--address", "2", "--set", "0x0111=3"});
+        WindowSimulator sim({"--address", "1", "--address", "2", "--set", "0x0111=3"});
         CChildFrame* first = m_run->app->CreateDocument(QStringLiteral("A"), QStringLiteral("1"));
         CChildFrame* second = m_run->app->CreateDocument(QStringLiteral("B"), QStringLiteral("2"));
         Main()->Action(command::ViewTraffic)->trigger();

@@ -7,7 +7,6 @@
 
 #include "serial/protocol/Frames.h"
 #include "serial/transport/LineFraming.h"
-#include "serial/transport/PortNaming.h"
 #include "serial/exchange/ResyncRead.h"
 
 namespace {
@@ -95,49 +94,44 @@ private:
 // it: the claim, a member, releases it.
 comm::~comm() { trace_.CloseTrace(); }
 
-bool comm::OpenPort(int portIndex, int speedIndex, int parityIndex, int stopBitsIndex, int byteSizeIndex, bool trace,
-                    int echoIndex)
+bool comm::OpenPort(const LinePort& port, bool trace)
 {
     // A connection that holds the line already keeps it while it opens the port anew.
     if (!claim_)
         claim_ = line_.Claim();
-    const std::string device = ResolvePortDevice(portIndex);
-    const bool opened = claim_ && claim_.Open(device);
+    const bool opened = claim_ && claim_.Open(port.device);
     openFailure_.clear();
     if (!opened) {
         // Another user holding the line is the same to this caller as a port that will not open.
-        openFailure_ =
-            device + ": " + (claim_ ? claim_->transport->OpenFailure() : "the line is in use by another connection");
+        openFailure_ = port.device + ": " +
+            (claim_ ? claim_->transport->OpenFailure() : "the line is in use by another connection");
         claim_.Reset();
     }
     if (trace)
         trace_.OpenTrace();
     trace_.TraceLine(opened ? "Port Open OK!!" : "Port Open Error!!");
-    const auto* speed = framing::At(framing::kSpeeds, speedIndex);
-    const auto* parity = framing::At(framing::kParities, parityIndex);
-    const auto* stopBits = framing::At(framing::kStopBits, stopBitsIndex);
-    const auto* dataBits = framing::At(framing::kDataBits, byteSizeIndex);
-    const auto* echo = framing::At(framing::kEchoModes, echoIndex);
-    trace_.TraceLine("( COM:" + std::to_string(portIndex + 1) + " BPS:" + std::to_string(speed ? speed->value : 0) +
-                     " BYTE:" + std::to_string(dataBits ? dataBits->value : 0) +
-                     " PARITY:" + std::string(parity ? parity->traceWord : "?") +
-                     " STOP:" + std::to_string(stopBitsIndex + 1) + " )");
-    trace_.TraceLine("");
+    TraceFraming(port);
     if (!opened)
         return false;
-    if (!speed || !parity || !stopBits || !dataBits || !echo) {
-        openFailure_ = device + ": the communication settings hold no such framing";
-        return false;  // the port stays open; the caller's close tidies up
-    }
-    framing_ = LineSettings{speed->value, dataBits->value, parity->value, stopBits->value, echo->value};
+    framing_ = port.settings;
     echo_.reset();
     adapterEchoes_ = false;
-    if (echo->value != LineSettings::Echo::Auto)
-        echo_ = echo->value == LineSettings::Echo::On;
+    if (framing_.echo != LineSettings::Echo::Auto)
+        echo_ = framing_.echo == LineSettings::Echo::On;
     if (claim_->transport->Configure(framing_))
         return true;
-    openFailure_ = device + ": " + claim_->transport->OpenFailure();
+    openFailure_ = port.device + ": " + claim_->transport->OpenFailure();
     return false;
+}
+
+void comm::TraceFraming(const LinePort& port)
+{
+    const LineSettings& settings = port.settings;
+    const auto* parity = framing::OfValue(framing::kParities, settings.parity);
+    trace_.TraceLine("( COM:" + std::to_string(port.comNumber) + " BPS:" + std::to_string(settings.speed) + " BYTE:" +
+                     std::to_string(settings.dataBits) + " PARITY:" + std::string(parity ? parity->traceWord : "?") +
+                     " STOP:" + std::to_string(settings.stopBits) + " )");
+    trace_.TraceLine("");
 }
 
 void comm::ClosePort()

@@ -8,10 +8,11 @@
 #include <vector>
 
 #include "serial/claim/LineClaim.h"
-#include "serial/transport/LineSettings.h"
-#include "serial/traffic/LogFile.h"
 #include "serial/exchange/SerialLine.h"
 #include "serial/protocol/TransferStatus.h"
+#include "serial/traffic/LogFile.h"
+#include "serial/transport/LinePort.h"
+#include "serial/transport/LineSettings.h"
 
 // A connection to the meters over a serial line, by default the one the
 // process's connections share. Opening claims the line and fails while another
@@ -26,9 +27,8 @@ public:
     comm& operator=(const comm&) = delete;
     virtual ~comm();
 
-    // echoIndex numbers framing::kEchoModes: whether the adapter hands back what it sends.
-    bool OpenPort(int portIndex, int speedIndex, int parityIndex, int stopBitsIndex, int byteSizeIndex, bool trace,
-                  int echoIndex = 0);
+    // Opens the port's device with its framing; `trace` writes the trace file anew.
+    bool OpenPort(const LinePort& port, bool trace);
     void ClosePort();
     // Open by any connection of the line.
     bool IsPortOpen() const;
@@ -86,6 +86,8 @@ private:
         std::optional<std::vector<std::uint8_t>> lateAnswer;  // the owed answer to the request being made
     };
 
+    // The trace's line naming the port and its framing.
+    void TraceFraming(const LinePort& port);
     // Sends a read request and judges its reply; a request that brings no usable
     // reply leaves its meter out of step, and it is brought back at once.
     TransferStatus Transact(const Request& request, std::int32_t* dest);

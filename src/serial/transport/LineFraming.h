@@ -64,4 +64,15 @@ constexpr std::optional<int> IndexOfWord(const Table& table, std::string_view wo
     return std::nullopt;
 }
 
+// The choice of a value; nothing for a value outside the table.
+template <typename Table, typename Value>
+constexpr const typename Table::value_type* OfValue(const Table& table, const Value& value)
+{
+    for (const auto& choice : table) {
+        if (choice.value == value)
+            return &choice;
+    }
+    return nullptr;
+}
+
 }  // namespace framing

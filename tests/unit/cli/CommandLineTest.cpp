@@ -29,17 +29,17 @@ std::optional<PortOptions> PortFrom(std::vector<std::string> words, std::string&
     return line ? PortOptions::From(*line, true, error) : std::nullopt;
 }
 
-TEST(PortOptions, DefaultsAreTheLoadersAndFramingMapsToIndices)
+TEST(PortOptions, DefaultsAreTheLoadersAndFramingWordsGiveTheirValues)
 {
     std::string error;
     const auto defaults = PortFrom({"--port", "/dev/x", "--address", "3"}, error);
     ASSERT_TRUE(defaults) << error;
     EXPECT_EQ(defaults->address, 3);
-    EXPECT_EQ(defaults->indices.speedIndex, 4);     // 9600
-    EXPECT_EQ(defaults->indices.parityIndex, 1);    // none
-    EXPECT_EQ(defaults->indices.stopBitsIndex, 1);  // two
-    EXPECT_EQ(defaults->indices.byteSizeIndex, 1);  // eight
-    EXPECT_EQ(defaults->indices.echoIndex, 0);      // learnt from the line
+    EXPECT_EQ(defaults->settings.speed, 9600);
+    EXPECT_EQ(defaults->settings.parity, LineSettings::Parity::None);
+    EXPECT_EQ(defaults->settings.stopBits, 2);
+    EXPECT_EQ(defaults->settings.dataBits, 8);
+    EXPECT_EQ(defaults->settings.echo, LineSettings::Echo::Auto);  // learnt from the line
     EXPECT_FALSE(defaults->trace);
 
     const auto framed = PortFrom({"--trace", "--port", "/dev/x", "--address", "0xFF", "--speed", "115200", "--parity",
@@ -47,11 +47,11 @@ TEST(PortOptions, DefaultsAreTheLoadersAndFramingMapsToIndices)
                                  error);
     ASSERT_TRUE(framed) << error;
     EXPECT_EQ(framed->address, 255);
-    EXPECT_EQ(framed->indices.speedIndex, 0);
-    EXPECT_EQ(framed->indices.parityIndex, 2);
-    EXPECT_EQ(framed->indices.stopBitsIndex, 0);
-    EXPECT_EQ(framed->indices.byteSizeIndex, 0);
-    EXPECT_EQ(framed->indices.echoIndex, 2);
+    EXPECT_EQ(framed->settings.speed, 115200);
+    EXPECT_EQ(framed->settings.parity, LineSettings::Parity::Odd);
+    EXPECT_EQ(framed->settings.stopBits, 1);
+    EXPECT_EQ(framed->settings.dataBits, 7);
+    EXPECT_EQ(framed->settings.echo, LineSettings::Echo::Off);
     EXPECT_TRUE(framed->trace);
 }
 

@@ -22,7 +22,7 @@ TEST(MonitorArguments, TakesListsAndLeavesTheRestToTheDefaults)
     EXPECT_EQ(full->cycles, 3);
     EXPECT_TRUE(full->options.save);
     EXPECT_EQ(full->options.folder, "out");
-    EXPECT_EQ(full->lines.at(0).port.indices.speedIndex, 3);
+    EXPECT_EQ(full->lines.at(0).port.settings.speed, 19200);
 
     // The same address lists as read, write and logs take.
     const auto ranges = MonitorFrom({"--port", "/dev/x", "--address", "1-3,5,7-8"}, error);
@@ -109,7 +109,7 @@ TEST(MonitorArguments, TakesEveryLineWithItsMeters)
         EXPECT_EQ(site->lines[k].port.device, devices[k]);
         EXPECT_EQ(site->lines[k].addresses, addresses[k]);
         EXPECT_EQ(site->lines[k].names, names[k]);
-        EXPECT_EQ(site->lines[k].port.indices.parityIndex, 0);  // even
+        EXPECT_EQ(site->lines[k].port.settings.parity, LineSettings::Parity::Even);
         EXPECT_EQ(site->lines[k].interval, 60000);
     }
     // The form of one line keeps the window's pace.

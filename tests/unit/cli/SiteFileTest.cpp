@@ -52,12 +52,12 @@ TEST(SiteFile, GivesEachLineItsMetersFramingAndInterval)
     EXPECT_EQ(first.port.device, "/dev/ttyUSB0");
     EXPECT_EQ(first.addresses, (std::vector<std::int32_t>{1, 2}));
     EXPECT_EQ(first.names, (std::vector<std::string>{"feeder", "pump"}));
-    EXPECT_EQ(first.port.indices.parityIndex, 0);  // even
+    EXPECT_EQ(first.port.settings.parity, LineSettings::Parity::Even);
     EXPECT_EQ(first.interval, 60000);
     const MonitorLine& second = site->lines[1];
     EXPECT_EQ(second.port.device, "tcp:gw1.example:502");
     EXPECT_EQ(second.addresses, (std::vector<std::int32_t>{7}));
-    EXPECT_EQ(second.port.indices.parityIndex, 1);  // none
+    EXPECT_EQ(second.port.settings.parity, LineSettings::Parity::None);
     EXPECT_EQ(second.interval, 5000);
 }
 

@@ -33,7 +33,8 @@ Outcome Exchange(const ExchangeCase& c)
     run.Meters().Meter(1).Preset(0x0112, 3);
     run.Meters().Script(c.mishaps);
     const auto doc = run.Document(1);
-    doc->PortSettings.echoIndex = c.echo ? 1 : 2;  // told, not learnt: no read to learn it first
+    // Told, not learnt: no read to learn it first.
+    doc->linePort.settings.echo = c.echo ? LineSettings::Echo::On : LineSettings::Echo::Off;
     EXPECT_EQ(doc->Connect(false), 0);
     Outcome got{};
     got.wiring = doc->ReadWithRetry(0x0111, &got.wiringValue, 0);

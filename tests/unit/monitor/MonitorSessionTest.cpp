@@ -63,7 +63,7 @@ protected:
         return environment;
     }
 
-    void StartSession() { ASSERT_TRUE(session_.Start(documents_, options_, PortSettingIndices{})); }
+    void StartSession() { ASSERT_TRUE(session_.Start(documents_, options_, port_.Port())); }
 
     // The poll of the next tick, as the meter answered it.
     MeterPoll Answered(DecimalRead decimalRead = DecimalRead::NotTried, std::int32_t decimalCounts = 0)
@@ -322,7 +322,7 @@ TEST_F(MonitorSessionTest, AFileThatTakesNoTitleShowsAsUnwritten)
     full.createFile = [](const std::string&) { return ::open("/dev/full", O_WRONLY | O_CLOEXEC); };
     MonitorSession session(full);
     AddDocument("VMR24", "1");
-    ASSERT_TRUE(session.Start(documents_, options_, PortSettingIndices{}));
+    ASSERT_TRUE(session.Start(documents_, options_, port_.Port()));
     std::stop_source stopped;
     stopped.request_stop();
     for (int tick = 0; tick < 2; ++tick)

@@ -7,7 +7,6 @@
 #include "TransferStatusWord.h"
 #include "document/Cglt30_loaderDoc.h"
 #include "operations/FailureCause.h"
-#include "serial/transport/PortNaming.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -65,12 +64,11 @@ TEST(FailureCauseOfStop, IsToldByTheResult)
 // The port's own reason, read back from an open that failed.
 std::string CauseOfOpening(const std::string& device)
 {
-    SetPortResolver([device](int) { return device; });
     Cglt30_loaderDoc doc("VMR24", "5");
+    doc.linePort.device = device;
     doc.traceConnections = false;
     const bool opened = doc.Connect(false) == 0;
     doc.Connect(true);
-    SetPortResolver({});
     return opened ? "opened" : FailureCause(transfer::kNoReply, doc);
 }
 

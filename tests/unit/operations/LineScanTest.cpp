@@ -16,7 +16,6 @@
 
 #include "operations/LineScan.h"
 #include "serial/protocol/Frames.h"
-#include "serial/transport/PortNaming.h"
 
 namespace {
 
@@ -40,7 +39,7 @@ Bytes Then(Bytes first, const Bytes& second)
     return first;
 }
 
-// A pseudo-terminal standing in for COM1, its far end answering each request as the script says.
+// A pseudo-terminal, its far end answering each request as the script says.
 class ScriptedLine {
 public:
     explicit ScriptedLine(Script script)
@@ -48,19 +47,20 @@ public:
     {
         if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0)
             throw std::runtime_error("no pseudo-terminal");
-        const std::string path = ::ptsname(master_);
-        SetPortResolver([path](int portIndex) { return portIndex == 0 ? path : DefaultDevicePath(portIndex); });
+        path_ = ::ptsname(master_);
         server_ = std::jthread([this](std::stop_token stop) { Serve(stop); });
     }
     ~ScriptedLine()
     {
         server_.request_stop();
         server_.join();
-        SetPortResolver({});
         ::close(master_);
     }
     ScriptedLine(const ScriptedLine&) = delete;
     ScriptedLine& operator=(const ScriptedLine&) = delete;
+
+    // The near end's device.
+    const std::string& Path() const { return path_; }
 
     // The addresses asked, in order.
     std::vector<int> Requests()
@@ -99,6 +99,7 @@ private:
     }
 
     int master_;
+    std::string path_;
     Script script_;
     std::mutex mutex_;
     std::vector<int> requests_;
@@ -121,7 +122,7 @@ TEST_P(LineScanCredit, GoesOnlyToAnAddressThatOwesAnAnswer)
 {
     ScriptedLine far(GetParam().script);
     comm line;
-    ASSERT_TRUE(line.OpenPort(0, 4, 1, 1, 1, false));  // 9600 bit/s, 8N2
+    ASSERT_TRUE(line.OpenPort({far.Path()}, false));  // 9600 bit/s, 8N2
     std::vector<std::string> reports;
     LineScan scan(line, std::chrono::milliseconds(100),
                   [&reports](std::uint8_t address, const LineScan::Answer& answer) {

@@ -9,7 +9,6 @@
 #include <utility>
 
 #include "serial/claim/LineClaim.h"
-#include "serial/transport/PortNaming.h"
 #include "serial/exchange/comm.h"
 
 namespace {
@@ -84,22 +83,20 @@ TEST(LineClaim, ConnectionsShareOnlyTheLineTheyAreGiven)
 {
     const Pty first;
     const Pty second;
-    SetPortResolver([&](int index) { return index == 0 ? first.Path() : second.Path(); });
     SerialLine lineOne;
     SerialLine lineTwo;
     comm a(lineOne);
     comm b(lineTwo);
     comm c(lineOne);
-    EXPECT_TRUE(a.OpenPort(0, 4, 1, 1, 1, false)) << a.OpenFailure();
-    EXPECT_TRUE(b.OpenPort(1, 4, 1, 1, 1, false)) << b.OpenFailure();
-    EXPECT_FALSE(c.OpenPort(1, 4, 1, 1, 1, false));
+    EXPECT_TRUE(a.OpenPort({first.Path()}, false)) << a.OpenFailure();
+    EXPECT_TRUE(b.OpenPort({second.Path()}, false)) << b.OpenFailure();
+    EXPECT_FALSE(c.OpenPort({second.Path()}, false));
     EXPECT_EQ(c.OpenFailure(), second.Path() + ": the line is in use by another connection");
     EXPECT_TRUE(c.IsPortOpen()) << "open by a connection of its line";
     a.ClosePort();
     EXPECT_FALSE(c.IsPortOpen());
     EXPECT_TRUE(b.IsPortOpen());
-    EXPECT_TRUE(c.OpenPort(0, 4, 1, 1, 1, false)) << c.OpenFailure();
-    SetPortResolver({});
+    EXPECT_TRUE(c.OpenPort({first.Path()}, false)) << c.OpenFailure();
 }
 
 }  // namespace

@@ -15,6 +15,7 @@ void ExpectWordsRoundTrip(const Table& table)
         const auto* choice = framing::At(table, index);
         ASSERT_NE(choice, nullptr);
         EXPECT_EQ(framing::IndexOfWord(table, choice->word), index) << choice->word;
+        EXPECT_EQ(framing::OfValue(table, choice->value), choice) << choice->word;
     }
     EXPECT_EQ(framing::At(table, -1), nullptr);
     EXPECT_EQ(framing::At(table, static_cast<int>(table.size())), nullptr);

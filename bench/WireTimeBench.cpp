@@ -118,7 +118,7 @@ std::vector<std::uint8_t> ReadIntoFile(const Speed& speed, const std::vector<std
 {
     SimulatorProcess sim(meter);
     Cglt30_loaderDoc doc("bench", "1", DocumentClock{[](int) {}, [] { return std::time(nullptr); }});
-    doc.linePort = sim.Port({.speed = speed.bitsPerSecond});
+    doc.Link().SetPort(sim.Port({.speed = speed.bitsPerSecond}));
     seconds = Time([&] { Check(ReadWorker(doc), "Read"); });
     std::string error;
     if (!SaveDocumentFile(doc, "bench.lod", error)) {
@@ -208,21 +208,21 @@ void BenchSpeed(const Speed& speed, int records)
     int waitedMs = 0;
     Cglt30_loaderDoc doc("bench", "1",
                          DocumentClock{[&](int ms) { waitedMs += ms; }, [] { return std::time(nullptr); }});
-    doc.linePort = sim.Port({.speed = speed.bitsPerSecond});
+    doc.Link().SetPort(sim.Port({.speed = speed.bitsPerSecond}));
     const int bps = speed.bitsPerSecond;
 
     constexpr int kRepeats = 50;
-    Check(doc.Connect(false) != 0 ? transfer::kNoReply : transfer::kSuccess, "open");
+    Check(doc.Link().Connect(false) != 0 ? transfer::kNoReply : transfer::kSuccess, "open");
     std::int32_t value = 0;
     const double read = Time([&] {
         for (int i = 0; i < kRepeats; ++i)
-            Check(doc.ReadWithRetry(0x0110, &value, 0), "read");
+            Check(doc.Link().ReadWithRetry(0x0110, &value, 0), "read");
     });
     const double write = Time([&] {
         for (int i = 0; i < kRepeats; ++i)
-            Check(doc.WriteWithRetry(0x0700, 8), "write");
+            Check(doc.Link().WriteWithRetry(0x0700, 8), "write");
     });
-    doc.Connect(true);
+    doc.Link().Connect(true);
     Report("one register read (mean)", bps, read / kRepeats, Workload{}.Reads(1, 1).LimitSeconds(bps));
     Report("one register write (mean)", bps, write / kRepeats, Workload{}.Writes(1).LimitSeconds(bps));
 

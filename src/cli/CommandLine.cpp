@@ -122,7 +122,7 @@ void PortOptions::NoteSlowAdapter() const { cli::NoteSlowAdapter(device, std::ce
 void PortOptions::ApplyTo(Cglt30_loaderDoc& doc) const
 {
     NoteSlowAdapter();
-    doc.linePort = Line();
+    doc.Link().SetPort(Line());
     if (address != 0)
         doc.commAddress = address;
 }

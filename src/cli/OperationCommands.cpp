@@ -143,8 +143,8 @@ ProgressDisplay::Permille LinePermille(const std::vector<Cglt30_loaderDoc*>& met
     return [&meters] {
         double count = 0, total = 0;
         for (const Cglt30_loaderDoc* meter : meters) {
-            count += meter->progressCount;
-            total += meter->progressTotal;
+            count += meter->Link().ProgressCount();
+            total += meter->Link().ProgressTotal();
         }
         return total > 0 ? static_cast<int>(count * 1000.0 / total) : 0;
     };

@@ -26,8 +26,8 @@ StopSignals& Signals()
 ProgressDisplay::Permille PermilleOf(const Cglt30_loaderDoc& doc)
 {
     return [&doc] {
-        const int total = doc.progressTotal;
-        return total > 0 ? static_cast<int>(doc.progressCount * 1000.0 / total) : 0;
+        const int total = doc.Link().ProgressTotal();
+        return total > 0 ? static_cast<int>(doc.Link().ProgressCount() * 1000.0 / total) : 0;
     };
 }
 
@@ -97,7 +97,7 @@ TransferStatus RunWithProgress(Cglt30_loaderDoc& doc, TransferStatus (*worker)(C
     TransferStatus status = transfer::kSuccess;
     RunWithProgress(
         [&](std::stop_token stop, ProgressDisplay&) {
-            doc.SetStopToken(std::move(stop));
+            doc.Link().SetStopToken(std::move(stop));
             status = worker(doc);
             return status == transfer::kSuccess;
         },

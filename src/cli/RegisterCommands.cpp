@@ -38,11 +38,11 @@ int RunTransfer(const PortOptions& port, std::ostream& err,
 {
     Cglt30_loaderDoc doc;
     port.ApplyTo(doc);
-    doc.traceConnections = port.trace;
+    doc.Link().SetTrace(port.trace);
     TransferStatus status = transfer::kNoReply;
-    if (doc.Connect(false) == 0)
+    if (doc.Link().Connect(false) == 0)
         status = exchange(doc);
-    doc.Connect(true);
+    doc.Link().Connect(true);
     return Outcome(status, doc, err);
 }
 
@@ -63,8 +63,8 @@ int Get(const std::vector<std::string>& words, std::ostream& out, std::ostream& 
 
     std::array<std::int32_t, frame::kMaxRegistersPerRead> values{};
     const int result = RunTransfer(command->port, err, [&](Cglt30_loaderDoc& doc) {
-        return doc.ReadWithRetry(static_cast<std::uint16_t>(*reg), values.data(),
-                                 static_cast<std::uint16_t>(*count - 1));
+        return doc.Link().ReadWithRetry(static_cast<std::uint16_t>(*reg), values.data(),
+                                        static_cast<std::uint16_t>(*count - 1));
     });
     if (result == kSuccess)
         for (std::size_t i = 0; i < static_cast<std::size_t>(*count); ++i)
@@ -84,8 +84,8 @@ int Set(const std::vector<std::string>& words, std::ostream&, std::ostream& err)
     if (!reg || !value)
         return UsageError("set", "set takes REGISTER (0..0xFFFF) and a 32-bit VALUE", err);
     return RunTransfer(command->port, err, [&](Cglt30_loaderDoc& doc) {
-        return doc.WriteWithRetry(static_cast<std::uint16_t>(*reg),
-                                  static_cast<std::int32_t>(static_cast<std::uint32_t>(*value)));
+        return doc.Link().WriteWithRetry(static_cast<std::uint16_t>(*reg),
+                                         static_cast<std::int32_t>(static_cast<std::uint32_t>(*value)));
     });
 }
 

@@ -1,22 +1,17 @@
 #pragma once
 #include <array>
 #include <atomic>
-#include <chrono>
 #include <cstdint>
-#include <ctime>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <span>
-#include <stop_token>
 #include <string>
 #include <vector>
 
 #include "document/LogCsvFile.h"
-#include "document/RegisterBinding.h"
-#include "serial/protocol/TransferStatus.h"
+#include "document/MeterLink.h"
 #include "document/MonitorTexts.h"
-#include "serial/exchange/comm.h"
+#include "serial/protocol/TransferStatus.h"
 
 class Archive;
 class WriteSequence;
@@ -33,25 +28,8 @@ struct AlarmLimits {
 // came from a meter or from the user is written to a meter.
 enum class ValueSource { NotKnown, Meter, User };
 
-// How the document waits and tells the time: real in the program, scripted in tests.
-struct DocumentClock {
-    using Sleep = std::function<void(int milliseconds, std::stop_token stop)>;
-    using ScriptedSleep = std::function<void(int milliseconds)>;
-    using Now = std::function<std::time_t()>;
-
-    DocumentClock(Sleep wait, Now clock) : sleep(std::move(wait)), now(std::move(clock)) {}
-    // A scripted wait need not wake early: the document checks the stop request around every wait.
-    DocumentClock(ScriptedSleep wait, Now clock);
-
-    // Waits the given time, or less once stop is requested.
-    Sleep sleep;
-    Now now;
-
-    static DocumentClock Real();
-};
-
-// One VMR24's complete parameter set, the operation running on it and its
-// serial connection. Parameters are raw register values (number x 10^decimals).
+// One VMR24's complete parameter set and the transfers that move it, over the
+// meter's link. Parameters are raw register values (number x 10^decimals).
 class Cglt30_loaderDoc {
 public:
     static constexpr int kOutputs = 3;      // DO 1..3 and DI 1..3
@@ -64,38 +42,9 @@ public:
     Cglt30_loaderDoc(const Cglt30_loaderDoc&) = delete;
     Cglt30_loaderDoc& operator=(const Cglt30_loaderDoc&) = delete;
 
-    // --- connection and retry layer ---
-    int Connect(bool close);
-    bool IsConnected() const;
-    // Why the last Connect could not open the port: the device and the reason.
-    const std::string& ConnectFailure() const { return connection_->OpenFailure(); }
-    bool AdapterEchoesUnasked() const { return connection_->AdapterEchoesUnasked(); }
-    // The longest the meter's replies came after their time ran out; 0 while none did.
-    std::chrono::milliseconds MeterLateness() const
-    {
-        return connection_->Lateness(static_cast<std::uint8_t>(commAddress & 0xFF));
-    }
-    // From now on this document's exchanges go over holder's connection, which
-    // must outlive it: the meters of one line at once, the holder opening the port.
-    void UseConnectionOf(Cglt30_loaderDoc& holder) { connection_ = holder.connection_; }
-    // The same with a connection of the caller's, to a line of its own.
-    void UseConnection(comm& connection) { connection_ = &connection; }
-    // The time of the line, in which its exchanges and pauses are counted.
-    std::chrono::steady_clock::time_point LineTime() const { return connection_->LineTime(); }
-    // Waits on the document's clock, less once stop is requested.
-    void Pause(int milliseconds, std::stop_token stop) const { clock_.sleep(milliseconds, std::move(stop)); }
-    TransferStatus ReadWithRetry(std::uint16_t reg, std::int32_t* dest, std::uint16_t lastIndex);
-    TransferStatus WriteWithRetry(std::uint16_t reg, std::int32_t value);
-    // A resynchronising read that proves the values read before it (see comm::Confirm).
-    TransferStatus ConfirmWithRetry();
-
-    // --- stop request of the operation running on the document ---
-    // Sequences start no transfer once it is set and wake from their waits; what
-    // a worker sends to leave the meter in order still goes out.
-    void SetStopToken(std::stop_token stop) { stop_ = std::move(stop); }
-    bool StopRequested() const { return stop_.stop_requested(); }
-    // What a stopped sequence ends with; the user sees it as an abnormal end.
-    static constexpr TransferStatus kStopped = transfer::kStopped;
+    // --- the meter's link: connection, retries, stop and progress ---
+    MeterLink& Link() { return link_; }
+    const MeterLink& Link() const { return link_; }
 
     // --- transfer sequences ---
     // Every setting of the meter, each value proven to be its register's.
@@ -139,14 +88,7 @@ public:
     std::int32_t commAddress = 0;
     std::int32_t co2Coefficient = 378;
     std::atomic<TransferStatus> transferStatus{};
-    std::atomic<std::int32_t> progressTotal{300};
-    std::atomic<std::int32_t> progressCount{0};
-    // The line the operations open: copied in from the communication settings before each.
-    LinePort linePort;
     std::string m_logFolder;
-    // The loader always traces its operations; the command-line tool's
-    // single-register commands trace only on request.
-    bool traceConnections = true;
     std::string m_logFilePath;
     LogCsvFile m_logFile;
 
@@ -202,28 +144,8 @@ public:
 private:
     // The digits after the point that ValueFormat prints for a decimal count.
     int ShownDecimals(std::int16_t decimals) const;
-    // Consecutive registers are read as one run.
-    TransferStatus ReadTable(std::span<const RegisterBinding> table);
-    TransferStatus ReadRun(std::span<const RegisterBinding> run);
-    // A read reply does not name its register: a reply that comes late or twice
-    // could be taken for the next one's. Steps are therefore run in order and a
-    // step's values count only once a reply that names its request (a write
-    // echo, a resynchronising read) has followed them with nothing unowed in
-    // between; a step in doubt is read again, its selectors set anew (`again`).
-    struct ReadStep {
-        std::function<TransferStatus(bool again)> setUp;  // may be empty: the reads depend on nothing
-        std::function<TransferStatus()> reads;
-    };
-    // `closing` ends the run with replies that name their requests (or nothing:
-    // a resynchronising read ends it); `onProven` takes each step once proven, in order.
-    TransferStatus RunCheckedReads(std::span<const ReadStep> steps, const std::function<TransferStatus()>& closing,
-                                   const std::function<TransferStatus(std::size_t)>& onProven = {});
-    std::vector<ReadStep> TimeSignalReadSteps(bool& selectorsMoved);
+    std::vector<MeterLink::ReadStep> TimeSignalReadSteps(bool& selectorsMoved);
     void AppendLogRecordLine(const std::int32_t record[4], int kind, int decimals);
-    void Wait(int milliseconds) { clock_.sleep(milliseconds, stop_); }
 
-    DocumentClock clock_;
-    std::stop_token stop_;
-    comm ownConnection_;
-    comm* connection_ = &ownConnection_;
+    MeterLink link_;
 };

@@ -1,8 +1,11 @@
 // Reads whose values are proven to be their registers' before they count.
+#include <algorithm>
+#include <array>
 #include <vector>
 
-#include "document/Cglt30_loaderDoc.h"
+#include "document/MeterLink.h"
 #include "serial/exchange/ResyncRead.h"
+#include "serial/protocol/Frames.h"
 
 namespace {
 
@@ -13,9 +16,9 @@ constexpr int kMaxRepeats = 10;
 
 }  // namespace
 
-TransferStatus Cglt30_loaderDoc::RunCheckedReads(std::span<const ReadStep> steps,
-                                                 const std::function<TransferStatus()>& closing,
-                                                 const std::function<TransferStatus(std::size_t)>& onProven)
+TransferStatus MeterLink::RunCheckedReads(std::span<const ReadStep> steps,
+                                          const std::function<TransferStatus()>& closing,
+                                          const std::function<TransferStatus(std::size_t)>& onProven)
 {
     // The intervals a step's reads ran in: a catch-up read in the middle of a
     // step opens a new one, and doubt in any of them touches the step.
@@ -34,7 +37,7 @@ TransferStatus Cglt30_loaderDoc::RunCheckedReads(std::span<const ReadStep> steps
                     return transfer::NoUsableReply(resync::kRegister);
                 redoUntil = std::max(redoUntil, next);
                 next = proven;
-                progressCount = progressAt[proven];
+                progressCount_ = progressAt[proven];
                 return transfer::kSuccess;
             }
             if (onProven)
@@ -58,7 +61,7 @@ TransferStatus Cglt30_loaderDoc::RunCheckedReads(std::span<const ReadStep> steps
         } else {
             const ReadStep& step = steps[next];
             const bool again = next < redoUntil;
-            progressAt[next] = progressCount;
+            progressAt[next] = progressCount_;
             status = step.setUp ? step.setUp(again) : (again ? ConfirmWithRetry() : transfer::kSuccess);
         }
         if (!status)
@@ -73,5 +76,51 @@ TransferStatus Cglt30_loaderDoc::RunCheckedReads(std::span<const ReadStep> steps
         lastInterval[next] = connection_->Interval();
         ++next;
     }
+    return transfer::kSuccess;
+}
+
+// A reply does not name its register, so the table is read in runs of
+// consecutive registers whose lengths differ from one read to the next where
+// the map allows: a copy of one reply is then known by its length alone.
+TransferStatus MeterLink::ReadTable(std::span<const RegisterBinding> table)
+{
+    for (std::size_t first = 0; first < table.size();) {
+        if (StopRequested())
+            return kStopped;
+        std::size_t count = 1;
+        while (first + count < table.size() && count < frame::kMaxRegistersPerRead &&
+               table[first + count].reg == table[first].reg + count)
+            ++count;
+        if (const TransferStatus status = ReadRun(table.subspan(first, count)))
+            return status;
+        first += count;
+    }
+    return transfer::kSuccess;
+}
+
+// A meter that refuses a run is asked for its registers one by one, and is
+// asked so from then on when each of them answers.
+TransferStatus MeterLink::ReadRun(std::span<const RegisterBinding> run)
+{
+    const std::uint8_t slave = Slave();
+    std::array<std::int32_t, frame::kMaxRegistersPerRead> raw{};
+    if (run.size() == 1 || !connection_->RefusesRuns(slave)) {
+        const TransferStatus status =
+            ReadWithRetry(run.front().reg, raw.data(), static_cast<std::uint16_t>(run.size() - 1));
+        if (status == transfer::kSuccess)
+            for (std::size_t i = 0; i < run.size(); ++i)
+                run[i].Store(raw[i]);
+        if (status == transfer::kSuccess || run.size() == 1 || transfer::IsNoUsableReply(status))
+            return status;
+        progressCount_ -= static_cast<std::int32_t>(run.size());  // counted again one by one
+    }
+    for (const RegisterBinding& entry : run) {
+        if (StopRequested())
+            return kStopped;
+        if (const TransferStatus status = ReadWithRetry(entry.reg, raw.data(), 0))
+            return status;
+        entry.Store(raw[0]);
+    }
+    connection_->NoteRefusesRuns(slave);
     return transfer::kSuccess;
 }

@@ -60,7 +60,7 @@ TransferStatus CreateLogFile(const std::string& logFolder, const std::string& de
 TransferStatus Cglt30_loaderDoc::AcquireLogs()
 {
     std::int32_t meterStatus = 0;
-    if (ReadWithRetry(meter::kStatus, &meterStatus, 0))
+    if (link_.ReadWithRetry(meter::kStatus, &meterStatus, 0))
         return transfer::kLogInfoUnreadable;
     if (meterStatus & meter::kStatusLoggingBit)
         return transfer::kMeterLogging;
@@ -69,23 +69,25 @@ TransferStatus Cglt30_loaderDoc::AcquireLogs()
     std::array<RegisterBinding, 3> headerTable{};
     for (std::size_t i = 0; i < headerTable.size(); ++i)
         headerTable[i] = {static_cast<std::uint16_t>(meter::kLogHeader + i), &header[i]};
-    const ReadStep headerStep{nullptr, [this, &headerTable] {
-                                  const TransferStatus status = ReadTable(headerTable);
-                                  return !status || status == kStopped ? status : transfer::kLogInfoUnreadable;
-                              }};
-    if (const TransferStatus status = RunCheckedReads({&headerStep, 1}, nullptr))
-        return status == kStopped ? status : transfer::kLogInfoUnreadable;
+    const auto readHeader = [this, &headerTable] {
+        const TransferStatus status = link_.ReadTable(headerTable);
+        return !status || status == MeterLink::kStopped ? status : transfer::kLogInfoUnreadable;
+    };
+    const MeterLink::ReadStep headerStep{nullptr, readHeader};
+    if (const TransferStatus status = link_.RunCheckedReads({&headerStep, 1}, nullptr))
+        return status == MeterLink::kStopped ? status : transfer::kLogInfoUnreadable;
     const std::int32_t startYear = HighHalf(header[0]);
     const std::int32_t startHourMinute = HighHalf(header[1]);
     const int kind = LowHalf(header[1]);
     const int decimals = HighHalf(header[2]);
     const int records = LowHalf(header[2]);
 
-    progressTotal = 5 * records;
+    link_.SetProgressTotal(5 * records);
     if (records == 0 || records > kMaxRecords)
         return transfer::kNoLogData;
 
-    if (const TransferStatus refused = CreateLogFile(m_logFolder, deviceName, clock_.now(), m_logFile, m_logFilePath))
+    if (const TransferStatus refused =
+            CreateLogFile(m_logFolder, deviceName, link_.Clock().now(), m_logFile, m_logFilePath))
         return refused;
     m_logFile.WriteLine(Format("%04d-%02d-%02d %02d:%02d Loging Kind : LOG%1d Loging Count : %d", startYear,
                                HighByte(header[0]), LowByte(header[0]), HighByte(startHourMinute),
@@ -96,13 +98,13 @@ TransferStatus Cglt30_loaderDoc::AcquireLogs()
     // keeps the lines proven so far; a failed write leaves no file, since a
     // truncated log would pass for a whole one.
     std::vector<std::array<std::int32_t, 4>> record(static_cast<std::size_t>(records));
-    std::vector<ReadStep> steps;
+    std::vector<MeterLink::ReadStep> steps;
     for (int r = 1; r <= records; ++r) {
         std::int32_t* values = record[static_cast<std::size_t>(r - 1)].data();
-        steps.push_back({[this, r](bool) { return WriteWithRetry(meter::kLogRecordSelector, r); },
-                         [this, values] { return ReadWithRetry(meter::kLogRecord, values, 3); }});
+        steps.push_back({[this, r](bool) { return link_.WriteWithRetry(meter::kLogRecordSelector, r); },
+                         [this, values] { return link_.ReadWithRetry(meter::kLogRecord, values, 3); }});
     }
-    const TransferStatus status = RunCheckedReads(steps, nullptr, [&](std::size_t r) {
+    const TransferStatus status = link_.RunCheckedReads(steps, nullptr, [&](std::size_t r) {
         AppendLogRecordLine(record[r].data(), kind, decimals);
         return m_logFile.Good() ? transfer::kSuccess : transfer::kLogFileUnwritable;
     });
@@ -112,7 +114,7 @@ TransferStatus Cglt30_loaderDoc::AcquireLogs()
     }
     if (status)
         return status;
-    progressCount = progressTotal.load();
+    link_.CompleteProgress();
     return transfer::kSuccess;
 }
 

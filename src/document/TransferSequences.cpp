@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "document/Cglt30_loaderDoc.h"
+#include "document/RegisterBinding.h"
 #include "document/WriteSequence.h"
 #include "serial/protocol/Frames.h"
 #include "serial/protocol/MeterRegisters.h"
@@ -35,52 +36,6 @@ void RegisterBinding::Store(std::int32_t raw) const
     }
     *value = static_cast<std::int32_t>(static_cast<std::uint32_t>(raw) >> 16);
     *lowHalf = raw & 0xFFFF;
-}
-
-// A reply does not name its register, so the table is read in runs of
-// consecutive registers whose lengths differ from one read to the next where
-// the map allows: a copy of one reply is then known by its length alone.
-TransferStatus Cglt30_loaderDoc::ReadTable(std::span<const RegisterBinding> table)
-{
-    for (std::size_t first = 0; first < table.size();) {
-        if (StopRequested())
-            return kStopped;
-        std::size_t count = 1;
-        while (first + count < table.size() && count < frame::kMaxRegistersPerRead &&
-               table[first + count].reg == table[first].reg + count)
-            ++count;
-        if (const TransferStatus status = ReadRun(table.subspan(first, count)))
-            return status;
-        first += count;
-    }
-    return transfer::kSuccess;
-}
-
-// A meter that refuses a run is asked for its registers one by one, and is
-// asked so from then on when each of them answers.
-TransferStatus Cglt30_loaderDoc::ReadRun(std::span<const RegisterBinding> run)
-{
-    const auto slave = static_cast<std::uint8_t>(commAddress & 0xFF);
-    std::array<std::int32_t, frame::kMaxRegistersPerRead> raw{};
-    if (run.size() == 1 || !connection_->RefusesRuns(slave)) {
-        const TransferStatus status =
-            ReadWithRetry(run.front().reg, raw.data(), static_cast<std::uint16_t>(run.size() - 1));
-        if (status == transfer::kSuccess)
-            for (std::size_t i = 0; i < run.size(); ++i)
-                run[i].Store(raw[i]);
-        if (status == transfer::kSuccess || run.size() == 1 || transfer::IsNoUsableReply(status))
-            return status;
-        progressCount -= static_cast<std::int32_t>(run.size());  // counted again one by one
-    }
-    for (const RegisterBinding& entry : run) {
-        if (StopRequested())
-            return kStopped;
-        if (const TransferStatus status = ReadWithRetry(entry.reg, raw.data(), 0))
-            return status;
-        entry.Store(raw[0]);
-    }
-    connection_->NoteRefusesRuns(slave);
-    return transfer::kSuccess;
 }
 
 namespace {
@@ -195,19 +150,19 @@ std::int32_t SelectorValue(std::size_t index) { return static_cast<std::int32_t>
 
 TransferStatus Cglt30_loaderDoc::ReadSettings()
 {
-    std::vector<ReadStep> steps;
+    std::vector<MeterLink::ReadStep> steps;
     for (std::vector<RegisterBinding> table :
          {ProductReadTable(*this), DoDiReadTable(*this), LoggingTable(*this, true)})
-        steps.push_back({nullptr, [this, table = std::move(table)] { return ReadTable(table); }});
+        steps.push_back({nullptr, [this, table = std::move(table)] { return link_.ReadTable(table); }});
     bool selectorsMoved = false;
-    for (ReadStep& step : TimeSignalReadSteps(selectorsMoved))
+    for (MeterLink::ReadStep& step : TimeSignalReadSteps(selectorsMoved))
         steps.push_back(std::move(step));
     const auto closing = [this] {
         ResetTimeSignalSelectors();
         return transfer::kSuccess;
     };
     // The product table comes first: once it is proven, the moving average is the meter's.
-    const TransferStatus status = RunCheckedReads(steps, closing, [this](std::size_t step) {
+    const TransferStatus status = link_.RunCheckedReads(steps, closing, [this](std::size_t step) {
         if (step == 0)
             movingAverageSource = ValueSource::Meter;
         return transfer::kSuccess;
@@ -215,32 +170,32 @@ TransferStatus Cglt30_loaderDoc::ReadSettings()
     if (status && selectorsMoved)
         ResetTimeSignalSelectors();
     if (!status)
-        progressCount = progressTotal.load();
+        link_.CompleteProgress();
     return status;
 }
 
 // Each time signal's enable register, then each of its sub-signal windows,
 // behind the selector writes they depend on.
-std::vector<Cglt30_loaderDoc::ReadStep> Cglt30_loaderDoc::TimeSignalReadSteps(bool& selectorsMoved)
+std::vector<MeterLink::ReadStep> Cglt30_loaderDoc::TimeSignalReadSteps(bool& selectorsMoved)
 {
-    std::vector<ReadStep> steps;
+    std::vector<MeterLink::ReadStep> steps;
     for (std::size_t t = 0; t < kTimeSignals; ++t) {
         const auto selectSignal = [this, t, &selectorsMoved] {
             selectorsMoved = true;
-            return WriteWithRetry(meter::kTimeSignalSelector, SelectorValue(t));
+            return link_.WriteWithRetry(meter::kTimeSignalSelector, SelectorValue(t));
         };
         const std::array<RegisterBinding, 1> enable{{{meter::kTimeSignalEnable, &tsEnable[t]}}};
         steps.push_back(
-            {[selectSignal](bool) { return selectSignal(); }, [this, enable] { return ReadTable(enable); }});
+            {[selectSignal](bool) { return selectSignal(); }, [this, enable] { return link_.ReadTable(enable); }});
         for (std::size_t s = 0; s < kSubSignals; ++s) {
             const auto setUp = [this, selectSignal, s](bool again) {
                 if (again)
                     if (const TransferStatus status = selectSignal())
                         return status;
-                return WriteWithRetry(meter::kSubSignalSelector, SelectorValue(s));
+                return link_.WriteWithRetry(meter::kSubSignalSelector, SelectorValue(s));
             };
             const auto window = SubSignalTable(*this, t, s);
-            steps.push_back({setUp, [this, window] { return ReadTable(window); }});
+            steps.push_back({setUp, [this, window] { return link_.ReadTable(window); }});
         }
     }
     return steps;
@@ -248,8 +203,8 @@ std::vector<Cglt30_loaderDoc::ReadStep> Cglt30_loaderDoc::TimeSignalReadSteps(bo
 
 void Cglt30_loaderDoc::ResetTimeSignalSelectors()
 {
-    WriteWithRetry(meter::kTimeSignalSelector, 1);
-    WriteWithRetry(meter::kSubSignalSelector, 1);
+    link_.WriteWithRetry(meter::kTimeSignalSelector, 1);
+    link_.WriteWithRetry(meter::kSubSignalSelector, 1);
 }
 
 namespace {
@@ -327,23 +282,23 @@ TransferStatus Cglt30_loaderDoc::WriteProductGroup()
 TransferStatus Cglt30_loaderDoc::Transfer(const WriteStep& step, std::int32_t& value)
 {
     if (step.skipped) {
-        progressCount += 1;
+        link_.AddProgress(1);
         return transfer::kSuccess;
     }
-    const TransferStatus status =
-        step.role == Role::StatusRead ? ReadWithRetry(step.reg, &value, 0) : WriteWithRetry(step.reg, step.value);
+    const TransferStatus status = step.role == Role::StatusRead ? link_.ReadWithRetry(step.reg, &value, 0)
+                                                                : link_.WriteWithRetry(step.reg, step.value);
     if (status == transfer::kSuccess && step.completesProgress)
-        progressCount = progressTotal.load();
+        link_.CompleteProgress();
     return status;
 }
 
 TransferStatus Cglt30_loaderDoc::RunAlone(WriteSequence& sequence)
 {
-    while (const WriteStep* step = sequence.Next(StopRequested())) {
+    while (const WriteStep* step = sequence.Next(link_.StopRequested())) {
         std::int32_t value = 0;
         const TransferStatus status = Transfer(*step, value);
         if (const int pauseMs = sequence.Take(status, value))
-            Wait(pauseMs);
+            link_.Wait(pauseMs);
     }
     return sequence.Result();
 }

@@ -18,7 +18,7 @@ const WriteStep* WriteSequence::Next(bool stopRequested)
     if (next_ == steps_.size())
         return nullptr;
     if (stopRequested && !endingEarly_ && ChangesSettings(steps_[next_].role)) {
-        EndEarly(Cglt30_loaderDoc::kStopped);
+        EndEarly(MeterLink::kStopped);
         return Next(stopRequested);
     }
     const WriteStep& step = steps_[next_++];

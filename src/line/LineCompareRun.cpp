@@ -40,9 +40,9 @@ void LineCompareRun::CompareEach(const LinePort& port, const QList<int>& address
             return;
         post([this, address] { emit Reading(address); });
         Cglt30_loaderDoc meter;
-        meter.linePort = port;
+        meter.Link().SetPort(port);
         meter.commAddress = address;
-        meter.SetStopToken(stop);
+        meter.Link().SetStopToken(stop);
         const TransferStatus status = ReadWorker(meter);
         if (status == transfer::kStopped)
             return;  // a Read cut short tells nothing of the meter

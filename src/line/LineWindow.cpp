@@ -357,7 +357,7 @@ bool LineWindow::WriteFileToSelection(const QString& path)
         messagebox::Text(strings::LineWriteQuestion).arg(addresses.size()).arg(QDir::toNativeSeparators(path));
     if (!messagebox::Show(this, question, messagebox::Text(strings::WriteTitle), messagebox::Kind::Question))
         return false;
-    settings->linePort = m_settings.Port(m_ports);
+    settings->Link().SetPort(m_settings.Port(m_ports));
     settings->commAddress = addresses.front();
     m_meters->ClearJobColumns();
     if (!m_writeRun->Start(std::move(settings), addresses)) {

@@ -15,7 +15,7 @@ bool LineWriteRun::Start(std::unique_ptr<Cglt30_loaderDoc> settings, const QList
     m_meters.clear();
     for (int address : addresses) {
         auto meter = std::make_unique<Cglt30_loaderDoc>(m_settings->deviceName);
-        meter->linePort = m_settings->linePort;
+        meter->Link().SetPort(m_settings->Link().Port());
         meter->commAddress = address;
         m_meters.push_back(std::move(meter));
     }
@@ -38,8 +38,8 @@ bool LineWriteRun::Start(std::unique_ptr<Cglt30_loaderDoc> settings, const QList
 int LineWriteRun::MeterPercent(int index) const
 {
     const Cglt30_loaderDoc& meter = *m_meters[static_cast<std::size_t>(index)];
-    const std::int32_t total = meter.progressTotal;
-    return total > 0 ? std::clamp(meter.progressCount * 100 / total, 0, 100) : 0;
+    const std::int32_t total = meter.Link().ProgressTotal();
+    return total > 0 ? std::clamp(meter.Link().ProgressCount() * 100 / total, 0, 100) : 0;
 }
 
 std::optional<std::chrono::system_clock::time_point> LineWriteRun::EstimatedEnd() const
@@ -47,8 +47,8 @@ std::optional<std::chrono::system_clock::time_point> LineWriteRun::EstimatedEnd(
     double count = 0;
     double total = 0;
     for (const auto& meter : m_meters) {
-        count += meter->progressCount;
-        total += meter->progressTotal;
+        count += meter->Link().ProgressCount();
+        total += meter->Link().ProgressTotal();
     }
     return ::EstimatedEnd(total > 0 ? count / total : 0.0, m_start, std::chrono::system_clock::now());
 }

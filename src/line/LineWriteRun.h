@@ -18,7 +18,7 @@ class LineWriteRun : public QObject {
 public:
     using QObject::QObject;
 
-    // Writes `settings` (its linePort names the line) to each address;
+    // Writes `settings` (its link's port names the line) to each address;
     // false when no thread could be started.
     bool Start(std::unique_ptr<Cglt30_loaderDoc> settings, const QList<int>& addresses);
     // Ends every meter's Write the way a stopped Write ends.

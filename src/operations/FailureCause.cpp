@@ -39,7 +39,7 @@ std::string LogFileCause(const Cglt30_loaderDoc& doc)
 // what the user can act on, more than that a reply did not come in time.
 std::string Unanswered(const Cglt30_loaderDoc& doc, const std::string& what)
 {
-    const auto late = doc.MeterLateness();
+    const auto late = doc.Link().MeterLateness();
     if (late.count() == 0)
         return Meter(doc) + " did not answer" + what;
     return Meter(doc) + " answers late (up to " + std::to_string(late.count()) + " ms after a request, " +
@@ -56,11 +56,11 @@ std::string FailureCause(TransferStatus status, const Cglt30_loaderDoc& doc)
     case Kind::Ok: return {};
     case Kind::Stopped: return "stopped on request before the end";
     case Kind::NoReply:
-        if (!doc.ConnectFailure().empty())
-            return doc.ConnectFailure();
+        if (!doc.Link().ConnectFailure().empty())
+            return doc.Link().ConnectFailure();
         return Unanswered(doc, "");
     case Kind::UnusableReply:
-        if (doc.AdapterEchoesUnasked())
+        if (doc.Link().AdapterEchoesUnasked())
             return Meter(doc) + " did not answer register " + Register(status.Register()) +
                 ": the adapter hands back what it sends, though echo is set off (use echo auto)";
         return Unanswered(doc, " register " + Register(status.Register()));

@@ -30,8 +30,9 @@ MeterWrite* NextDue(std::vector<MeterWrite>& writes)
 // Pauses are counted in the line's time, in which its exchanges take theirs.
 void SleepUntil(Cglt30_loaderDoc& settings, Clock::time_point until, const std::stop_token& stop)
 {
-    settings.Pause(static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(until - settings.LineTime()).count()),
-                   stop);
+    settings.Link().Pause(
+        static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(until - settings.Link().LineTime()).count()),
+        stop);
 }
 
 // One step of the meter's sequence; false once the sequence has none left.
@@ -42,7 +43,7 @@ bool Step(MeterWrite& write, const std::stop_token& stop)
         return false;
     std::int32_t value = 0;
     const TransferStatus status = write.doc->Transfer(*step, value);
-    write.due = write.doc->LineTime() + std::chrono::milliseconds(write.sequence.Take(status, value));
+    write.due = write.doc->Link().LineTime() + std::chrono::milliseconds(write.sequence.Take(status, value));
     return true;
 }
 
@@ -53,16 +54,16 @@ void WriteToLine(Cglt30_loaderDoc& settings, std::span<Cglt30_loaderDoc* const> 
 {
     std::vector<MeterWrite> writes;
     for (Cglt30_loaderDoc* meter : meters) {
-        meter->UseConnectionOf(settings);
-        meter->SetStopToken(stop);
+        meter->Link().UseConnectionOf(settings.Link());
+        meter->Link().SetStopToken(stop);
         meter->transferStatus = transfer::kSuccess;
-        meter->progressCount = 0;
+        meter->Link().SetProgress(0);
         writes.push_back({meter, WriteSequence::Settings(settings)});
     }
-    const bool opened = settings.Connect(false) == 0;
+    const bool opened = settings.Link().Connect(false) == 0;
     while (MeterWrite* write = NextDue(writes)) {
         // A stopped Write does not sit out its pause: what it still owes goes at once.
-        if (opened && !stop.stop_requested() && write->due > settings.LineTime()) {
+        if (opened && !stop.stop_requested() && write->due > settings.Link().LineTime()) {
             SleepUntil(settings, write->due, stop);
             continue;
         }
@@ -72,5 +73,5 @@ void WriteToLine(Cglt30_loaderDoc& settings, std::span<Cglt30_loaderDoc* const> 
         write->doc->transferStatus = opened ? write->sequence.Result() : transfer::kNoReply;
         meterEnded(static_cast<std::size_t>(write - writes.data()));
     }
-    settings.Connect(true);
+    settings.Link().Connect(true);
 }

@@ -13,8 +13,8 @@
 // meter that fails ends its own Write as a Write ends and the others go on; a
 // stop ends every meter's Write the way a stopped Write ends.
 //
-// `settings` opens its linePort and closes it at the end;
-// the meters' documents use its connection. Each meter's result is left in
+// `settings` opens its link's port and closes it at the end;
+// the meters' links use its connection. Each meter's result is left in
 // its transferStatus, and `meterEnded` is told its index as it ends, on the
 // calling thread.
 void WriteToLine(Cglt30_loaderDoc& settings, std::span<Cglt30_loaderDoc* const> meters, std::stop_token stop,

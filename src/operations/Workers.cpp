@@ -8,7 +8,7 @@ namespace {
 // Every way out of a worker closes the port and leaves the result in the document.
 TransferStatus Finish(Cglt30_loaderDoc& doc, TransferStatus status)
 {
-    doc.Connect(true);
+    doc.Link().Connect(true);
     doc.transferStatus = status;
     return status;
 }
@@ -16,14 +16,14 @@ TransferStatus Finish(Cglt30_loaderDoc& doc, TransferStatus status)
 // Opens the port and checks that the meter is not busy logging; kSuccess when the work may go on.
 TransferStatus OpenIdleMeter(Cglt30_loaderDoc& doc)
 {
-    if (doc.Connect(false) != 0)
+    if (doc.Link().Connect(false) != 0)
         return transfer::kNoReply;
     std::int32_t meterStatus = 0;
-    if (const TransferStatus status = doc.ReadWithRetry(meter::kStatus, &meterStatus, 0))
+    if (const TransferStatus status = doc.Link().ReadWithRetry(meter::kStatus, &meterStatus, 0))
         return status;
     if (meterStatus & meter::kStatusLoggingBit)
         return transfer::kMeterLogging;
-    return doc.StopRequested() ? Cglt30_loaderDoc::kStopped : transfer::kSuccess;
+    return doc.Link().StopRequested() ? MeterLink::kStopped : transfer::kSuccess;
 }
 
 }  // namespace
@@ -39,7 +39,7 @@ TransferStatus ReadWorker(Cglt30_loaderDoc& doc)
 TransferStatus WriteWorker(Cglt30_loaderDoc& doc)
 {
     doc.transferStatus = transfer::kSuccess;
-    if (doc.Connect(false) != 0)
+    if (doc.Link().Connect(false) != 0)
         return Finish(doc, transfer::kNoReply);
     WriteSequence write = WriteSequence::Settings(doc);
     return Finish(doc, doc.RunAlone(write));
@@ -48,7 +48,7 @@ TransferStatus WriteWorker(Cglt30_loaderDoc& doc)
 TransferStatus LogWorker(Cglt30_loaderDoc& doc)
 {
     doc.transferStatus = transfer::kSuccess;
-    if (doc.Connect(false) != 0)
+    if (doc.Link().Connect(false) != 0)
         return Finish(doc, transfer::kNoReply);
     return Finish(doc, doc.AcquireLogs());
 }

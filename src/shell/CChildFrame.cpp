@@ -271,14 +271,14 @@ bool CChildFrame::StartOperation(const Operation& operation, bool ask)
         return false;
 
     Cglt30_loaderDoc& doc = *m_document;
-    doc.progressTotal = kProgressTotal;
-    doc.linePort = m_services.settings.Port(m_services.ports);
+    doc.Link().SetProgressTotal(kProgressTotal);
+    doc.Link().SetPort(m_services.settings.Port(m_services.ports));
     if (operation.writesLogFiles)
         doc.m_logFolder = CorePath(m_services.settings.logpath);
     try {
         m_worker.Start(
             [&doc, worker = operation.worker](std::stop_token stop) {
-                doc.SetStopToken(std::move(stop));
+                doc.Link().SetStopToken(std::move(stop));
                 worker(doc);
             },
             [this] { QMetaObject::invokeMethod(this, &CChildFrame::OnWorkerFinished, Qt::QueuedConnection); });
@@ -346,7 +346,7 @@ void CChildFrame::EndOperation()
     m_services.statusBar.PlaceProgress(1);
     m_services.statusBar.SetProgressPosition(0);
     // Said once the bar is gone, where the slow exchanges were just seen.
-    m_services.statusBar.NoteSlowAdapter(m_document->linePort.device);
+    m_services.statusBar.NoteSlowAdapter(m_document->Link().Port().device);
     UnblockClientArea();
 }
 
@@ -386,10 +386,10 @@ void CChildFrame::UnblockClientArea()
 
 int CChildFrame::ProgressPosition() const
 {
-    const std::int32_t total = m_document->progressTotal;
+    const std::int32_t total = m_document->Link().ProgressTotal();
     if (total == 0)
         return 0;
-    return static_cast<int>(static_cast<double>(m_document->progressCount) / total * 1000.0);
+    return static_cast<int>(static_cast<double>(m_document->Link().ProgressCount()) / total * 1000.0);
 }
 
 // A maximised frame's title moves into the main window's title.

@@ -27,12 +27,12 @@ protected:
         sim_.emplace(simulatorArguments, transport_);
         doc_ = std::make_unique<Cglt30_loaderDoc>(
             deviceName, "1", DocumentClock{[this](int ms) { waits_.push_back(ms); }, [this] { return now_; }});
-        doc_->linePort = sim_->Port();
+        doc_->Link().SetPort(sim_->Port());
     }
 
     // Opens the port as the workers do; the document keeps it open until Close.
-    void Open() { ASSERT_EQ(doc_->Connect(false), 0); }
-    void Close() { doc_->Connect(true); }
+    void Open() { ASSERT_EQ(doc_->Link().Connect(false), 0); }
+    void Close() { doc_->Link().Connect(true); }
 
     std::vector<RecordedRequest> Requests() const { return sim_->Requests(); }
     std::vector<RecordedRequest> OperationRequests() const { return sim_->OperationRequests(); }

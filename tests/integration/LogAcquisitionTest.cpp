@@ -99,7 +99,7 @@ TEST_P(LogRefusals, ReadNoRecordAndWriteNoFile)
     const RefusalCase& c = GetParam();
     StartLog(c.simulator);
     EXPECT_EQ(LogWorker(*doc_), c.status);
-    EXPECT_EQ(doc_->progressTotal, c.progressTotal);
+    EXPECT_EQ(doc_->Link().ProgressTotal(), c.progressTotal);
     for (const RecordedRequest& r : Requests())
         EXPECT_NE(r.reg, 0x0903) << "no record is selected";
     EXPECT_FALSE(fs::exists(ExpectedFolder() / "VMR24_14-46-05_log.csv"));

@@ -35,10 +35,11 @@ TEST_P(RetryTest, RepeatsOnlyWhenNoUsableReplyCame)
     Start({"--fault", c.fault});
     Open();
     std::int32_t value = 77;
-    const TransferStatus status = c.write ? doc_->WriteWithRetry(0x0700, 4) : doc_->ReadWithRetry(0x0700, &value, 0);
+    const TransferStatus status =
+        c.write ? doc_->Link().WriteWithRetry(0x0700, 4) : doc_->Link().ReadWithRetry(0x0700, &value, 0);
     EXPECT_EQ(status, c.status) << c.fault;
     EXPECT_EQ(OperationRequests().size(), c.attempts) << c.fault;
-    EXPECT_EQ(doc_->progressCount, 1) << "one count per call, whatever the attempts";
+    EXPECT_EQ(doc_->Link().ProgressCount(), 1) << "one count per call, whatever the attempts";
     if (!c.write && status != 0) {
         EXPECT_EQ(value, 77) << "a failed read leaves the destination alone";
     }
@@ -62,19 +63,19 @@ TEST_F(RetryLayer, ReadsRunsOfRegistersAndNegativeValues)
     Start({"--set", "0x0116=-1", "--set", "0x0117=0xFFFFFFF1"});
     Open();
     std::int32_t values[3] = {};
-    ASSERT_EQ(doc_->ReadWithRetry(0x0115, values, 2), 0u);
+    ASSERT_EQ(doc_->Link().ReadWithRetry(0x0115, values, 2), 0u);
     EXPECT_EQ(values[0], 3);
     EXPECT_EQ(values[1], -1);
     EXPECT_EQ(values[2], -15);
-    EXPECT_EQ(doc_->progressCount, 3);
+    EXPECT_EQ(doc_->Link().ProgressCount(), 3);
 }
 
 TEST_F(RetryLayer, ClosedPortGivesTheNoReplyForms)
 {
     Start();
     std::int32_t value = 0;
-    EXPECT_EQ(doc_->ReadWithRetry(0x0110, &value, 0), 0xFFFFFFFFu);
-    EXPECT_EQ(doc_->WriteWithRetry(0x0999, 1), 0xFFFF0999u);
+    EXPECT_EQ(doc_->Link().ReadWithRetry(0x0110, &value, 0), 0xFFFFFFFFu);
+    EXPECT_EQ(doc_->Link().WriteWithRetry(0x0999, 1), 0xFFFF0999u);
     EXPECT_TRUE(Requests().empty());
 }
 
@@ -84,7 +85,7 @@ TEST_F(RetryLayer, PortVanishingMidOperationGivesNoReply)
     Open();
     sim_->Stop();
     std::int32_t value = 5;
-    EXPECT_EQ(doc_->ReadWithRetry(0x0110, &value, 0), 0xFFFFFFFFu);
+    EXPECT_EQ(doc_->Link().ReadWithRetry(0x0110, &value, 0), 0xFFFFFFFFu);
     EXPECT_EQ(value, 5);
     Close();
 }
@@ -96,8 +97,8 @@ TEST_F(Trace, RecordsOpenFramesAndClose)
     Start();
     Open();
     std::int32_t status = 0;
-    ASSERT_EQ(doc_->ReadWithRetry(0x0110, &status, 0), 0u);
-    ASSERT_EQ(doc_->WriteWithRetry(0x0999, 1), 0u);
+    ASSERT_EQ(doc_->Link().ReadWithRetry(0x0110, &status, 0), 0u);
+    ASSERT_EQ(doc_->Link().WriteWithRetry(0x0999, 1), 0u);
     Close();
     EXPECT_EQ(ReadTrace(),
               "Port Open OK!!\n"
@@ -115,9 +116,9 @@ TEST_F(Trace, RecordsOpenFramesAndClose)
 TEST_F(Trace, RecordsAFailedOpenAndAnEmptyReply)
 {
     Start({"--fault", "0x0110:silent"});
-    doc_->linePort = {"/nonexistent/tty",
-                      {.speed = 115200, .dataBits = 7, .parity = LineSettings::Parity::Even, .stopBits = 1}};
-    EXPECT_EQ(doc_->Connect(false), 1);
+    doc_->Link().SetPort(
+        {"/nonexistent/tty", {.speed = 115200, .dataBits = 7, .parity = LineSettings::Parity::Even, .stopBits = 1}});
+    EXPECT_EQ(doc_->Link().Connect(false), 1);
     Close();
     EXPECT_EQ(ReadTrace(),
               "Port Open Error!!\n"
@@ -126,10 +127,10 @@ TEST_F(Trace, RecordsAFailedOpenAndAnEmptyReply)
               "Port Close !!\n");
 
     // The next operation starts the trace anew; a reply that never came is a bare prefix.
-    doc_->linePort = sim_->Port();
+    doc_->Link().SetPort(sim_->Port());
     Open();
     std::int32_t status = 0;
-    ASSERT_EQ(doc_->ReadWithRetry(0x0110, &status, 0), 0xFFFFFFFFu);
+    ASSERT_EQ(doc_->Link().ReadWithRetry(0x0110, &status, 0), 0xFFFFFFFFu);
     Close();
     const std::string trace = ReadTrace();
     EXPECT_EQ(trace.rfind("Port Open OK!!\n", 0), 0u);
@@ -164,14 +165,14 @@ TEST_F(RetryLayer, ASecondConnectionCannotTakeTheLineWhileOneHoldsIt)
     EXPECT_NE(other.ReadRegisters(1, 0x0700, &value, 0), 0u);
     EXPECT_NE(other.WriteRegister(1, 0x0700, 3), 0u);
     other.ClosePort();
-    EXPECT_TRUE(doc_->IsConnected()) << "a close by a connection that does not hold the line changes nothing";
+    EXPECT_TRUE(doc_->Link().IsConnected()) << "a close by a connection that does not hold the line changes nothing";
     EXPECT_TRUE(Requests().empty());
 
-    ASSERT_EQ(doc_->ReadWithRetry(0x0700, &value, 0), 0u) << "the holder's exchanges go on as before";
+    ASSERT_EQ(doc_->Link().ReadWithRetry(0x0700, &value, 0), 0u) << "the holder's exchanges go on as before";
     Close();
     EXPECT_TRUE(other.OpenPort(sim_->Port(), false));
     EXPECT_EQ(other.ReadRegisters(1, 0x0700, &value, 0), 0u);
-    EXPECT_NE(doc_->Connect(false), 0) << "now the document is the second";
+    EXPECT_NE(doc_->Link().Connect(false), 0) << "now the document is the second";
 }
 
 }  // namespace

@@ -55,15 +55,15 @@ TEST_F(Gateway, ThatCannotBeReachedIsAPortThatWillNotOpen)
     Start();
     const RefusingPort refusing;
     for (const std::string& device : {refusing.DeviceText(), std::string("tcp:127.0.0.1:0")}) {
-        doc_->linePort.device = device;
-        EXPECT_EQ(doc_->Connect(false), 1) << device;
+        doc_->Link().SetPort({device});
+        EXPECT_EQ(doc_->Link().Connect(false), 1) << device;
         Close();
         EXPECT_EQ(TraceLines(),
                   (std::vector<std::string>{"Port Open Error!!", "( COM:1 BPS:9600 BYTE:8 PARITY:NON STOP:2 )", "",
                                             "Port Close !!"}))
             << device;
         EXPECT_EQ(ReadWorker(*doc_), 0xFFFFFFFFu) << device;
-        EXPECT_FALSE(doc_->IsConnected());
+        EXPECT_FALSE(doc_->Link().IsConnected());
     }
     EXPECT_TRUE(Requests().empty());
 }
@@ -80,9 +80,9 @@ TEST_F(Gateway, DroppedMidOperationGivesNoReplyAfterTheRetries)
                                                sim_->Stop();
                                        },
                                        [] { return std::time_t{}; }});
-    doc.linePort = sim_->Port();
+    doc.Link().SetPort(sim_->Port());
     EXPECT_EQ(WriteWorker(doc), 0xFFFF0707u);
-    EXPECT_FALSE(doc.IsConnected());
+    EXPECT_FALSE(doc.Link().IsConnected());
     EXPECT_EQ(Requests().back(), WriteOf(0x0706, doc.currentRange));
 
     const std::vector<std::string> trace = TraceLines();

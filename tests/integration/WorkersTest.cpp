@@ -132,7 +132,7 @@ TEST_F(Operations, WriteSendsEverySettingInOrderAndReadBringsItBack)
     ASSERT_EQ(WriteWorker(*doc_), 0u);
     EXPECT_EQ(doc_->transferStatus, 0u);
     EXPECT_EQ(Requests(), ExpectedWrite(*doc_));
-    EXPECT_FALSE(doc_->IsConnected());
+    EXPECT_FALSE(doc_->Link().IsConnected());
     // Waits: 200 ms after each DI clear and each DO/DI, logging and time-signal value,
     // 500 ms after each product write.
     const int expectedWaits = 3 * 200 + 12 * 500 + 18 * 200 + 10 * 200 + 3 * (1 + 16 * 4) * 200;
@@ -140,7 +140,7 @@ TEST_F(Operations, WriteSendsEverySettingInOrderAndReadBringsItBack)
 
     sim_->ClearRequests();
     Cglt30_loaderDoc copy("copy", "1", DocumentClock{[](int) {}, [] { return std::time_t{}; }});
-    copy.linePort = sim_->Port();
+    copy.Link().SetPort(sim_->Port());
     copy.co2Coefficient = doc_->co2Coefficient;
     ASSERT_EQ(ReadWorker(copy), 0u);
     EXPECT_EQ(Requests(), ExpectedRead(copy));
@@ -156,7 +156,7 @@ TEST_F(Operations, ReadSplitsPackedOutputRegistersUnsigned)
     EXPECT_EQ(doc_->doOutputType[0], 1);
     EXPECT_EQ(doc_->doLatching[1], 65535);
     EXPECT_EQ(doc_->doOutputType[1], 0);
-    EXPECT_EQ(doc_->progressCount, 0) << "closing resets the count";
+    EXPECT_EQ(doc_->Link().ProgressCount(), 0) << "closing resets the count";
 }
 
 TEST_F(Operations, NewDocumentWritesItsDefaults)
@@ -182,7 +182,7 @@ TEST_F(Groups, ProductWriteSkipsTheScalingOutside5AButCountsIt)
     doc_->currentRange = 2;
     doc_->movingAverageSource = ValueSource::User;
     ASSERT_EQ(doc_->WriteProductGroup(), 0u);
-    EXPECT_EQ(doc_->progressCount, 12);
+    EXPECT_EQ(doc_->Link().ProgressCount(), 12);
     EXPECT_EQ(OperationRequests().size(), 9u);
     for (const RecordedRequest& r : OperationRequests())
         EXPECT_TRUE(r.reg < 0x0707 || r.reg > 0x0709) << r;
@@ -208,7 +208,7 @@ TEST_P(MovingAverageWrites, OnlyAKnownValueIsSentAndEitherWayCounts)
     doc_->movingAverage = 2;
     doc_->movingAverageSource = GetParam().source;
     ASSERT_EQ(doc_->WriteProductGroup(), 0u);
-    EXPECT_EQ(doc_->progressCount, 12);
+    EXPECT_EQ(doc_->Link().ProgressCount(), 12);
     const RequestList sent = OperationRequests();
     const bool written = std::find(sent.begin(), sent.end(), WriteOf(0x0700, 2)) != sent.end();
     EXPECT_EQ(written, GetParam().written);
@@ -242,9 +242,9 @@ TEST_F(Groups, ReadSettingsEndsWithTheBarFullAndTheSelectorsOnTheFirstSignal)
 {
     Start();
     Open();
-    doc_->progressTotal = 300;
+    doc_->Link().SetProgressTotal(300);
     ASSERT_EQ(doc_->ReadSettings(), 0u);
-    EXPECT_EQ(doc_->progressCount, 300);
+    EXPECT_EQ(doc_->Link().ProgressCount(), 300);
     const std::vector<RecordedRequest> requests = Requests();
     // Product 3 runs, DO/DI 7, logging 1; each time signal a selector, its
     // enable, and per sub-signal a selector and its window; the reset.
@@ -273,7 +273,7 @@ TEST_P(WriteExits, LeaveTheSettingModeOnceEnteredAndCloseThePort)
     Start(c.simulator);
     EXPECT_EQ(WriteWorker(*doc_), c.status) << c.what;
     EXPECT_EQ(doc_->transferStatus, c.status);
-    EXPECT_FALSE(doc_->IsConnected());
+    EXPECT_FALSE(doc_->Link().IsConnected());
     const RequestList sent = OperationRequests();
     ASSERT_FALSE(sent.empty());
     EXPECT_EQ(sent.back().reg, c.lastRegister) << c.what;
@@ -325,10 +325,10 @@ TEST_P(StoppedWrites, OnlyLeaveTheSettingModeAndCloseThePort)
         }
     };
     Cglt30_loaderDoc doc("VMR24", "1", DocumentClock{sleep, [] { return std::time_t{}; }});
-    doc.linePort = sim_->Port();
-    doc.SetStopToken(stop.get_token());
-    EXPECT_EQ(WriteWorker(doc), Cglt30_loaderDoc::kStopped);
-    EXPECT_FALSE(doc.IsConnected());
+    doc.Link().SetPort(sim_->Port());
+    doc.Link().SetStopToken(stop.get_token());
+    EXPECT_EQ(WriteWorker(doc), MeterLink::kStopped);
+    EXPECT_FALSE(doc.Link().IsConnected());
     const RequestList sent = Requests();
     ASSERT_GT(sentBeforeStop, 0u);
     ASSERT_FALSE(sent.empty());
@@ -350,10 +350,10 @@ TEST_F(Operations, StoppedBeforeTheFirstSettingTouchNothing)
     for (auto worker : {ReadWorker, WriteWorker}) {
         sim_->ClearRequests();
         std::stop_source stop;
-        doc_->SetStopToken(stop.get_token());
+        doc_->Link().SetStopToken(stop.get_token());
         stop.request_stop();
-        EXPECT_EQ(worker(*doc_), Cglt30_loaderDoc::kStopped);
-        EXPECT_FALSE(doc_->IsConnected());
+        EXPECT_EQ(worker(*doc_), MeterLink::kStopped);
+        EXPECT_FALSE(doc_->Link().IsConnected());
         // The second status reply equals the first, so it is proven by a resynchronising read.
         const RequestList sent = OperationRequests();
         EXPECT_FALSE(sent.empty());
@@ -366,10 +366,10 @@ TEST_F(Operations, StoppedAcquisitionReadsNoRecord)
 {
     Start();
     std::stop_source stop;
-    doc_->SetStopToken(stop.get_token());
+    doc_->Link().SetStopToken(stop.get_token());
     stop.request_stop();
-    EXPECT_EQ(LogWorker(*doc_), Cglt30_loaderDoc::kStopped);
-    EXPECT_FALSE(doc_->IsConnected());
+    EXPECT_EQ(LogWorker(*doc_), MeterLink::kStopped);
+    EXPECT_FALSE(doc_->Link().IsConnected());
     for (const RecordedRequest& request : Requests())
         EXPECT_NE(request.reg, 0x0903) << "a record was selected after the stop";
 }
@@ -403,10 +403,10 @@ TEST_F(Operations, ReadResetsSelectorsEvenAfterATimeSignalFailure)
 TEST_F(Operations, PortThatWillNotOpenEndsTheOperation)
 {
     Start();
-    doc_->linePort.device = "/nonexistent/tty";
+    doc_->Link().SetPort({"/nonexistent/tty"});
     for (auto worker : {ReadWorker, WriteWorker, LogWorker}) {
         EXPECT_EQ(worker(*doc_), 0xFFFFFFFFu);
-        EXPECT_FALSE(doc_->IsConnected());
+        EXPECT_FALSE(doc_->Link().IsConnected());
     }
 }
 

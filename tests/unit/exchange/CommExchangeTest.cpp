@@ -34,16 +34,16 @@ Outcome Exchange(const ExchangeCase& c)
     run.Meters().Script(c.mishaps);
     const auto doc = run.Document(1);
     // Told, not learnt: no read to learn it first.
-    doc->linePort.settings.echo = c.echo ? LineSettings::Echo::On : LineSettings::Echo::Off;
-    EXPECT_EQ(doc->Connect(false), 0);
+    doc->Link().SetPort({{}, {.echo = c.echo ? LineSettings::Echo::On : LineSettings::Echo::Off}});
+    EXPECT_EQ(doc->Link().Connect(false), 0);
     Outcome got{};
-    got.wiring = doc->ReadWithRetry(0x0111, &got.wiringValue, 0);
-    got.limiter = doc->ReadWithRetry(0x0112, &got.limiterValue, 0);
-    got.write = doc->WriteWithRetry(0x0700, 2);
+    got.wiring = doc->Link().ReadWithRetry(0x0111, &got.wiringValue, 0);
+    got.limiter = doc->Link().ReadWithRetry(0x0112, &got.limiterValue, 0);
+    got.write = doc->Link().WriteWithRetry(0x0700, 2);
     std::int32_t scratch = 0;
-    got.refused = doc->ReadWithRetry(0x0702, &scratch, 0);
+    got.refused = doc->Link().ReadWithRetry(0x0702, &scratch, 0);
     got.requests = run.Meters().Requests().size();
-    doc->Connect(true);
+    doc->Link().Connect(true);
     return got;
 }
 
@@ -109,15 +109,15 @@ TEST(Retries, AreCountedOnlyForRequestsThatWentOut)
     VirtualRun run(1, LineFaultRates{});
     const auto doc = run.Document(1);
     std::int32_t value = 0;
-    EXPECT_NE(doc->ReadWithRetry(0x0111, &value, 0), transfer::kSuccess) << "the port is closed";
+    EXPECT_NE(doc->Link().ReadWithRetry(0x0111, &value, 0), transfer::kSuccess) << "the port is closed";
     EXPECT_EQ(run.Traffic().Snapshot().line.retries, 0u);
     EXPECT_EQ(run.Traffic().Snapshot().line.requests, 0u);
 
     run.Meters().Script({{Kind::LostRequest}});
-    ASSERT_EQ(doc->Connect(false), 0);
-    EXPECT_EQ(doc->ReadWithRetry(0x0111, &value, 0), transfer::kSuccess);
+    ASSERT_EQ(doc->Link().Connect(false), 0);
+    EXPECT_EQ(doc->Link().ReadWithRetry(0x0111, &value, 0), transfer::kSuccess);
     EXPECT_EQ(run.Traffic().Snapshot().line.retries, 1u);
-    doc->Connect(true);
+    doc->Link().Connect(true);
 }
 
 }  // namespace

@@ -191,7 +191,7 @@ Outcome ReadRuns(std::uint32_t seed, LineFaultRates rates)
     VirtualRun run(seed, rates);
     Randomise(run.Meters().Meter(1), seed);
     const auto doc = run.Document(1);
-    if (doc->Connect(false) != 0)
+    if (doc->Link().Connect(false) != 0)
         return {transfer::kNoReply, {}};
     std::mt19937 random(seed);
     Outcome outcome;
@@ -200,12 +200,12 @@ Outcome ReadRuns(std::uint32_t seed, LineFaultRates rates)
         const int count = 1 + static_cast<int>(random() % (logging ? 11 : 10));
         const auto reg = static_cast<std::uint16_t>(logging ? 0x0640 : 0x0111);
         std::array<std::int32_t, 13> values{};
-        outcome.status = doc->ReadWithRetry(reg, values.data(), static_cast<std::uint16_t>(count - 1));
+        outcome.status = doc->Link().ReadWithRetry(reg, values.data(), static_cast<std::uint16_t>(count - 1));
         for (std::size_t k = 0; k < static_cast<std::size_t>(count); ++k)
             outcome.brought += std::to_string(values[k]) + " ";
         outcome.brought += "\n";
     }
-    doc->Connect(true);
+    doc->Link().Connect(true);
     return outcome;
 }
 

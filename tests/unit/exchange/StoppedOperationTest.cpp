@@ -28,7 +28,7 @@ class StopAt {
 public:
     StopAt(VirtualRun& run, Cglt30_loaderDoc& doc, std::vector<std::uint8_t> request) : run_(run)
     {
-        doc.SetStopToken(stop_.get_token());
+        doc.Link().SetStopToken(stop_.get_token());
         run.Traffic().SetListener([this, request = std::move(request)](const TrafficEvent& event) {
             if (event.kind == TrafficEvent::Kind::Request && event.bytes == request)
                 stop_.request_stop();
@@ -54,7 +54,7 @@ void ExpectShownAsStopped(Cglt30_loaderDoc& doc, TransferStatus status)
 {
     EXPECT_EQ(status, transfer::kStopped);
     EXPECT_EQ(doc.transferStatus.load(), transfer::kStopped);
-    doc.SetStopToken({});
+    doc.Link().SetStopToken({});
     EXPECT_EQ(TransferStatusMessage(status), "異常終了しました");
     EXPECT_EQ(FailureCause(status, doc), "stopped on request before the end");
 }
@@ -100,7 +100,7 @@ TEST(StoppedOperation, AMeterThatDidNotAnswerIsNoStop)
     const TransferStatus status = ReadWorker(*doc);
     ASSERT_TRUE(stop.Requested());
     EXPECT_EQ(status, transfer::kNoReply);
-    doc->SetStopToken({});
+    doc->Link().SetStopToken({});
     EXPECT_EQ(FailureCause(status, *doc), "meter 9 did not answer");
 }
 

@@ -28,8 +28,8 @@ public:
         auto doc = std::make_unique<Cglt30_loaderDoc>(
             "meter", std::to_string(address),
             DocumentClock([this](int ms) { meters_.Sleep(ms); }, [] { return std::time_t{0}; }));
-        doc->UseConnection(link_);
-        doc->traceConnections = false;
+        doc->Link().UseConnection(link_);
+        doc->Link().SetTrace(false);
         return doc;
     }
 

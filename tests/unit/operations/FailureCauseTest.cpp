@@ -53,9 +53,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(FailureCauseOfStop, IsToldByTheResult)
 {
     Cglt30_loaderDoc doc("VMR24", "5");
-    EXPECT_EQ(FailureCause(Cglt30_loaderDoc::kStopped, doc), "stopped on request before the end");
+    EXPECT_EQ(FailureCause(MeterLink::kStopped, doc), "stopped on request before the end");
     std::stop_source stop;
-    doc.SetStopToken(stop.get_token());
+    doc.Link().SetStopToken(stop.get_token());
     stop.request_stop();
     EXPECT_EQ(FailureCause(transfer::kNoReply, doc), "meter 5 did not answer");
     EXPECT_EQ(FailureCause(transfer::NoUsableReply(0x0110), doc), "meter 5 did not answer register 0x0110");
@@ -65,10 +65,10 @@ TEST(FailureCauseOfStop, IsToldByTheResult)
 std::string CauseOfOpening(const std::string& device)
 {
     Cglt30_loaderDoc doc("VMR24", "5");
-    doc.linePort.device = device;
-    doc.traceConnections = false;
-    const bool opened = doc.Connect(false) == 0;
-    doc.Connect(true);
+    doc.Link().SetPort({device});
+    doc.Link().SetTrace(false);
+    const bool opened = doc.Link().Connect(false) == 0;
+    doc.Link().Connect(true);
     return opened ? "opened" : FailureCause(transfer::kNoReply, doc);
 }
 

@@ -32,7 +32,7 @@ double TimedRead(const SimulatorProcess& sim)
 {
     const std::string device = sim.Path();
     Cglt30_loaderDoc doc("bench", "1", DocumentClock{[](int) {}, [] { return std::time(nullptr); }});
-    doc.Link().SetPort(sim.Port());
+    doc.Link().UsePort(sim.Port());
     const auto start = Clock::now();
     const TransferStatus status = ReadWorker(doc);
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();

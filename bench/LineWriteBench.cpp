@@ -62,7 +62,7 @@ void BenchSpeed(const Speed& speed, int meterCount)
     SimulatorProcess sim(arguments);
 
     Cglt30_loaderDoc settings("bench", "1");
-    settings.Link().SetPort(sim.Port({.speed = speed.bitsPerSecond}));
+    settings.Link().UsePort(sim.Port({.speed = speed.bitsPerSecond}));
     std::vector<std::unique_ptr<Cglt30_loaderDoc>> documents;
     std::vector<Cglt30_loaderDoc*> meters;
     for (int address = 1; address <= meterCount; ++address) {

@@ -118,7 +118,7 @@ std::vector<std::uint8_t> ReadIntoFile(const Speed& speed, const std::vector<std
 {
     SimulatorProcess sim(meter);
     Cglt30_loaderDoc doc("bench", "1", DocumentClock{[](int) {}, [] { return std::time(nullptr); }});
-    doc.Link().SetPort(sim.Port({.speed = speed.bitsPerSecond}));
+    doc.Link().UsePort(sim.Port({.speed = speed.bitsPerSecond}));
     seconds = Time([&] { Check(ReadWorker(doc), "Read"); });
     std::string error;
     if (!SaveDocumentFile(doc, "bench.lod", error)) {
@@ -208,7 +208,7 @@ void BenchSpeed(const Speed& speed, int records)
     int waitedMs = 0;
     Cglt30_loaderDoc doc("bench", "1",
                          DocumentClock{[&](int ms) { waitedMs += ms; }, [] { return std::time(nullptr); }});
-    doc.Link().SetPort(sim.Port({.speed = speed.bitsPerSecond}));
+    doc.Link().UsePort(sim.Port({.speed = speed.bitsPerSecond}));
     const int bps = speed.bitsPerSecond;
 
     constexpr int kRepeats = 50;

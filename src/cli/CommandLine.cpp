@@ -122,7 +122,7 @@ void PortOptions::NoteSlowAdapter() const { cli::NoteSlowAdapter(device, std::ce
 void PortOptions::ApplyTo(Cglt30_loaderDoc& doc) const
 {
     NoteSlowAdapter();
-    doc.Link().SetPort(Line());
+    doc.Link().UsePort(Line());
     if (address != 0)
         doc.commAddress = address;
 }

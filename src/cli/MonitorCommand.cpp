@@ -82,7 +82,7 @@ int MakeDocuments(const MonitorLine& line, const std::string& settingsPath, Docu
                               "the file's meter address " + std::to_string(doc->commAddress) +
                                   " is outside 1..255; give --address N",
                               err);
-        doc->Link().SetPort(line.port.Line());
+        doc->Link().UsePort(line.port.Line());
         documents.push_back(std::move(doc));
     }
     return kSuccess;

@@ -37,7 +37,7 @@ TransferStatus MeterLink::RunCheckedReads(std::span<const ReadStep> steps,
                     return transfer::NoUsableReply(resync::kRegister);
                 redoUntil = std::max(redoUntil, next);
                 next = proven;
-                progressCount_ = progressAt[proven];
+                SetProgress(progressAt[proven]);
                 return transfer::kSuccess;
             }
             if (onProven)
@@ -112,7 +112,7 @@ TransferStatus MeterLink::ReadRun(std::span<const RegisterBinding> run)
                 run[i].Store(raw[i]);
         if (status == transfer::kSuccess || run.size() == 1 || transfer::IsNoUsableReply(status))
             return status;
-        progressCount_ -= static_cast<std::int32_t>(run.size());  // counted again one by one
+        AddProgress(-static_cast<std::int32_t>(run.size()));  // counted again one by one
     }
     for (const RegisterBinding& entry : run) {
         if (StopRequested())

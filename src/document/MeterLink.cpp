@@ -42,9 +42,16 @@ DocumentClock DocumentClock::Real()
 
 MeterLink::MeterLink(const std::int32_t& address, DocumentClock clock) : address_(address), clock_(std::move(clock)) {}
 
+void MeterLink::SetProgress(std::int32_t count)
+{
+    progressCount_ = count;
+    if (progressListener_)
+        progressListener_();
+}
+
 int MeterLink::Connect(bool close)
 {
-    progressCount_ = 0;
+    SetProgress(0);
     if (close) {
         connection_->ClosePort();
         return 0;
@@ -56,7 +63,7 @@ bool MeterLink::IsConnected() const { return connection_->IsPortOpen(); }
 
 TransferStatus MeterLink::ReadWithRetry(std::uint16_t reg, std::int32_t* dest, std::uint16_t lastIndex)
 {
-    progressCount_ += lastIndex + 1;
+    AddProgress(lastIndex + 1);
     const std::uint8_t slave = Slave();
     return WithRetry(*connection_, slave, [&] { return connection_->ReadRegisters(slave, reg, dest, lastIndex); });
 }
@@ -69,7 +76,7 @@ TransferStatus MeterLink::ConfirmWithRetry()
 
 TransferStatus MeterLink::WriteWithRetry(std::uint16_t reg, std::int32_t value)
 {
-    progressCount_ += 1;
+    AddProgress(1);
     const std::uint8_t slave = Slave();
     return WithRetry(*connection_, slave, [&] { return connection_->WriteRegister(slave, reg, value); });
 }

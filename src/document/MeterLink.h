@@ -45,7 +45,7 @@ public:
 
     // --- the line ---
     // The line Connect opens: copied in from the communication settings before each operation.
-    void SetPort(LinePort port) { port_ = std::move(port); }
+    void UsePort(LinePort port) { port_ = std::move(port); }
     const LinePort& Port() const { return port_; }
     // The loader always traces its operations; the command-line tool's
     // single-register commands trace only on request.
@@ -105,9 +105,12 @@ public:
     std::int32_t ProgressTotal() const { return progressTotal_; }
     void SetProgressTotal(std::int32_t total) { progressTotal_ = total; }
     // Counts exchanges done; a negative count takes them back.
-    void AddProgress(std::int32_t exchanges) { progressCount_ += exchanges; }
-    void SetProgress(std::int32_t count) { progressCount_ = count; }
-    void CompleteProgress() { progressCount_ = progressTotal_.load(); }
+    void AddProgress(std::int32_t exchanges) { SetProgress(progressCount_ + exchanges); }
+    void SetProgress(std::int32_t count);
+    void CompleteProgress() { SetProgress(progressTotal_.load()); }
+    // Told, on the operation's thread, each time the progress moves, so that
+    // a window follows it without asking. Set while no operation runs.
+    void SetProgressListener(std::function<void()> listener) { progressListener_ = std::move(listener); }
 
 private:
     std::uint8_t Slave() const { return static_cast<std::uint8_t>(address_ & 0xFF); }
@@ -120,6 +123,7 @@ private:
     bool trace_ = true;
     std::atomic<std::int32_t> progressTotal_{300};
     std::atomic<std::int32_t> progressCount_{0};
+    std::function<void()> progressListener_;
     comm ownConnection_;
     comm* connection_ = &ownConnection_;
 };

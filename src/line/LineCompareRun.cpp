@@ -40,7 +40,7 @@ void LineCompareRun::CompareEach(const LinePort& port, const QList<int>& address
             return;
         post([this, address] { emit Reading(address); });
         Cglt30_loaderDoc meter;
-        meter.Link().SetPort(port);
+        meter.Link().UsePort(port);
         meter.commAddress = address;
         meter.Link().SetStopToken(stop);
         const TransferStatus status = ReadWorker(meter);

@@ -35,6 +35,7 @@
 #include "shell/DocumentHost.h"
 #include "shell/FileSaving.h"
 #include "shell/LineUse.h"
+#include "shell/PacedCall.h"
 #include "shell/MessageBoxes.h"
 #include "shell/PortResolver.h"
 #include "shell/RangeRefusal.h"
@@ -121,8 +122,9 @@ LineWindow::LineWindow(QWidget* parent, const LineWindowParts& parts)
     connect(m_table->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &LineWindow::ShowDetailsOfCurrentRow);
     connect(m_meters, &QAbstractItemModel::dataChanged, this, &LineWindow::ShowDetailsOfCurrentRow);
-    m_progressTimer.setInterval(kProgressPeriodMs);
-    connect(&m_progressTimer, &QTimer::timeout, this, &LineWindow::FollowWriteProgress);
+    // The list write tells of each step; the window follows at most ten times a second.
+    m_followWrite = new PacedCall(kProgressPeriodMs, [this] { FollowWriteProgress(); }, this);
+    connect(m_writeRun, &LineWriteRun::Progressed, m_followWrite, &PacedCall::Request);
     connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this, &LineWindow::UpdateButtons);
     connect(m_meters, &QAbstractItemModel::rowsInserted, this, &LineWindow::UpdateButtons);
     connect(m_meters, &QAbstractItemModel::modelReset, this, &LineWindow::UpdateButtons);
@@ -357,7 +359,7 @@ bool LineWindow::WriteFileToSelection(const QString& path)
         messagebox::Text(strings::LineWriteQuestion).arg(addresses.size()).arg(QDir::toNativeSeparators(path));
     if (!messagebox::Show(this, question, messagebox::Text(strings::WriteTitle), messagebox::Kind::Question))
         return false;
-    settings->Link().SetPort(m_settings.Port(m_ports));
+    settings->Link().UsePort(m_settings.Port(m_ports));
     settings->commAddress = addresses.front();
     m_meters->ClearJobColumns();
     if (!m_writeRun->Start(std::move(settings), addresses)) {
@@ -367,7 +369,6 @@ bool LineWindow::WriteFileToSelection(const QString& path)
     m_progress->setRange(0, 100);
     m_progress->setValue(0);
     FollowWriteProgress();
-    m_progressTimer.start();
     SetJob(Job::Write);
     return true;
 }
@@ -397,7 +398,7 @@ void LineWindow::FollowWriteProgress()
 
 void LineWindow::OnWriteEnded()
 {
-    m_progressTimer.stop();
+    m_followWrite->Cancel();
     const auto& meters = m_meters->Meters();
     const auto succeeded = std::count_if(meters.begin(), meters.end(), [](const LineMeter& meter) {
         return meter.result == messagebox::Text(strings::LineSucceeded);

@@ -1,7 +1,6 @@
 #pragma once
 #include <QList>
 #include <QString>
-#include <QTimer>
 #include <memory>
 #include <utility>
 
@@ -18,6 +17,7 @@ class LineScanRun;
 class LineCompareRun;
 class LineTableModel;
 class LineWriteRun;
+class PacedCall;
 class QLabel;
 class QPlainTextEdit;
 class QProgressBar;
@@ -116,7 +116,7 @@ private:
     LineMonitorRun* m_monitorRun;
     LineWriteRun* m_writeRun;
     LineCompareRun* m_compareRun;
-    QTimer m_progressTimer;  // follows the list write's progress
+    PacedCall* m_followWrite = nullptr;  // the list write's progress, in the table and below it
     Job m_job = Job::None;
     int m_compared = 0;  // meters of the comparison done
     bool m_scanStopped = false;

@@ -15,7 +15,9 @@ bool LineWriteRun::Start(std::unique_ptr<Cglt30_loaderDoc> settings, const QList
     m_meters.clear();
     for (int address : addresses) {
         auto meter = std::make_unique<Cglt30_loaderDoc>(m_settings->deviceName);
-        meter->Link().SetPort(m_settings->Link().Port());
+        meter->Link().UsePort(m_settings->Link().Port());
+        meter->Link().SetProgressListener(
+            [this] { QMetaObject::invokeMethod(this, &LineWriteRun::Progressed, Qt::QueuedConnection); });
         meter->commAddress = address;
         m_meters.push_back(std::move(meter));
     }

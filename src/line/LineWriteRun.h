@@ -12,7 +12,8 @@
 
 // One settings file written to a list of meters at once, interleaved on the
 // line, off the window's thread. Each meter's end reaches the window's thread
-// as a signal; its progress is read from there while the write runs.
+// as a signal, and so does each step of its progress, which is read from
+// there.
 class LineWriteRun : public QObject {
     Q_OBJECT
 public:
@@ -33,6 +34,8 @@ public:
 signals:
     // A meter's Write has ended; `result` is 成功 or what the document's Write would have said.
     void MeterEnded(int address, const QString& result);
+    // Some meter's Write has moved on.
+    void Progressed();
     void Ended();
 
 private:

@@ -25,6 +25,7 @@
 #include "shell/LineUse.h"
 #include "shell/MessageBoxes.h"
 #include "shell/MonitorDisplay.h"
+#include "shell/PacedCall.h"
 #include "shell/PortResolver.h"
 #include "shell/RangeRefusal.h"
 #include "shell/TrendWindow.h"
@@ -89,8 +90,10 @@ CChildFrame::CChildFrame(const FrameServices& services, int frameNumber, std::un
     m_wndSplitter->setStretchFactor(1, 1);
     m_wndSplitter->setSizes({leftWidth, m_formView->sizeHint().width()});
 
-    m_progressTimer.setInterval(kProgressPeriodMs);
-    connect(&m_progressTimer, &QTimer::timeout, this, &CChildFrame::OnProgressTimer);
+    // The worker tells of each step; the bar follows at most ten times a second.
+    m_showProgress = new PacedCall(kProgressPeriodMs, [this] { ShowProgress(); }, this);
+    m_document->Link().SetProgressListener(
+        [this] { QMetaObject::invokeMethod(m_showProgress, &PacedCall::Request, Qt::QueuedConnection); });
 }
 
 CChildFrame* CChildFrame::Containing(const QWidget* widget)
@@ -126,7 +129,6 @@ CChildFrame::~CChildFrame()
 {
     // Only the end of the application gets here with a worker running; it is
     // stopped and waited for, since the document and the views must outlive it.
-    m_progressTimer.stop();
     m_worker.RequestStop();
     m_worker.Join();
     delete widget();
@@ -272,7 +274,7 @@ bool CChildFrame::StartOperation(const Operation& operation, bool ask)
 
     Cglt30_loaderDoc& doc = *m_document;
     doc.Link().SetProgressTotal(kProgressTotal);
-    doc.Link().SetPort(m_services.settings.Port(m_services.ports));
+    doc.Link().UsePort(m_services.settings.Port(m_services.ports));
     if (operation.writesLogFiles)
         doc.m_logFolder = CorePath(m_services.settings.logpath);
     try {
@@ -290,7 +292,7 @@ bool CChildFrame::StartOperation(const Operation& operation, bool ask)
     BlockClientArea();
     m_services.statusBar.PlaceProgress(CProgressStatusBar::kMessagePane);
     m_services.statusBar.SetProgressPosition(ProgressPosition());
-    m_progressTimer.start();
+    m_showsResult = true;
     return true;
 }
 
@@ -302,13 +304,16 @@ void CChildFrame::SetRunning(bool running)
     emit CommandStateChanged();
 }
 
-void CChildFrame::OnProgressTimer() { m_services.statusBar.SetProgressPosition(ProgressPosition()); }
+void CChildFrame::ShowProgress()
+{
+    if (m_bRunning)
+        m_services.statusBar.SetProgressPosition(ProgressPosition());
+}
 
-// The progress timer runs until the result is shown: after StopOperation, the
-// application is leaving and wants no result box.
+// After StopOperation the application is leaving and wants no result box.
 void CChildFrame::OnWorkerFinished()
 {
-    if (!m_progressTimer.isActive())
+    if (!m_showsResult)
         return;
     const TransferStatus status = m_document->transferStatus;
     const QString text = ResultText(status);
@@ -342,7 +347,7 @@ void CChildFrame::EndOperation()
 {
     m_worker.Join();
     SetRunning(false);
-    m_progressTimer.stop();
+    m_showProgress->Cancel();
     m_services.statusBar.PlaceProgress(1);
     m_services.statusBar.SetProgressPosition(0);
     // Said once the bar is gone, where the slow exchanges were just seen.
@@ -352,7 +357,7 @@ void CChildFrame::EndOperation()
 
 void CChildFrame::StopOperation()
 {
-    m_progressTimer.stop();
+    m_showsResult = false;
     m_worker.RequestStop();
 }
 

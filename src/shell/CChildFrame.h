@@ -2,7 +2,6 @@
 #include <QAction>
 #include <QMdiSubWindow>
 #include <QPointer>
-#include <QTimer>
 #include <functional>
 #include <memory>
 
@@ -13,6 +12,7 @@
 class CGlt30FormView;
 class CGltSplitterWnd;
 class CLeftView;
+class PacedCall;
 class Cglt30_loaderDoc;
 struct FrameServices;
 class TrendWindow;
@@ -90,7 +90,7 @@ private:
     static const Operation& ReadOperation();
     void SetCloseKey();
     bool StartOperation(const Operation& operation, bool ask = true);
-    void OnProgressTimer();
+    void ShowProgress();
     void OnWorkerFinished();
     QString ResultText(TransferStatus status) const;
     QString DocumentLine() const;
@@ -119,7 +119,8 @@ private:
 
     BackgroundRunner m_worker;
     bool m_bRunning = false;
-    QTimer m_progressTimer;
+    PacedCall* m_showProgress = nullptr;
+    bool m_showsResult = false;  // from an operation's start until StopOperation
     QString m_operationTitle;
     OperationEnded m_operationEnded;  // set for a Read of the line window
     QWidget* m_busyLayer = nullptr;

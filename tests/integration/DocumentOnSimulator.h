@@ -27,7 +27,7 @@ protected:
         sim_.emplace(simulatorArguments, transport_);
         doc_ = std::make_unique<Cglt30_loaderDoc>(
             deviceName, "1", DocumentClock{[this](int ms) { waits_.push_back(ms); }, [this] { return now_; }});
-        doc_->Link().SetPort(sim_->Port());
+        doc_->Link().UsePort(sim_->Port());
     }
 
     // Opens the port as the workers do; the document keeps it open until Close.

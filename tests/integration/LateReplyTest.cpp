@@ -93,7 +93,7 @@ protected:
     std::string ReadBack()
     {
         Cglt30_loaderDoc copy("copy", "1", DocumentClock{[](int) {}, [] { return std::time_t{}; }});
-        copy.Link().SetPort(sim_->Port());
+        copy.Link().UsePort(sim_->Port());
         EXPECT_EQ(ReadWorker(copy), 0u);
         return Parameters(copy);
     }

@@ -116,7 +116,7 @@ TEST_F(Trace, RecordsOpenFramesAndClose)
 TEST_F(Trace, RecordsAFailedOpenAndAnEmptyReply)
 {
     Start({"--fault", "0x0110:silent"});
-    doc_->Link().SetPort(
+    doc_->Link().UsePort(
         {"/nonexistent/tty", {.speed = 115200, .dataBits = 7, .parity = LineSettings::Parity::Even, .stopBits = 1}});
     EXPECT_EQ(doc_->Link().Connect(false), 1);
     Close();
@@ -127,7 +127,7 @@ TEST_F(Trace, RecordsAFailedOpenAndAnEmptyReply)
               "Port Close !!\n");
 
     // The next operation starts the trace anew; a reply that never came is a bare prefix.
-    doc_->Link().SetPort(sim_->Port());
+    doc_->Link().UsePort(sim_->Port());
     Open();
     std::int32_t status = 0;
     ASSERT_EQ(doc_->Link().ReadWithRetry(0x0110, &status, 0), 0xFFFFFFFFu);

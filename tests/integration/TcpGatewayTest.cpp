@@ -55,7 +55,7 @@ TEST_F(Gateway, ThatCannotBeReachedIsAPortThatWillNotOpen)
     Start();
     const RefusingPort refusing;
     for (const std::string& device : {refusing.DeviceText(), std::string("tcp:127.0.0.1:0")}) {
-        doc_->Link().SetPort({device});
+        doc_->Link().UsePort({device});
         EXPECT_EQ(doc_->Link().Connect(false), 1) << device;
         Close();
         EXPECT_EQ(TraceLines(),
@@ -80,7 +80,7 @@ TEST_F(Gateway, DroppedMidOperationGivesNoReplyAfterTheRetries)
                                                sim_->Stop();
                                        },
                                        [] { return std::time_t{}; }});
-    doc.Link().SetPort(sim_->Port());
+    doc.Link().UsePort(sim_->Port());
     EXPECT_EQ(WriteWorker(doc), 0xFFFF0707u);
     EXPECT_FALSE(doc.Link().IsConnected());
     EXPECT_EQ(Requests().back(), WriteOf(0x0706, doc.currentRange));

@@ -140,7 +140,7 @@ TEST_F(Operations, WriteSendsEverySettingInOrderAndReadBringsItBack)
 
     sim_->ClearRequests();
     Cglt30_loaderDoc copy("copy", "1", DocumentClock{[](int) {}, [] { return std::time_t{}; }});
-    copy.Link().SetPort(sim_->Port());
+    copy.Link().UsePort(sim_->Port());
     copy.co2Coefficient = doc_->co2Coefficient;
     ASSERT_EQ(ReadWorker(copy), 0u);
     EXPECT_EQ(Requests(), ExpectedRead(copy));
@@ -325,7 +325,7 @@ TEST_P(StoppedWrites, OnlyLeaveTheSettingModeAndCloseThePort)
         }
     };
     Cglt30_loaderDoc doc("VMR24", "1", DocumentClock{sleep, [] { return std::time_t{}; }});
-    doc.Link().SetPort(sim_->Port());
+    doc.Link().UsePort(sim_->Port());
     doc.Link().SetStopToken(stop.get_token());
     EXPECT_EQ(WriteWorker(doc), MeterLink::kStopped);
     EXPECT_FALSE(doc.Link().IsConnected());
@@ -403,7 +403,7 @@ TEST_F(Operations, ReadResetsSelectorsEvenAfterATimeSignalFailure)
 TEST_F(Operations, PortThatWillNotOpenEndsTheOperation)
 {
     Start();
-    doc_->Link().SetPort({"/nonexistent/tty"});
+    doc_->Link().UsePort({"/nonexistent/tty"});
     for (auto worker : {ReadWorker, WriteWorker, LogWorker}) {
         EXPECT_EQ(worker(*doc_), 0xFFFFFFFFu);
         EXPECT_FALSE(doc_->Link().IsConnected());

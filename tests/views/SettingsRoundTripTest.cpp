@@ -20,7 +20,7 @@ std::vector<RecordedRequest> WriteFrames(const ParameterValues& values)
 {
     SimulatorProcess meter;
     Cglt30_loaderDoc doc("copy", "1", DocumentClock{[](int) {}, [] { return std::time_t{}; }});
-    doc.Link().SetPort(meter.Port());
+    doc.Link().UsePort(meter.Port());
     for (std::size_t i = 0; i < values.size(); ++i)
         ParameterList::All()[i].value(doc) = values[i];
     if (WriteWorker(doc) != transfer::kSuccess)

@@ -41,7 +41,7 @@ class OperationFlowTest : public ShellTest {
 private slots:
     void readFillsTheProductView()
     {
-        WindowSimulator sim({"--set", "0x0111=3"});
+        WindowSimulator sim({"--set", "0x0111=3", "--turnaround", "3"});  // slow enough to show progress
         CChildFrame* frame = NewDocument();
         Main()->Action(command::Read)->trigger();
         QCOMPARE(m_messages->requests.size(), 1);
@@ -52,9 +52,12 @@ private slots:
                      .arg(frame->GetDocument()->commAddress));
         QCOMPARE(m_messages->requests[0].caption, QString::fromUtf8("読み込み処理"));
 
-        // Busy until the timer sees the worker end.
+        // Busy until the worker's end is heard; its progress reaches the bar meanwhile.
         QVERIFY(frame->IsRunning());
-        QVERIFY(Main()->StatusBar()->ProgressBar()->isVisible());
+        QProgressBar* bar = Main()->StatusBar()->ProgressBar();
+        QVERIFY(bar->isVisible());
+        int furthest = 0;
+        connect(bar, &QProgressBar::valueChanged, this, [&furthest](int value) { furthest = std::max(furthest, value); });
         QVERIFY(!frame->Splitter()->isEnabled());
         using namespace command;
         for (int id : {Read, Write, AcquireLogs, CommSettingsDialog, FileNew, FileOpen, FileClose, FileSave})
@@ -66,6 +69,7 @@ private slots:
         QCOMPARE(m_messages->requests[1].text, Result(" 正常終了しました", frame));
         QCOMPARE(m_messages->requests[1].kind, messagebox::Kind::Information);
         QCOMPARE(m_messages->requests[1].caption, QString::fromUtf8("読み込み処理"));
+        QVERIFY2(furthest > 0, qPrintable(QString::number(furthest)));
         QCOMPARE(frame->GetDocument()->wiringSystem, 3);
         QVERIFY(frame->CurrentFormView()->findChild<QRadioButton*>(QStringLiteral("wiring3"))->isChecked());
         QVERIFY(!Main()->StatusBar()->ProgressBar()->isVisible());

@@ -34,7 +34,7 @@ Outcome Exchange(const ExchangeCase& c)
     run.Meters().Script(c.mishaps);
     const auto doc = run.Document(1);
     // Told, not learnt: no read to learn it first.
-    doc->Link().SetPort({{}, {.echo = c.echo ? LineSettings::Echo::On : LineSettings::Echo::Off}});
+    doc->Link().UsePort({{}, {.echo = c.echo ? LineSettings::Echo::On : LineSettings::Echo::Off}});
     EXPECT_EQ(doc->Link().Connect(false), 0);
     Outcome got{};
     got.wiring = doc->Link().ReadWithRetry(0x0111, &got.wiringValue, 0);

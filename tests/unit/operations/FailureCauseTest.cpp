@@ -65,7 +65,7 @@ TEST(FailureCauseOfStop, IsToldByTheResult)
 std::string CauseOfOpening(const std::string& device)
 {
     Cglt30_loaderDoc doc("VMR24", "5");
-    doc.Link().SetPort({device});
+    doc.Link().UsePort({device});
     doc.Link().SetTrace(false);
     const bool opened = doc.Link().Connect(false) == 0;
     doc.Link().Connect(true);

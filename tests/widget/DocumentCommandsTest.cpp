@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QLocalSocket>
 #include <QProcess>
@@ -19,6 +20,14 @@
 #include "shell/CommandIds.h"
 #include "shell/Machine_Set.h"
 #include "shell/SingleInstance.h"
+
+namespace {
+
+// Made absolute before the fixture moves into its own working directory: under
+// wine a path without a drive is taken on the drive of the working directory.
+const QString kLoader = QFileInfo(QStringLiteral(VMR24_LOADER_EXECUTABLE)).absoluteFilePath();
+
+}  // namespace
 
 // New, Open, Save, the recent files and the single running instance.
 class DocumentCommandsTest : public ShellTest {
@@ -257,7 +266,7 @@ private slots:
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         QProcess first;
         first.setProcessEnvironment(environment);
-        first.start(QStringLiteral(VMR24_LOADER_EXECUTABLE), {});
+        first.start(kLoader, {});
         QVERIFY(first.waitForStarted());
         // Listening: a connection that sends nothing asks the running loader for nothing.
         const auto listening = [this] {
@@ -270,7 +279,7 @@ private slots:
         const QString file = QCoreApplication::applicationFilePath();
         QProcess second;
         second.setProcessEnvironment(environment);
-        second.start(QStringLiteral(VMR24_LOADER_EXECUTABLE), withFile ? QStringList{file} : QStringList{});
+        second.start(kLoader, withFile ? QStringList{file} : QStringList{});
         QVERIFY(second.waitForFinished(30000));
         first.kill();
         first.waitForFinished();

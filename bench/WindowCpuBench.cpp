@@ -36,6 +36,7 @@
 #include "shell/CommandIds.h"
 #include "shell/LineUse.h"
 #include "shell/MessageBoxes.h"
+#include "shell/PortDevices.h"
 #include "shell/TrafficWindow.h"
 #include "views/SettingsViews.h"
 
@@ -120,7 +121,8 @@ int main(int argc, char** argv)
     std::vector<std::string> simArguments{"--wire-time"};
     for (int address = 1; address <= meters; ++address)
         simArguments.insert(simArguments.end(), {"--address", std::to_string(address)});
-    SimulatorProcess sim(simArguments);  // COM1 leads to it
+    SimulatorProcess sim(simArguments);
+    port_devices::StoreDevicePath(0, QString::fromStdString(sim.Path()));  // COM1 leads to it
     CMainFrame* main = app.MainFrame();
     main->Settings().interval = 1;
     main->Settings().save = false;
@@ -149,6 +151,11 @@ int main(int argc, char** argv)
             line->StartScan();
             break;
         case 2:  // the scan has ended: monitor every meter found
+            if (line->Meters()->Meters().empty()) {
+                std::fprintf(stderr, "the scan found no meter\n");
+                QApplication::exit(1);
+                return;
+            }
             share.Print(qPrintable(QStringLiteral("scan of %1 addresses, traffic window open").arg(meters)));
             line->Table()->selectAll();
             share.Start();

@@ -7,24 +7,18 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QSettings>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "PrivateWorkingDirectory.h"
+#include "LoaderUnderBench.h"
 #include "SimulatorProcess.h"
 #include "document/Cglt30_loaderDoc.h"
 #include "shell/CChildFrame.h"
 #include "shell/CMainFrame.h"
-#include "shell/Cglt30_loaderApp.h"
 #include "shell/CommandIds.h"
-#include "shell/MessageBoxes.h"
-#include "shell/PortDevices.h"
-#include "views/SettingsViews.h"
 
 int main(int argc, char** argv)
 {
@@ -37,16 +31,10 @@ int main(int argc, char** argv)
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    QTemporaryDir profile;  // the user's own profile stays untouched
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, profile.path());
-    PrivateWorkingDirectory workingDirectory;
-    messagebox::SetHandler([](const messagebox::Request&) { return true; });
-
-    Cglt30_loaderApp app;
-    RegisterSettingsViews();
-    app.InitInstance({QStringLiteral("vmr24-monitor-stall-bench")});
+    LoaderUnderBench loader(QStringLiteral("vmr24-monitor-stall-bench"));
+    Cglt30_loaderApp& app = loader.App();
     SimulatorProcess sim({"--address", "1"});  // meters 2 and 3 stay silent
-    port_devices::StoreDevicePath(0, QString::fromStdString(sim.Path()));  // COM1 leads to it
+    LoaderUnderBench::LeadComOneTo(sim);
     CMainFrame* main = app.MainFrame();
     main->Settings().interval = 500;
     main->Settings().save = false;

@@ -14,10 +14,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QItemSelectionModel>
-#include <QSettings>
 #include <QSpinBox>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
@@ -27,18 +25,14 @@
 #include <sstream>
 #include <string>
 
-#include "PrivateWorkingDirectory.h"
+#include "LoaderUnderBench.h"
 #include "SimulatorProcess.h"
 #include "line/LineTableModel.h"
 #include "line/LineWindow.h"
 #include "shell/CMainFrame.h"
-#include "shell/Cglt30_loaderApp.h"
 #include "shell/CommandIds.h"
 #include "shell/LineUse.h"
-#include "shell/MessageBoxes.h"
-#include "shell/PortDevices.h"
 #include "shell/TrafficWindow.h"
-#include "views/SettingsViews.h"
 
 namespace {
 
@@ -109,20 +103,14 @@ int main(int argc, char** argv)
         return 2;
     }
     QApplication application(argc, argv);
-    QTemporaryDir profile;  // the user's own profile stays untouched
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, profile.path());
-    PrivateWorkingDirectory workingDirectory;
-    messagebox::SetHandler([](const messagebox::Request&) { return true; });
-
-    Cglt30_loaderApp app;
-    RegisterSettingsViews();
     InstallLineWindow();
-    app.InitInstance({QStringLiteral("vmr24-window-cpu-bench")});
+    LoaderUnderBench loader(QStringLiteral("vmr24-window-cpu-bench"));
+    Cglt30_loaderApp& app = loader.App();
     std::vector<std::string> simArguments{"--wire-time"};
     for (int address = 1; address <= meters; ++address)
         simArguments.insert(simArguments.end(), {"--address", std::to_string(address)});
     SimulatorProcess sim(simArguments);
-    port_devices::StoreDevicePath(0, QString::fromStdString(sim.Path()));  // COM1 leads to it
+    LoaderUnderBench::LeadComOneTo(sim);
     CMainFrame* main = app.MainFrame();
     main->Settings().interval = 1;
     main->Settings().save = false;

@@ -11,6 +11,7 @@
 #include "document/LogCsvFile.h"
 #include "document/MeterLink.h"
 #include "document/MonitorTexts.h"
+#include "document/ValueScale.h"
 #include "serial/protocol/TransferStatus.h"
 
 class Archive;
@@ -64,6 +65,7 @@ public:
     std::function<void()> storeViews;
 
     // --- value routines ---
+    ValueScale Scale() const { return {decimalPoint}; }
     std::int32_t ToRaw(float number, std::int16_t decimals) const;
     float FromRaw(std::int32_t raw, std::int16_t decimals) const;
     std::string ValueFormat(std::int16_t decimals) const;
@@ -142,8 +144,6 @@ public:
     SubSignalValues tsEndTime{};
 
 private:
-    // The digits after the point that ValueFormat prints for a decimal count.
-    int ShownDecimals(std::int16_t decimals) const;
     std::vector<MeterLink::ReadStep> TimeSignalReadSteps(bool& selectorsMoved);
     void AppendLogRecordLine(const std::int32_t record[4], int kind, int decimals);
 

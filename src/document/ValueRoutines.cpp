@@ -1,16 +1,11 @@
 #include "document/Cglt30_loaderDoc.h"
 
-#include "document/FixedPointText.h"
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
 
 namespace {
-
-constexpr std::int16_t kDecimalPointCount = 99;
-constexpr std::int16_t kMaxDecimals = 4;
 
 struct RangeRow {
     std::int32_t scaleLow;
@@ -76,17 +71,6 @@ std::int32_t TruncateToInt32(double value)
     return static_cast<std::int32_t>(std::clamp(std::trunc(value), low, high));
 }
 
-// 10^count built by repeated single-precision multiplication, so scaled values
-// round exactly as the meter's own tool does. Past 10^39 it stays infinite, so
-// the loop stops there.
-float PowerOfTenSingle(std::int32_t count)
-{
-    volatile float power = 1.0f;
-    for (std::int32_t i = 0; i < std::min(count, 40); ++i)
-        power = power * 10.0f;
-    return power;
-}
-
 // The C library's atof for the texts that pass the syntax check, but independent of the locale
 // (the GUI's locale may use a decimal comma).
 float TextToSingle(const std::string& text)
@@ -147,44 +131,26 @@ std::int32_t SetValueFor(const AlarmLimits& limits, std::int32_t mode)
 
 std::int32_t Cglt30_loaderDoc::ToRaw(float number, std::int16_t decimals) const
 {
-    std::int32_t count = std::max<std::int16_t>(decimals, 0);
-    if (count > kMaxDecimals && count != kDecimalPointCount)
-        count = kMaxDecimals;
-    if (count == kDecimalPointCount)
-        count = decimalPoint;
+    const std::int32_t count = Scale().Limited(decimals);
     if (count == 0)
         return TruncateToInt32(number);
-    const volatile float product = number * PowerOfTenSingle(count);
+    const volatile float product = number * ValueScale::PowerOfTenSingle(count);
     return TruncateToInt32(product);
 }
 
 float Cglt30_loaderDoc::FromRaw(std::int32_t raw, std::int16_t decimals) const
 {
-    const std::int32_t count = decimals == kDecimalPointCount ? decimalPoint : decimals;
-    if (count == 0)
-        return static_cast<float>(raw);
-    return static_cast<float>(static_cast<double>(raw) / PowerOfTenSingle(count));
-}
-
-int Cglt30_loaderDoc::ShownDecimals(std::int16_t decimals) const
-{
-    std::int32_t count = std::max<std::int16_t>(decimals, 0);
-    if (count > kMaxDecimals && count != kDecimalPointCount)
-        count = kMaxDecimals;
-    if (count == kDecimalPointCount)
-        count = decimalPoint;
-    // A loaded decimalPoint must still give one digit.
-    return std::clamp(count, 0, 9);
+    return Scale().FromRaw(raw, decimals);
 }
 
 std::string Cglt30_loaderDoc::ValueFormat(std::int16_t decimals) const
 {
-    return "%." + std::to_string(ShownDecimals(decimals)) + "f";
+    return "%." + std::to_string(Scale().ShownDecimals(decimals)) + "f";
 }
 
 std::string Cglt30_loaderDoc::ValueText(std::int32_t raw, std::int16_t decimals) const
 {
-    return FixedPointText(static_cast<double>(FromRaw(raw, decimals)), ShownDecimals(decimals));
+    return Scale().ValueText(raw, decimals);
 }
 
 bool Cglt30_loaderDoc::CheckValueText(const std::string& text, std::int32_t low, std::int32_t high,
@@ -197,7 +163,7 @@ bool Cglt30_loaderDoc::CheckValueText(const std::string& text, std::int32_t low,
 std::optional<std::int32_t> Cglt30_loaderDoc::TypedRaw(const std::string& text, std::int16_t decimals) const
 {
     const std::string trimmed = TrimSpaces(text);
-    const std::int32_t count = decimals == kDecimalPointCount ? decimalPoint : decimals;
+    const std::int32_t count = Scale().Resolved(decimals);
     if (!IsNumberSyntax(trimmed, count))
         return std::nullopt;
     return ToRaw(TextToSingle(trimmed), decimals);

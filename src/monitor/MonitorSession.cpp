@@ -8,6 +8,7 @@
 #include "document/DatedFileNames.h"
 #include "document/LinkFollowing.h"
 #include "monitor/MonitorCsvFile.h"
+#include "monitor/MonitoredMeter.h"
 #include "platform/FileSystem.h"
 
 namespace {
@@ -206,7 +207,8 @@ DocumentReading MonitorSession::ApplyTo(Target& target, const MeterPoll& poll, c
     const int current = fromMeter ? decimals.current : document.decimalPoint;
     const int power = fromMeter ? decimals.power : document.GetAlarmLimits(kPowerAlarmMode).decimals;
     ReadingTexts texts =
-        poll.ok ? ReadingTexts::FromRegisters(document, poll.raw, current, power) : ReadingTexts::Failed();
+        poll.ok ? ReadingTexts::FromRegisters(MonitoredMeter::Of(document), poll.raw, current, power)
+                : ReadingTexts::Failed();
     document.m_monitorTexts = texts.display;
     if (target.file.IsOpen() && !target.file.WriteRow(poll.time, texts.file))
         filesComplete_ = false;

@@ -2,8 +2,8 @@
 
 #include <limits>
 
-#include "document/Cglt30_loaderDoc.h"
 #include "document/FixedPointText.h"
+#include "monitor/MonitoredMeter.h"
 #include "resources/StringTable.h"
 
 namespace {
@@ -44,26 +44,26 @@ struct QuantityText {
 // factor, frequency, CO2: the file's order without the unit.
 using Quantities = std::array<QuantityText, ReadingTexts::kFileFields - 1>;
 
-QuantityText Number(const Cglt30_loaderDoc& document, std::int32_t raw, int decimals)
+QuantityText Number(const ValueScale& scale, std::int32_t raw, int decimals)
 {
-    std::string text = document.ValueText(raw, static_cast<std::int16_t>(decimals));
+    std::string text = scale.ValueText(raw, static_cast<std::int16_t>(decimals));
     return {text, text};
 }
 
-QuantityText Measurement(const Cglt30_loaderDoc& document, std::int32_t raw, int decimals)
+QuantityText Measurement(const ValueScale& scale, std::int32_t raw, int decimals)
 {
     if (raw == kUnderRange)
         return {"LLLL", std::to_string(raw)};
     if (raw == kOverRange)
         return {"HHHH", std::to_string(raw)};
-    return Number(document, raw, decimals);
+    return Number(scale, raw, decimals);
 }
 
-std::optional<float> MeasuredValue(const Cglt30_loaderDoc& document, std::int32_t raw, int decimals)
+std::optional<float> MeasuredValue(const ValueScale& scale, std::int32_t raw, int decimals)
 {
     if (raw == kUnderRange || raw == kOverRange)
         return std::nullopt;
-    return document.FromRaw(raw, static_cast<std::int16_t>(decimals));
+    return scale.FromRaw(raw, static_cast<std::int16_t>(decimals));
 }
 
 QuantityText Co2(float kilograms)
@@ -96,33 +96,34 @@ ReadingTexts Assemble(const Quantities& q, std::uint32_t unit)
 
 }  // namespace
 
-ReadingTexts ReadingTexts::FromRegisters(const Cglt30_loaderDoc& document, const Registers& raw, int currentDecimals,
+ReadingTexts ReadingTexts::FromRegisters(const MonitoredMeter& meter, const Registers& raw, int currentDecimals,
                                          int powerDecimals)
 {
+    const ValueScale& scale = meter.scale;
     const int energyDecimals = raw[kEnergyFormat] & kEnergyDecimalsMask;
     const std::uint32_t unit = static_cast<std::uint32_t>(raw[kEnergyFormat]) >> kEnergyUnitShift;
-    const float energy = document.FromRaw(raw[kEnergy], static_cast<std::int16_t>(energyDecimals));
+    const float energy = scale.FromRaw(raw[kEnergy], static_cast<std::int16_t>(energyDecimals));
     // The coefficient is in kg per kWh.
     const float coefficient =
-        document.FromRaw(document.co2Coefficient, kCoefficientDecimals) * (unit == 0 ? 1.0F : kKilogramsPerMwh);
+        scale.FromRaw(meter.co2Coefficient, kCoefficientDecimals) * (unit == 0 ? 1.0F : kKilogramsPerMwh);
 
     const auto current = [&](std::size_t phase) {
-        return Measurement(document, raw[kCurrent + phase], currentDecimals);
+        return Measurement(scale, raw[kCurrent + phase], currentDecimals);
     };
     const auto voltage = [&](std::size_t phase) {
-        return Measurement(document, raw[kVoltage + phase], kVoltageDecimals);
+        return Measurement(scale, raw[kVoltage + phase], kVoltageDecimals);
     };
     ReadingTexts texts =
-        Assemble({Number(document, raw[kEnergy], energyDecimals), Number(document, raw[kActivePower], powerDecimals),
-                  Number(document, raw[kReactivePower], powerDecimals), current(0), current(1), current(2), voltage(0),
-                  voltage(1), voltage(2), Number(document, raw[kPowerFactor], kPowerFactorDecimals),
-                  Number(document, raw[kFrequency], kFrequencyDecimals), Co2(energy * coefficient)},
+        Assemble({Number(scale, raw[kEnergy], energyDecimals), Number(scale, raw[kActivePower], powerDecimals),
+                  Number(scale, raw[kReactivePower], powerDecimals), current(0), current(1), current(2), voltage(0),
+                  voltage(1), voltage(2), Number(scale, raw[kPowerFactor], kPowerFactorDecimals),
+                  Number(scale, raw[kFrequency], kFrequencyDecimals), Co2(energy * coefficient)},
                  unit);
     texts.energy = energy;
-    texts.values.activePower = document.FromRaw(raw[kActivePower], static_cast<std::int16_t>(powerDecimals));
+    texts.values.activePower = scale.FromRaw(raw[kActivePower], static_cast<std::int16_t>(powerDecimals));
     for (std::size_t phase = 0; phase < texts.values.current.size(); ++phase) {
-        texts.values.current[phase] = MeasuredValue(document, raw[kCurrent + phase], currentDecimals);
-        texts.values.voltage[phase] = MeasuredValue(document, raw[kVoltage + phase], kVoltageDecimals);
+        texts.values.current[phase] = MeasuredValue(scale, raw[kCurrent + phase], currentDecimals);
+        texts.values.voltage[phase] = MeasuredValue(scale, raw[kVoltage + phase], kVoltageDecimals);
     }
     texts.caption = unit == 0 ? "積算電力 ( kWh )" : "積算電力 ( MWh )";
     return texts;

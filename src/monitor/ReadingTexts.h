@@ -6,7 +6,7 @@
 #include "document/MonitorTexts.h"
 #include "monitor/TrendValues.h"
 
-class Cglt30_loaderDoc;
+struct MonitoredMeter;
 
 // The texts of one live reading of a meter: what the monitor view shows and
 // what goes into the monitor file.
@@ -26,9 +26,9 @@ struct ReadingTexts {
     TrendValues values;
 
     // A successful reading of the registers, with the decimal counts of the
-    // currents and the powers; the document gives the CO2 coefficient and what
+    // currents and the powers; the meter gives the CO2 coefficient and what
     // the decimal count 99 stands for.
-    static ReadingTexts FromRegisters(const Cglt30_loaderDoc& document, const Registers& raw, int currentDecimals,
+    static ReadingTexts FromRegisters(const MonitoredMeter& meter, const Registers& raw, int currentDecimals,
                                       int powerDecimals);
     static ReadingTexts Failed();
 };

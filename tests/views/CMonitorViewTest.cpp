@@ -11,6 +11,7 @@
 #include "ShellFixture.h"
 #include "ViewFixture.h"
 #include "document/Cglt30_loaderDoc.h"
+#include "monitor/MonitoredMeter.h"
 #include "monitor/ReadingTexts.h"
 #include "shell/CChildFrame.h"
 #include "shell/FieldAppearance.h"
@@ -203,7 +204,7 @@ private slots:
         QFETCH(int, coefficient);
         m_doc->co2Coefficient = coefficient;
         const ReadingTexts reading =
-            ReadingTexts::FromRegisters(*m_doc, AllRegisters(raw, decimals, unit), decimals, decimals);
+            ReadingTexts::FromRegisters(MonitoredMeter::Of(*m_doc), AllRegisters(raw, decimals, unit), decimals, decimals);
         for (const MonitorTexts& texts : {reading.display, ReadingTexts::Failed().display}) {
             m_view->ShowReading(texts, QString::fromStdString(reading.caption));
             for (const QString& name : kValueBoxes)

@@ -10,6 +10,7 @@
 #include "document/Cglt30_loaderDoc.h"
 #include "document/ParameterList.h"
 #include "monitor/MonitorCsvFile.h"
+#include "monitor/MonitoredMeter.h"
 #include "monitor/ReadingTexts.h"
 #include "monitor/TrendRange.h"
 
@@ -39,7 +40,7 @@ TEST_F(DecimalPointTest, ValueTextsAndTheirCheck)
 TEST_F(DecimalPointTest, MonitorRowHasFourteenFields)
 {
     const ReadingTexts::Registers raw{123456, 12345, 10500, 10400, 10600, 2001, 2003, 1998, 98, 500, 12345, 1};
-    const ReadingTexts texts = ReadingTexts::FromRegisters(doc_, raw, 3, 2);
+    const ReadingTexts texts = ReadingTexts::FromRegisters(MonitoredMeter::Of(doc_), raw, 3, 2);
     const std::string row = MonitorCsvFile::Row(std::tm{}, texts.file);
     EXPECT_EQ(std::count(row.begin(), row.end(), ','), 14) << row;
     EXPECT_EQ(row.substr(row.find(',') + 1), "1234.5,0,1234.56,123.45,10.500,10.400,10.600,200.1,200.3,199.8,0.98,"

@@ -5,6 +5,7 @@
 #include "CaseName.h"
 #include "document/Cglt30_loaderDoc.h"
 #include "monitor/MonitorCsvFile.h"
+#include "monitor/MonitoredMeter.h"
 #include "monitor/ReadingTexts.h"
 
 namespace {
@@ -40,7 +41,7 @@ TEST_P(ReadingTextsTest, DisplayTextsAndFileRow)
 {
     const Cglt30_loaderDoc document;
     const ReadingCase& c = GetParam();
-    const ReadingTexts texts = c.raw ? ReadingTexts::FromRegisters(document, *c.raw, 3, 2) : ReadingTexts::Failed();
+    const ReadingTexts texts = c.raw ? ReadingTexts::FromRegisters(MonitoredMeter::Of(document), *c.raw, 3, 2) : ReadingTexts::Failed();
     std::tm tick{};
     tick.tm_year = 124;
     tick.tm_mon = 2;
@@ -100,7 +101,7 @@ TEST(ReadingValuesTest, TrendValuesFollowTheTextsAndSkipMarkers)
 {
     const Cglt30_loaderDoc document;
     const ReadingTexts texts = ReadingTexts::FromRegisters(
-        document, ReadingTexts::Registers{1234, -120, kLow, kHigh, 10600, kHigh, 2003, kLow, 98, 500, 12345, 1}, 3, 2);
+        MonitoredMeter::Of(document), ReadingTexts::Registers{1234, -120, kLow, kHigh, 10600, kHigh, 2003, kLow, 98, 500, 12345, 1}, 3, 2);
     EXPECT_EQ(texts.values.activePower, 12.34F);
     EXPECT_EQ(texts.values.current, (std::array<std::optional<float>, 3>{std::nullopt, std::nullopt, 10.6F}));
     EXPECT_EQ(texts.values.voltage, (std::array<std::optional<float>, 3>{std::nullopt, 200.3F, std::nullopt}));

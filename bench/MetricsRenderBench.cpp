@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "document/Cglt30_loaderDoc.h"
 #include "metrics/MetricsText.h"
 #include "metrics/SiteMetrics.h"
 #include "monitor/MonitorSession.h"
@@ -25,10 +24,10 @@ constexpr int kLines = 10;
 constexpr int kMetersPerLine = 30;
 constexpr int kRenders = 500;
 
-DocumentReading Reading(Cglt30_loaderDoc& meter, int k)
+MeterReading Reading(const MonitoredMeter& meter, int k)
 {
-    DocumentReading reading;
-    reading.document = &meter;
+    MeterReading reading;
+    reading.meter = &meter;
     reading.ok = true;
     MonitorTexts& texts = reading.texts;
     texts.energy = std::to_string(1234 + k) + ".5";
@@ -61,14 +60,14 @@ int main()
 {
     SiteMetrics metrics;
     std::vector<std::unique_ptr<LineTraffic>> traffic;
-    std::vector<std::unique_ptr<Cglt30_loaderDoc>> meters;
+    std::vector<std::unique_ptr<MonitoredMeter>> meters;
     for (int line = 0; line < kLines; ++line) {
         const std::string name = "tcp:127.0.0.1:" + std::to_string(40000 + line);
         traffic.push_back(std::make_unique<LineTraffic>());
         metrics.AddLine(name, *traffic.back());
         for (int address = 1; address <= kMetersPerLine; ++address) {
-            meters.push_back(std::make_unique<Cglt30_loaderDoc>("VMR24_" + std::to_string(address), "1"));
-            meters.back()->commAddress = address;
+            meters.push_back(
+                std::make_unique<MonitoredMeter>(MonitoredMeter::WithDefaults(address, "VMR24_" + std::to_string(address))));
             traffic.back()->Retrying(static_cast<std::uint8_t>(address));
             metrics.Record(name, Reading(*meters.back(), address), std::chrono::system_clock::now());
         }

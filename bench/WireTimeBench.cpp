@@ -249,10 +249,10 @@ void BenchSpeed(const Speed& speed, int records)
 void BenchMonitorTick(const Speed& speed)
 {
     SimulatorProcess sim(Meter());
-    Cglt30_loaderDoc doc("bench", "1");
+    const std::vector<MonitoredMeter> meters{MonitoredMeter::WithDefaults(1, "bench")};
     MonitorOptions options{500, true, "."};
     MonitorSession session;
-    if (!session.Start({&doc}, options, sim.Port({.speed = speed.bitsPerSecond}))) {
+    if (!session.Start(meters, options, sim.Port({.speed = speed.bitsPerSecond}))) {
         std::fprintf(stderr, "monitor: the port did not open\n");
         std::exit(1);
     }
@@ -261,7 +261,7 @@ void BenchMonitorTick(const Speed& speed)
     bool allRead = true;
     const double seconds = Time([&] {
         for (int i = 0; i < kTicks; ++i) {
-            for (const DocumentReading& reading : session.Apply(session.Poll()))
+            for (const MeterReading& reading : session.Apply(session.Poll()))
                 allRead = allRead && reading.ok;
         }
     });

@@ -1,7 +1,6 @@
 #include "cli/InfluxLine.h"
 
 #include "cli/ReadingFields.h"
-#include "document/Cglt30_loaderDoc.h"
 #include "monitor/MonitorSession.h"
 
 namespace {
@@ -24,13 +23,13 @@ std::string TagText(const std::string& text)
 
 }  // namespace
 
-std::string InfluxLine(const std::string& line, const DocumentReading& reading,
+std::string InfluxLine(const std::string& line, const MeterReading& reading,
                        std::chrono::system_clock::time_point time)
 {
     // Tags sorted by key, as InfluxDB stores them; a tag may not be empty.
-    std::string text = "vmr24,address=" + std::to_string(reading.document->commAddress) + ",line=" + TagText(line);
-    if (!reading.document->deviceName.empty())
-        text += ",name=" + TagText(reading.document->deviceName);
+    std::string text = "vmr24,address=" + std::to_string(reading.meter->address) + ",line=" + TagText(line);
+    if (!reading.meter->name.empty())
+        text += ",name=" + TagText(reading.meter->name);
     text += ' ';
     if (reading.ok)
         for (const auto& [key, value] : ReadingFields(reading))

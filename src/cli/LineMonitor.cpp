@@ -10,21 +10,13 @@ namespace {
 constexpr std::chrono::milliseconds kFirstBackOff{1000};
 constexpr std::chrono::milliseconds kLongestBackOff{60000};
 
-std::vector<Cglt30_loaderDoc*> Pointers(const LineMonitor::Documents& documents)
-{
-    std::vector<Cglt30_loaderDoc*> meters;
-    for (const auto& doc : documents)
-        meters.push_back(doc.get());
-    return meters;
-}
-
 std::string Seconds(std::chrono::milliseconds time) { return std::to_string(time.count() / 1000) + " s"; }
 
 }  // namespace
 
-LineMonitor::LineMonitor(const MonitorLine& line, Documents documents, MonitorOptions options,
+LineMonitor::LineMonitor(const MonitorLine& line, MeterList meters, MonitorOptions options,
                          SerialLine& serialLine)
-    : line_(line), documents_(std::move(documents)), options_(std::move(options)), serialLine_(serialLine),
+    : line_(line), meters_(std::move(meters)), options_(std::move(options)), serialLine_(serialLine),
       session_(serialLine_),
       backOff_(kFirstBackOff)
 {
@@ -35,7 +27,7 @@ LineMonitor::~LineMonitor() { Stop(); }
 
 bool LineMonitor::Open()
 {
-    everOpened_ = session_.Start(Pointers(documents_), options_, line_.port.Line());
+    everOpened_ = session_.Start(meters_, options_, line_.port.Line());
     return everOpened_;
 }
 
@@ -98,10 +90,10 @@ void LineMonitor::Run(std::stop_token stop, ReadingSink& sink, std::int32_t cycl
 bool LineMonitor::Tick(const MeterPoll& poll, std::chrono::system_clock::time_point time, ReadingSink& sink,
                        bool& answered)
 {
-    const std::vector<DocumentReading> readings = session_.Apply(poll);
+    const std::vector<MeterReading> readings = session_.Apply(poll);
     ReportUnsaved(readings, sink);
-    for (const DocumentReading& reading : readings)
-        ++(reading.ok ? tallies_[reading.document].readings : tallies_[reading.document].failures);
+    for (const MeterReading& reading : readings)
+        ++(reading.ok ? tallies_[reading.meter].readings : tallies_[reading.meter].failures);
     if (poll.ok && down_) {
         sink.Tell("vmr24ctl: line " + Name() + ": the meters answer again");
         down_ = false;
@@ -131,12 +123,12 @@ void LineMonitor::NoteOutage(ReadingSink& sink, bool opened)
 }
 
 // Each meter whose rows cannot be saved is told once, the file made or not.
-void LineMonitor::ReportUnsaved(const std::vector<DocumentReading>& readings, ReadingSink& sink)
+void LineMonitor::ReportUnsaved(const std::vector<MeterReading>& readings, ReadingSink& sink)
 {
-    for (const DocumentReading& reading : readings) {
-        const bool unwritten = reading.saving == DocumentReading::Saving::Unwritten;
-        if ((unwritten || reading.saving == DocumentReading::Saving::Unsaved) && unsaved_.insert(reading.document).second)
+    for (const MeterReading& reading : readings) {
+        const bool unwritten = reading.saving == MeterReading::Saving::Unwritten;
+        if ((unwritten || reading.saving == MeterReading::Saving::Unsaved) && unsaved_.insert(reading.meter).second)
             sink.Tell(std::string(strings::LoadString(unwritten ? strings::MonitorFileUnwritable : strings::SaveFileFailed)) + ": " +
-                      reading.document->m_monitorPath);
+                      session_.FilePath(*reading.meter));
     }
 }

@@ -2,7 +2,6 @@
 #include <atomic>
 #include <chrono>
 #include <map>
-#include <memory>
 #include <set>
 #include <stop_token>
 #include <string>
@@ -20,7 +19,7 @@ class ReadingSink {
 public:
     virtual ~ReadingSink() = default;
     // One tick's readings; false once they can no longer be written, which ends every line.
-    virtual bool Take(const LineMonitor& line, const MeterPoll& poll, const std::vector<DocumentReading>& readings,
+    virtual bool Take(const LineMonitor& line, const MeterPoll& poll, const std::vector<MeterReading>& readings,
                       std::chrono::system_clock::time_point time) = 0;
     // A line of news for stderr.
     virtual void Tell(const std::string& message) = 0;
@@ -32,7 +31,8 @@ public:
 // anew, as after a gateway dropped the connection, at growing intervals.
 class LineMonitor {
 public:
-    using Documents = std::vector<std::unique_ptr<Cglt30_loaderDoc>>;
+    // Readings, tallies and MQTT point at them: they stay where they are.
+    using MeterList = std::vector<MonitoredMeter>;
     // How each meter fared over the run.
     struct Tally {
         int readings = 0;
@@ -40,7 +40,7 @@ public:
     };
 
     // serialLine: the line's own, or the process's shared one for a monitor of one line.
-    LineMonitor(const MonitorLine& line, Documents documents, MonitorOptions options, SerialLine& serialLine);
+    LineMonitor(const MonitorLine& line, MeterList meters, MonitorOptions options, SerialLine& serialLine);
     ~LineMonitor();
     LineMonitor(const LineMonitor&) = delete;
     LineMonitor& operator=(const LineMonitor&) = delete;
@@ -55,10 +55,10 @@ public:
     bool Finished() const { return finished_; }
 
     const std::string& Name() const { return line_.port.device; }
-    const Documents& Meters() const { return documents_; }
+    const MeterList& Meters() const { return meters_; }
     comm& Line() { return session_.Line(); }
-    const std::map<const Cglt30_loaderDoc*, Tally>& Tallies() const { return tallies_; }
-    const std::set<const Cglt30_loaderDoc*>& Unsaved() const { return unsaved_; }
+    const std::map<const MonitoredMeter*, Tally>& Tallies() const { return tallies_; }
+    const std::set<const MonitoredMeter*>& Unsaved() const { return unsaved_; }
     bool FilesComplete() const { return session_.FilesComplete(); }
     bool EverOpened() const { return everOpened_; }
     // The exchanges of this line, per meter.
@@ -75,15 +75,15 @@ private:
     bool Tick(const MeterPoll& poll, std::chrono::system_clock::time_point time, ReadingSink& sink, bool& answered);
     void Reconnect(ReadingSink& sink);
     void NoteOutage(ReadingSink& sink, bool opened);
-    void ReportUnsaved(const std::vector<DocumentReading>& readings, ReadingSink& sink);
+    void ReportUnsaved(const std::vector<MeterReading>& readings, ReadingSink& sink);
 
     MonitorLine line_;
-    Documents documents_;
+    MeterList meters_;
     MonitorOptions options_;
     SerialLine& serialLine_;
     MonitorSession session_;
-    std::map<const Cglt30_loaderDoc*, Tally> tallies_;
-    std::set<const Cglt30_loaderDoc*> unsaved_;
+    std::map<const MonitoredMeter*, Tally> tallies_;
+    std::set<const MonitoredMeter*> unsaved_;
     // The line after a cycle without an answer: when to open it again, and the wait after that.
     bool down_ = false;
     std::atomic<bool> everOpened_{false};  // read by the thread that awaits the lines

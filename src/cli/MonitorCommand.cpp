@@ -23,6 +23,7 @@
 #include "cli/StopSignals.h"
 #include "cli/TrafficReport.h"
 #include "cli/mqtt/MqttPublisher.h"
+#include "document/Cglt30_loaderDoc.h"
 #include "document/DocumentFile.h"
 #include "document/SafeFileName.h"
 #include "resources/StringTable.h"
@@ -36,7 +37,7 @@ namespace cli {
 
 namespace {
 
-using Documents = LineMonitor::Documents;
+using Meters = LineMonitor::MeterList;
 using Lines = std::vector<std::unique_ptr<LineMonitor>>;
 
 constexpr const char* kColumns = "address,energy,unit,active_power_kw,reactive_power_kvar,"
@@ -45,45 +46,46 @@ constexpr const char* kColumns = "address,energy,unit,active_power_kw,reactive_p
 // How often the waiting for a stop signal looks whether the lines are done.
 constexpr int kLookAtLines = 100;
 
-// One meter's document: the settings file's values, or a new document's defaults.
-std::unique_ptr<Cglt30_loaderDoc> MakeDocument(const std::string& settingsPath, std::string& error)
+// What every meter is described by: the settings file's values, or a new
+// document's defaults; nothing once err has been told why the file cannot be read.
+std::optional<MonitoredMeter> DescribedBySettings(const std::string& settingsPath, std::ostream& err)
 {
-    auto doc = std::make_unique<Cglt30_loaderDoc>();
-    if (!settingsPath.empty() && !LoadDocumentFile(*doc, settingsPath, error))
-        return nullptr;
-    return doc;
+    if (settingsPath.empty())
+        return MonitoredMeter::WithDefaults(0);
+    Cglt30_loaderDoc doc;
+    std::string error;
+    if (!LoadDocumentFile(doc, settingsPath, error)) {
+        err << error << "\n";
+        return std::nullopt;
+    }
+    return MonitoredMeter::Of(doc);
 }
 
 // The address and name of meter i: given on the line, else the file's, else a new meter's.
-void Identify(Cglt30_loaderDoc& doc, const MonitorLine& line, const std::string& settingsPath, std::size_t i)
+void Identify(MonitoredMeter& meter, const MonitorLine& line, const std::string& settingsPath, std::size_t i)
 {
     if (!line.addresses.empty())
-        doc.commAddress = line.addresses[i];
+        meter.address = line.addresses[i];
     if (!line.names.empty())
-        doc.deviceName = line.names[i];
+        meter.name = line.names[i];
     else if (settingsPath.empty())
-        doc.deviceName = "VMR24_" + std::to_string(doc.commAddress);
+        meter.name = "VMR24_" + std::to_string(meter.address);
 }
 
 // kSuccess, or the exit code once err has been told why not.
-int MakeDocuments(const MonitorLine& line, const std::string& settingsPath, Documents& documents, std::ostream& err)
+int MakeMeters(const MonitorLine& line, const MonitoredMeter& described, const std::string& settingsPath,
+               Meters& meters, std::ostream& err)
 {
     for (std::size_t i = 0; i < line.MeterCount(); ++i) {
-        std::string error;
-        auto doc = MakeDocument(settingsPath, error);
-        if (!doc) {
-            err << error << "\n";
-            return kFailure;
-        }
-        Identify(*doc, line, settingsPath, i);
+        MonitoredMeter meter = described;
+        Identify(meter, line, settingsPath, i);
         // Only the low byte goes on the line: 257 would read meter 1 and 0 every meter.
-        if (doc->commAddress < 1 || doc->commAddress > 255)
+        if (meter.address < 1 || meter.address > 255)
             return UsageError("monitor",
-                              "the file's meter address " + std::to_string(doc->commAddress) +
+                              "the file's meter address " + std::to_string(meter.address) +
                                   " is outside 1..255; give --address N",
                               err);
-        doc->Link().UsePort(line.port.Line());
-        documents.push_back(std::move(doc));
+        meters.push_back(std::move(meter));
     }
     return kSuccess;
 }
@@ -96,17 +98,17 @@ void NoteSlowAdapters(const std::vector<MonitorLine>& lines)
 
 // Meters whose names make one file name share one file path: all but the
 // first would save nothing.
-bool NamesRepeat(const std::vector<Documents>& documents)
+bool NamesRepeat(const std::vector<Meters>& meters)
 {
     std::set<std::string> names;
-    for (const Documents& line : documents)
-        for (const auto& doc : line)
-            if (!names.insert(SafeFileName(doc->deviceName)).second)
+    for (const Meters& line : meters)
+        for (const MonitoredMeter& meter : line)
+            if (!names.insert(SafeFileName(meter.name)).second)
                 return true;
     return false;
 }
 
-std::string ReadingLine(const MeterPoll& poll, const DocumentReading& reading, const std::string* line)
+std::string ReadingLine(const MeterPoll& poll, const MeterReading& reading, const std::string* line)
 {
     char time[32];
     std::strftime(time, sizeof time, "%Y-%m-%dT%H:%M:%S", &poll.time);
@@ -115,7 +117,7 @@ std::string ReadingLine(const MeterPoll& poll, const DocumentReading& reading, c
         : reading.unit == 0              ? "kWh"
                                          : "MWh";
     std::string text = std::string(time) + ',' + (line ? *line + ',' : std::string()) +
-        std::to_string(reading.document->commAddress);
+        std::to_string(reading.meter->address);
     for (const std::string* field : {&texts.energy, &unit, &texts.activePower, &texts.reactivePower, &texts.current[0],
                                      &texts.current[1], &texts.current[2], &texts.voltage[0], &texts.voltage[1],
                                      &texts.voltage[2], &texts.powerFactor, &texts.frequency, &texts.co2})
@@ -124,7 +126,7 @@ std::string ReadingLine(const MeterPoll& poll, const DocumentReading& reading, c
 }
 
 // Takes each reading as it comes, from the line's thread.
-using ReadingWatcher = std::function<void(const LineMonitor& line, const DocumentReading& reading,
+using ReadingWatcher = std::function<void(const LineMonitor& line, const MeterReading& reading,
                                           std::chrono::system_clock::time_point time)>;
 
 // The readings of every line into the outputs, one tick at a time.
@@ -137,12 +139,12 @@ public:
 
     bool WriteHeader() { return outputs_.Write(site_ ? std::string("time,line,") + kColumns : std::string("time,") + kColumns, {}); }
 
-    bool Take(const LineMonitor& line, const MeterPoll& poll, const std::vector<DocumentReading>& readings,
+    bool Take(const LineMonitor& line, const MeterPoll& poll, const std::vector<MeterReading>& readings,
               std::chrono::system_clock::time_point time) override
     {
         std::string rows;
         std::string influxLines;
-        for (const DocumentReading& reading : readings) {
+        for (const MeterReading& reading : readings) {
             if (watcher_)
                 watcher_(line, reading, time);
             rows += ReadingLine(poll, reading, site_ ? &line.Name() : nullptr);
@@ -202,7 +204,7 @@ public:
     {
         if (!metrics_)
             return {};
-        return [metrics = metrics_](const LineMonitor& line, const DocumentReading& reading,
+        return [metrics = metrics_](const LineMonitor& line, const MeterReading& reading,
                                     std::chrono::system_clock::time_point time) {
             metrics->Record(line.Name(), reading, time);
         };
@@ -241,10 +243,10 @@ bool ReportTallies(const Lines& lines, bool site, std::ostream& err)
     std::size_t silent = 0;
     std::size_t meters = 0;
     for (const auto& line : lines)
-        for (const auto& doc : line->Meters()) {
-            const auto found = line->Tallies().find(doc.get());
+        for (const MonitoredMeter& meter : line->Meters()) {
+            const auto found = line->Tallies().find(&meter);
             const LineMonitor::Tally tally = found == line->Tallies().end() ? LineMonitor::Tally{} : found->second;
-            err << "vmr24ctl: meter " << doc->commAddress << " (" << doc->deviceName << ")"
+            err << "vmr24ctl: meter " << meter.address << " (" << meter.name << ")"
                 << (site ? " on " + line->Name() : std::string()) << ": " << tally.readings << " readings, "
                 << tally.failures << " failures" << (NeverAnswered(tally) ? ", never answered" : "") << "\n";
             silent += NeverAnswered(tally) ? 1U : 0U;
@@ -288,7 +290,7 @@ void AwaitLines(const Lines& lines, const SiteReadings& readings, StopSignals& s
     AbandonTcpConnects();  // a gateway being resolved or connected to must not hold up the end
 }
 
-int Run(const MonitorArguments& arguments, std::vector<Documents> documents, ReadingOutputs& outputs,
+int Run(const MonitorArguments& arguments, std::vector<Meters> meters, ReadingOutputs& outputs,
         MqttPublisher* mqtt, std::ostream& err)
 {
     StopSignals signals;  // before the lines' threads, so that every one inherits the mask
@@ -305,7 +307,7 @@ int Run(const MonitorArguments& arguments, std::vector<Documents> documents, Rea
     std::deque<TrafficReport::Watching> watching;
     for (std::size_t k = 0; k < arguments.lines.size(); ++k) {
         SerialLine& serialLine = arguments.site ? ownLines.emplace_back() : SerialLine::Shared();
-        lines.push_back(std::make_unique<LineMonitor>(arguments.lines[k], std::move(documents[k]), arguments.options,
+        lines.push_back(std::make_unique<LineMonitor>(arguments.lines[k], std::move(meters[k]), arguments.options,
                                                       serialLine));
         if (arguments.site)
             watching.emplace_back(lines.back()->Name(), serialLine.Traffic());
@@ -343,16 +345,16 @@ int Run(const MonitorArguments& arguments, std::vector<Documents> documents, Rea
 }
 
 // Each meter's MQTT names: its own name where one was given, else its line and address.
-MqttMeters MqttMetersOf(const MonitorArguments& arguments, const std::vector<Documents>& documents)
+MqttMeters MqttMetersOf(const MonitorArguments& arguments, const std::vector<Meters>& meters)
 {
-    MqttMeters meters;
-    for (std::size_t k = 0; k < documents.size(); ++k) {
+    MqttMeters mqttMeters;
+    for (std::size_t k = 0; k < meters.size(); ++k) {
         const MonitorLine& line = arguments.lines[k];
         const bool named = !line.names.empty() || !arguments.settingsPath.empty();
-        for (const auto& doc : documents[k])
-            meters.emplace_back(doc.get(), MqttMeter::Of(line.port.device, doc->commAddress, doc->deviceName, named));
+        for (const MonitoredMeter& meter : meters[k])
+            mqttMeters.emplace_back(&meter, MqttMeter::Of(line.port.device, meter.address, meter.name, named));
     }
-    return meters;
+    return mqttMeters;
 }
 
 }  // namespace
@@ -364,11 +366,14 @@ int Monitor(const std::vector<std::string>& words, std::ostream& out, std::ostre
     if (!arguments)
         return UsageError("monitor", error, err);
     NoteSlowAdapters(arguments->lines);
-    std::vector<Documents> documents(arguments->lines.size());
+    const std::optional<MonitoredMeter> described = DescribedBySettings(arguments->settingsPath, err);
+    if (!described)
+        return kFailure;
+    std::vector<Meters> meters(arguments->lines.size());
     for (std::size_t k = 0; k < arguments->lines.size(); ++k)
-        if (const int result = MakeDocuments(arguments->lines[k], arguments->settingsPath, documents[k], err))
+        if (const int result = MakeMeters(arguments->lines[k], *described, arguments->settingsPath, meters[k], err))
             return result;
-    if (arguments->options.save && NamesRepeat(documents))
+    if (arguments->options.save && NamesRepeat(meters))
         return UsageError("monitor", "meters saved to files need names of their own; give --name", err);
     // Only the dated folder is made inside the folder, so a missing one would lose
     // every row of the run; it is checked before the line is opened.
@@ -376,15 +381,15 @@ int Monitor(const std::vector<std::string>& words, std::ostream& out, std::ostre
         return kFailure;
     std::optional<MqttPublisher> mqtt;
     if (arguments->mqtt.Wanted()) {
-        MqttMeters meters = MqttMetersOf(*arguments, documents);
-        if (MqttIdsRepeat(meters))
+        MqttMeters mqttMeters = MqttMetersOf(*arguments, meters);
+        if (MqttIdsRepeat(mqttMeters))
             return UsageError("monitor", "meters published over MQTT need names of their own; give --name", err);
-        mqtt.emplace(arguments->mqtt, std::move(meters), arguments->lines.front().port.device);
+        mqtt.emplace(arguments->mqtt, std::move(mqttMeters), arguments->lines.front().port.device);
     }
     ReadingOutputs outputs(out, arguments->influxPath);
     if (!outputs.Open(err))
         return kFailure;
-    return Run(*arguments, std::move(documents), outputs, mqtt ? &*mqtt : nullptr, err);
+    return Run(*arguments, std::move(meters), outputs, mqtt ? &*mqtt : nullptr, err);
 }
 
 }  // namespace cli

@@ -21,7 +21,7 @@ std::array<const char*, kReadingFieldCount> ReadingFieldKeys(std::uint32_t unit)
             "co2_kg"};
 }
 
-std::array<ReadingField, kReadingFieldCount> ReadingFields(const DocumentReading& reading)
+std::array<ReadingField, kReadingFieldCount> ReadingFields(const MeterReading& reading)
 {
     const MonitorTexts& texts = reading.texts;
     const std::array<const std::string*, kReadingFieldCount> values{

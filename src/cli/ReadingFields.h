@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-struct DocumentReading;
+struct MeterReading;
 
 // One value of a reading under the name the CSV header gives its column.
 struct ReadingField {
@@ -18,7 +18,7 @@ constexpr std::size_t kReadingFieldCount = 12;
 // when the meter counts MWh, unit not 0), active_power_kw, ..., co2_kg.
 std::array<const char*, kReadingFieldCount> ReadingFieldKeys(std::uint32_t unit);
 // The reading's values under those names; the texts are the reading's own.
-std::array<ReadingField, kReadingFieldCount> ReadingFields(const DocumentReading& reading);
+std::array<ReadingField, kReadingFieldCount> ReadingFields(const MeterReading& reading);
 
 // True for a text that is a plain decimal number; what stands in for one
 // ("LLLL", "HHHH", "ERROR") is not.

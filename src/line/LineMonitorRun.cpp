@@ -1,9 +1,7 @@
 #include "line/LineMonitorRun.h"
 
-#include <memory>
 #include <vector>
 
-#include "document/Cglt30_loaderDoc.h"
 #include "line/LineJob.h"
 #include "monitor/MonitorLoop.h"
 #include "monitor/MonitorSession.h"
@@ -11,7 +9,7 @@
 
 namespace {
 
-QString EnergyUnit(const DocumentReading& reading)
+QString EnergyUnit(const MeterReading& reading)
 {
     if (!reading.ok)
         return {};
@@ -31,22 +29,17 @@ bool LineMonitorRun::Start(const LinePort& port, const QList<int>& addresses, in
 }
 
 // Runs on the runner's thread; every signal is emitted on the object's own.
-// Each meter gets a document of its own defaults, which only the run's thread
-// touches: it names the address and stands in for the decimal counts of a
-// meter that cannot tell its own.
+// Each meter has a new document's settings, which stand in for the decimal
+// counts of a meter that cannot tell its own.
 QString LineMonitorRun::Run(const LinePort& port, const QList<int>& addresses, int intervalMs,
                             const std::stop_token& stop)
 {
-    std::vector<std::unique_ptr<Cglt30_loaderDoc>> documents;
-    std::vector<Cglt30_loaderDoc*> targets;
-    for (int address : addresses) {
-        documents.push_back(std::make_unique<Cglt30_loaderDoc>());
-        documents.back()->commAddress = address;
-        targets.push_back(documents.back().get());
-    }
+    std::vector<MonitoredMeter> meters;
+    for (int address : addresses)
+        meters.push_back(MonitoredMeter::WithDefaults(address));
     MonitorSession session;
     MonitorOptions options{intervalMs, false, {}};
-    if (!session.Start(targets, options, port)) {
+    if (!session.Start(meters, options, port)) {
         const QString failure = QString::fromUtf8(strings::LoadString(strings::PortCannotOpen)) + u'\n' +
             QString::fromStdString(session.Line().OpenFailure());
         session.Stop();
@@ -67,11 +60,11 @@ QString LineMonitorRun::Run(const LinePort& port, const QList<int>& addresses, i
     return {};
 }
 
-void LineMonitorRun::Hand(const std::vector<DocumentReading>& readings)
+void LineMonitorRun::Hand(const std::vector<MeterReading>& readings)
 {
     const QDateTime time = QDateTime::currentDateTime();
-    for (const DocumentReading& reading : readings) {
-        const int address = reading.document->commAddress;
+    for (const MeterReading& reading : readings) {
+        const int address = reading.meter->address;
         QMetaObject::invokeMethod(
             this,
             [this, address, ok = reading.ok, texts = reading.texts, unit = EnergyUnit(reading), time] {

@@ -34,7 +34,7 @@ private:
     // Returns why the run could not start, empty when it ran until stopped.
     QString Run(const LinePort& port, const QList<int>& addresses, int intervalMs, const std::stop_token& stop);
     // Each reading to the window's thread, as a signal.
-    void Hand(const std::vector<DocumentReading>& readings);
+    void Hand(const std::vector<MeterReading>& readings);
 
     QString m_failure;
     BackgroundRunner m_runner;  // last: stopped and joined before the rest goes

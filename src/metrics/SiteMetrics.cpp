@@ -6,7 +6,6 @@
 #include <limits>
 #include <optional>
 
-#include "document/Cglt30_loaderDoc.h"
 #include "metrics/MetricsText.h"
 #include "monitor/MonitorSession.h"
 #include "serial/traffic/LineTraffic.h"
@@ -124,13 +123,13 @@ void SiteMetrics::AddLine(const std::string& line, LineTraffic& traffic)
     lines_.emplace_back(line, &traffic);
 }
 
-void SiteMetrics::Record(const std::string& line, const DocumentReading& reading,
+void SiteMetrics::Record(const std::string& line, const MeterReading& reading,
                          std::chrono::system_clock::time_point time)
 {
     const std::lock_guard lock(mutex_);
-    const Key key{line, reading.document->commAddress};
+    const Key key{line, reading.meter->address};
     Meter& meter = meters_[key];
-    meter.name = reading.document->deviceName;
+    meter.name = reading.meter->name;
     meter.up = reading.ok;
     if (!reading.ok) {
         Render(key, meter);

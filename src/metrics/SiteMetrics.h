@@ -14,7 +14,7 @@
 #include "metrics/MetricsSource.h"
 #include "serial/traffic/LineTraffic.h"
 
-struct DocumentReading;
+struct MeterReading;
 
 // The latest reading of every meter of a site and the exchange counters of its
 // lines, as Prometheus metric families in base units. The lines' threads
@@ -34,7 +34,7 @@ class SiteMetrics : public prometheus::Collectable, public MetricsSource {
 public:
     // The line's exchange counters are read from its traffic at each collection.
     void AddLine(const std::string& line, LineTraffic& traffic);
-    void Record(const std::string& line, const DocumentReading& reading, std::chrono::system_clock::time_point time);
+    void Record(const std::string& line, const MeterReading& reading, std::chrono::system_clock::time_point time);
     std::vector<prometheus::MetricFamily> Collect() const override;
     void AppendText(std::string& text, bool openMetrics) const override;
 

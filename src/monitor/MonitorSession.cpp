@@ -4,11 +4,9 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "document/Cglt30_loaderDoc.h"
 #include "document/DatedFileNames.h"
 #include "document/LinkFollowing.h"
 #include "monitor/MonitorCsvFile.h"
-#include "monitor/MonitoredMeter.h"
 #include "platform/FileSystem.h"
 
 namespace {
@@ -27,8 +25,6 @@ constexpr std::uint8_t kEveryMeter = 0;
 int CurrentDecimalsOf(std::int32_t counts) { return counts & 0xFF; }
 int PowerDecimalsOf(std::int32_t counts) { return (counts >> 8) & 0xFF; }
 
-constexpr int kPowerAlarmMode = 5;
-
 std::string TimeLabel(const std::tm& t)
 {
     char text[16];
@@ -36,20 +32,18 @@ std::string TimeLabel(const std::tm& t)
     return text;
 }
 
-DocumentReading::Saving SavingOf(const MonitorCsvFile& file)
+MeterReading::Saving SavingOf(const MonitorCsvFile& file)
 {
     if (file.IsOpen())
-        return DocumentReading::Saving::Saving;
-    return file.WriteFailed() ? DocumentReading::Saving::Unwritten : DocumentReading::Saving::Unsaved;
+        return MeterReading::Saving::Saving;
+    return file.WriteFailed() ? MeterReading::Saving::Unwritten : MeterReading::Saving::Unsaved;
 }
 
 }  // namespace
 
 struct MonitorSession::Target {
-    explicit Target(Cglt30_loaderDoc* doc) : document(doc), commAddress(doc->commAddress) {}
-
-    Cglt30_loaderDoc* document;
-    std::int32_t commAddress;  // as it was at start, so that Poll need not touch the document
+    const MonitoredMeter& meter;
+    std::string path;  // the monitor file's; empty while saving is off
     MonitorCsvFile file;
 };
 
@@ -83,7 +77,7 @@ MonitorSession::~MonitorSession()
         Stop();
 }
 
-bool MonitorSession::Start(const std::vector<Cglt30_loaderDoc*>& documents, MonitorOptions& options,
+bool MonitorSession::Start(const std::vector<MonitoredMeter>& meters, MonitorOptions& options,
                            const LinePort& port)
 {
     const std::tm start = environment_.localTime();
@@ -92,12 +86,10 @@ bool MonitorSession::Start(const std::vector<Cglt30_loaderDoc*>& documents, Moni
         environment_.makeFolder(dateFolder);  // a failure shows later as a file that cannot be made
     targets_.clear();
     std::vector<std::int32_t> addresses;
-    for (Cglt30_loaderDoc* document : documents) {
-        addresses.push_back(document->commAddress);
-        document->m_monitorTexts = {};
-        document->m_monitorPath =
-            options.save ? MonitorCsvFile::FilePath(dateFolder, document->deviceName, start) : std::string();
-        targets_.push_back(std::make_unique<Target>(document));
+    for (const MonitoredMeter& meter : meters) {
+        addresses.push_back(meter.address);
+        targets_.push_back(std::make_unique<Target>(
+            meter, options.save ? MonitorCsvFile::FilePath(dateFolder, meter.name, start) : std::string()));
     }
     port_ = port;
     if (!OpenLine())
@@ -108,6 +100,14 @@ bool MonitorSession::Start(const std::vector<Cglt30_loaderDoc*>& documents, Moni
     options_ = options;
     schedule_.Begin(std::move(addresses), options.interval, options.betweenMeters);
     return true;
+}
+
+const std::string& MonitorSession::FilePath(const MonitoredMeter& meter) const
+{
+    static const std::string none;
+    const auto found =
+        std::find_if(targets_.begin(), targets_.end(), [&meter](const auto& target) { return &target->meter == &meter; });
+    return found == targets_.end() ? none : (*found)->path;
 }
 
 bool MonitorSession::OpenLine()
@@ -141,7 +141,7 @@ bool MonitorSession::ReadWithAttempts(std::uint8_t slave, std::uint16_t reg, std
 bool MonitorSession::HasTargetAt(std::int32_t commAddress) const
 {
     return std::any_of(targets_.begin(), targets_.end(),
-                       [commAddress](const auto& target) { return target->commAddress == commAddress; });
+                       [commAddress](const auto& target) { return target->meter.address == commAddress; });
 }
 
 MeterPoll MonitorSession::Poll(std::stop_token stop)
@@ -172,7 +172,7 @@ void MonitorSession::TakeDecimalCounts(const MeterPoll& poll)
         return;
     switch (poll.decimalRead) {
     case MeterPoll::DecimalRead::NotTried: break;
-    case MeterPoll::DecimalRead::Failed: decimals.source = MeterDecimals::Source::Documents; break;
+    case MeterPoll::DecimalRead::Failed: decimals.source = MeterDecimals::Source::Described; break;
     case MeterPoll::DecimalRead::Read:
         decimals = {MeterDecimals::Source::Meter, CurrentDecimalsOf(poll.decimalCounts),
                     PowerDecimalsOf(poll.decimalCounts)};
@@ -180,9 +180,9 @@ void MonitorSession::TakeDecimalCounts(const MeterPoll& poll)
     }
 }
 
-std::vector<DocumentReading> MonitorSession::Apply(const MeterPoll& poll)
+std::vector<MeterReading> MonitorSession::Apply(const MeterPoll& poll)
 {
-    std::vector<DocumentReading> readings;
+    std::vector<MeterReading> readings;
     if (schedule_.IsEmpty())
         return readings;
     if (poll.ok)
@@ -190,30 +190,28 @@ std::vector<DocumentReading> MonitorSession::Apply(const MeterPoll& poll)
     const MeterDecimals decimals = decimals_[poll.address];
     const std::int32_t commAddress = schedule_.CurrentCommAddress();
     for (const auto& target : targets_) {
-        if (target->commAddress == commAddress)
+        if (target->meter.address == commAddress)
             readings.push_back(ApplyTo(*target, poll, decimals));
     }
     schedule_.Advance();
     return readings;
 }
 
-DocumentReading MonitorSession::ApplyTo(Target& target, const MeterPoll& poll, const MeterDecimals& decimals)
+MeterReading MonitorSession::ApplyTo(Target& target, const MeterPoll& poll, const MeterDecimals& decimals)
 {
-    Cglt30_loaderDoc& document = *target.document;
+    const MonitoredMeter& meter = target.meter;
     if (options_.save && !target.file.IsOpen() && !target.file.WriteFailed())
-        target.file.Create(document.m_monitorPath, environment_.createFile);
-    // Counts not read from the meter follow from its document's settings.
+        target.file.Create(target.path, environment_.createFile);
+    // Counts not read from the meter follow from its description.
     const bool fromMeter = decimals.source == MeterDecimals::Source::Meter;
-    const int current = fromMeter ? decimals.current : document.decimalPoint;
-    const int power = fromMeter ? decimals.power : document.GetAlarmLimits(kPowerAlarmMode).decimals;
+    const int current = fromMeter ? decimals.current : meter.scale.decimalPoint;
+    const int power = fromMeter ? decimals.power : meter.powerDecimals;
     ReadingTexts texts =
-        poll.ok ? ReadingTexts::FromRegisters(MonitoredMeter::Of(document), poll.raw, current, power)
-                : ReadingTexts::Failed();
-    document.m_monitorTexts = texts.display;
+        poll.ok ? ReadingTexts::FromRegisters(meter, poll.raw, current, power) : ReadingTexts::Failed();
     if (target.file.IsOpen() && !target.file.WriteRow(poll.time, texts.file))
         filesComplete_ = false;
 
-    DocumentReading reading{&document,  poll.ok,      std::move(texts.display), std::move(texts.caption),
+    MeterReading reading{&meter,     poll.ok,      std::move(texts.display), std::move(texts.caption),
                             texts.unit, texts.energy, texts.values,           TimeLabel(poll.time)};
     if (options_.save)
         reading.saving = SavingOf(target.file);

@@ -10,15 +10,16 @@
 #include <vector>
 
 #include "document/MonitorTexts.h"
-#include "document/Cglt30_loaderDoc.h"
 #include "monitor/MonitorSchedule.h"
+#include "monitor/MonitoredMeter.h"
 #include "monitor/TrendValues.h"
 #include "serial/exchange/comm.h"
+#include "serial/transport/LinePort.h"
 
 // Where the monitor files go and how often the meters are read.
 struct MonitorOptions {
     std::int32_t interval = 1;  // milliseconds between polling cycles; Start clamps it
-    bool save = false;          // write one CSV file per document
+    bool save = false;          // write one CSV file per meter
     std::string folder;         // the date folders are made inside it
     // Milliseconds between the meters of a cycle: the window's pace, or none
     // where a service polls a line as fast as it carries the frames.
@@ -52,17 +53,17 @@ struct MeterPoll {
 // The decimal counts of one meter's currents and powers.
 struct MeterDecimals {
     // Not yet known, read from the meter (register 0x1999), or taken from each
-    // document of the meter when the meter has no such register.
-    enum class Source { Unknown, Meter, Documents } source = Source::Unknown;
+    // description of the meter when the meter has no such register.
+    enum class Source { Unknown, Meter, Described } source = Source::Unknown;
     int current = 0;
     int power = 0;
 };
 
-// One reading as it reaches one document.
-struct DocumentReading {
-    Cglt30_loaderDoc* document = nullptr;
+// One reading of one of the meters the session was started with.
+struct MeterReading {
+    const MonitoredMeter* meter = nullptr;  // the caller's, as given to Start
     bool ok = false;
-    MonitorTexts texts;      // also stored in the document
+    MonitorTexts texts;
     std::string caption;     // energy caption; empty for a failed reading
     std::uint32_t unit = 0;  // 0 = kWh, else MWh
     float energy = 0.0F;
@@ -72,10 +73,10 @@ struct DocumentReading {
     enum class Saving { Off, Saving, Unsaved, Unwritten } saving = Saving::Off;
 };
 
-// Monitor processing: reads the live values of every open document's meter, one
+// Monitor processing: reads the live values of every meter it is given, one
 // meter per tick, turns them into texts and monitor-file rows. The caller drives
 // it: Start, then for every tick Poll (exchanges, may run on another thread) and
-// Apply (documents and files, on the thread that owns the documents), waiting
+// Apply (readings and files, on one thread at a time), waiting
 // NextDelay() milliseconds between ticks, counted from the end of a tick; Stop.
 class MonitorSession {
 public:
@@ -86,10 +87,13 @@ public:
     MonitorSession(const MonitorSession&) = delete;
     MonitorSession& operator=(const MonitorSession&) = delete;
 
-    // Takes the documents in list order, empties their last readings, sets their
-    // monitor paths, opens the line (trace off) and clamps options.interval.
-    // False when the line cannot be opened; nothing runs then.
-    bool Start(const std::vector<Cglt30_loaderDoc*>& documents, MonitorOptions& options, const LinePort& port);
+    // Takes the meters in list order, names their monitor files, opens the line
+    // (trace off) and clamps options.interval. The meters stay the caller's:
+    // they must stay in place until Stop, readings point at them. False when
+    // the line cannot be opened; nothing runs then.
+    bool Start(const std::vector<MonitoredMeter>& meters, MonitorOptions& options, const LinePort& port);
+    // The monitor file of one of the meters in this run; empty while saving is off.
+    const std::string& FilePath(const MonitoredMeter& meter) const;
     // Closes the port of a running session and opens it again, as after a
     // gateway dropped the connection; false while it cannot be opened.
     bool Reopen();
@@ -97,8 +101,8 @@ public:
     void SendStartWrite();
     // The exchanges of one tick. Stops between attempts once stop is requested.
     MeterPoll Poll(std::stop_token stop = {});
-    // Applies a tick's poll to every document of its address and moves to the next meter.
-    std::vector<DocumentReading> Apply(const MeterPoll& poll);
+    // Applies a tick's poll to every meter of its address and moves to the next meter.
+    std::vector<MeterReading> Apply(const MeterPoll& poll);
     // Milliseconds until the next tick: 500 between meters, the interval after the last one.
     int NextDelay() const { return schedule_.NextDelay(); }
     // True when the last Apply finished a polling cycle.
@@ -121,7 +125,7 @@ private:
                           std::stop_token stop);
     bool HasTargetAt(std::int32_t commAddress) const;
     void TakeDecimalCounts(const MeterPoll& poll);
-    DocumentReading ApplyTo(Target& target, const MeterPoll& poll, const MeterDecimals& decimals);
+    MeterReading ApplyTo(Target& target, const MeterPoll& poll, const MeterDecimals& decimals);
 
     MonitorEnvironment environment_;
     comm line_;

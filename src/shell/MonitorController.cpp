@@ -17,13 +17,13 @@
 
 namespace {
 
-QString PaneText(DocumentReading::Saving saving)
+QString PaneText(MeterReading::Saving saving)
 {
     switch (saving) {
-    case DocumentReading::Saving::Saving: return messagebox::Text(strings::SavingToFile);
-    case DocumentReading::Saving::Unsaved: return messagebox::Text(strings::SaveFileFailed);
-    case DocumentReading::Saving::Unwritten: return messagebox::Text(strings::MonitorFileUnwritable);
-    case DocumentReading::Saving::Off: break;
+    case MeterReading::Saving::Saving: return messagebox::Text(strings::SavingToFile);
+    case MeterReading::Saving::Unsaved: return messagebox::Text(strings::SaveFileFailed);
+    case MeterReading::Saving::Unwritten: return messagebox::Text(strings::MonitorFileUnwritable);
+    case MeterReading::Saving::Off: break;
     }
     return {};
 }
@@ -74,15 +74,23 @@ void MonitorController::OnMonitor()
 void MonitorController::Start()
 {
     const QList<CChildFrame*> frames = m_services.frames();
-    std::vector<Cglt30_loaderDoc*> documents;
+    m_documents.clear();
+    m_meters.clear();
     for (CChildFrame* frame : frames) {
-        documents.push_back(frame->GetDocument());
+        m_documents.push_back(frame->GetDocument());
+        m_meters.push_back(MonitoredMeter::Of(*frame->GetDocument()));
         frame->SetCloseCommandEnabled(true);
     }
     CommSettings& settings = m_services.settings;
     MonitorOptions options{settings.interval, settings.save, CorePath(settings.path)};
     const LinePort port = settings.Port(m_services.ports);
-    if (!m_session.Start(documents, options, port)) {
+    const bool started = m_session.Start(m_meters, options, port);
+    // The monitor views made during the run show what their documents hold of it.
+    for (std::size_t i = 0; i < m_documents.size(); ++i) {
+        m_documents[i]->m_monitorTexts = {};
+        m_documents[i]->m_monitorPath = m_session.FilePath(m_meters[i]);
+    }
+    if (!started) {
         messagebox::Show(m_services.dialogParent,
                          messagebox::Text(strings::PortCannotOpen) + u'\n' +
                              QString::fromStdString(m_session.Line().OpenFailure()),
@@ -202,22 +210,34 @@ void MonitorController::OnStartWritten(const MeterPoll&)
 void MonitorController::OnPolled(const MeterPoll& poll)
 {
     SetState(State::Waiting);
-    for (const DocumentReading& reading : m_session.Apply(poll))
+    DescribeMeters();
+    for (const MeterReading& reading : m_session.Apply(poll))
         ShowReading(reading);
     StartTimer(m_session.NextDelay());
 }
 
-void MonitorController::ShowReading(const DocumentReading& reading)
+void MonitorController::DescribeMeters()
 {
+    for (std::size_t i = 0; i < m_meters.size(); ++i) {
+        MonitoredMeter described = MonitoredMeter::Of(*m_documents[i]);
+        described.address = m_meters[i].address;
+        m_meters[i] = std::move(described);
+    }
+}
+
+void MonitorController::ShowReading(const MeterReading& reading)
+{
+    Cglt30_loaderDoc* document = m_documents[static_cast<std::size_t>(reading.meter - m_meters.data())];
+    document->m_monitorTexts = reading.texts;
     const QString caption = QString::fromStdString(reading.caption);
     const TrendReading trend{reading.ok, static_cast<int>(reading.unit), reading.energy,
                              QString::fromStdString(reading.timeLabel), reading.values};
-    for (CChildFrame* frame : FramesOf(reading.document)) {
+    for (CChildFrame* frame : FramesOf(document)) {
         if (TrendWindow* window = frame->TrendDialog())
             window->AddReading(trend);
         frame->SetCloseCommandEnabled(false);
         // A file that fails to save outranks a passing note over the pane.
-        if (reading.saving == DocumentReading::Saving::Unsaved || reading.saving == DocumentReading::Saving::Unwritten)
+        if (reading.saving == MeterReading::Saving::Unsaved || reading.saving == MeterReading::Saving::Unwritten)
             m_services.statusBar.clearMessage();
         m_services.statusBar.SetPaneText(CProgressStatusBar::kMessagePane, PaneText(reading.saving));
         if (MonitorDisplay* display = DisplayOf(frame))

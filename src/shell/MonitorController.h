@@ -2,12 +2,14 @@
 #include <QObject>
 #include <QTimer>
 #include <stop_token>
+#include <vector>
 
 #include "monitor/MonitorSession.h"
 #include "operations/BackgroundRunner.h"
 #include "operations/StepRequest.h"
 
 class CChildFrame;
+class Cglt30_loaderDoc;
 struct MonitorServices;
 
 // The main frame's monitor processing: reads the live values of every open
@@ -56,10 +58,16 @@ private:
     void OnExchangesEnded(int run);
     void EndWindingDown();
     void OnPolled(const MeterPoll& poll);
-    void ShowReading(const DocumentReading& reading);
+    // The meters as their documents describe them now: the user may edit a
+    // document while its meter is read. The run keeps the addresses it began with.
+    void DescribeMeters();
+    void ShowReading(const MeterReading& reading);
     QList<CChildFrame*> FramesOf(const Cglt30_loaderDoc* document) const;
 
     const MonitorServices& m_services;  // the main window's, which outlive it
+    // The run's documents, and their meters in the same order, for the session.
+    std::vector<Cglt30_loaderDoc*> m_documents;
+    std::vector<MonitoredMeter> m_meters;
     MonitorSession m_session;
     QTimer m_monitorTimer;
     State m_state = State::Idle;

@@ -74,17 +74,26 @@ protected:
         return *owned_.back();
     }
 
-    // Starts the simulator, then monitoring of the documents added so far.
+    // Starts the simulator, then monitoring of the documents' meters added so far.
     void StartMonitoring(const std::vector<std::string>& simulator, bool save = false)
     {
         sim_.emplace(simulator);
         options_.save = save;
         options_.folder = folder_.Path().string();
-        ASSERT_TRUE(session_.Start(documents_, options_, sim_->Port()));
+        ASSERT_TRUE(session_.Start(Meters(), options_, sim_->Port()));
         sim_->ClearRequests();
     }
 
-    std::vector<DocumentReading> Tick() { return session_.Apply(session_.Poll()); }
+    // The meters as their documents describe them.
+    const std::vector<MonitoredMeter>& Meters()
+    {
+        meters_.clear();
+        for (const Cglt30_loaderDoc* document : documents_)
+            meters_.push_back(MonitoredMeter::Of(*document));
+        return meters_;
+    }
+
+    std::vector<MeterReading> Tick() { return session_.Apply(session_.Poll()); }
 
     static std::string ReadCsv(const std::string& path)
     {
@@ -99,6 +108,7 @@ protected:
     MonitorOptions options_;
     std::vector<std::unique_ptr<Cglt30_loaderDoc>> owned_;
     std::vector<Cglt30_loaderDoc*> documents_;
+    std::vector<MonitoredMeter> meters_;
     std::optional<SimulatorProcess> sim_;  // outlives the session, which holds its line
     MonitorSession session_{[this] {
         MonitorEnvironment environment = MonitorEnvironment::Real();
@@ -107,22 +117,23 @@ protected:
     }()};
 };
 
-TEST_F(MonitorOnSimulator, ReadsAMeterIntoItsDocumentAndFile)
+TEST_F(MonitorOnSimulator, ReadsAMeterIntoItsReadingAndFile)
 {
     AddDocument("VMR24", "1");
     StartMonitoring(KnownReading(), true);
+    const std::string path = session_.FilePath(meters_[0]);
     session_.SendStartWrite();
-    const std::vector<DocumentReading> first = Tick();
+    const std::vector<MeterReading> first = Tick();
     Tick();
     session_.Stop();
 
     ASSERT_EQ(first.size(), 1u);
     EXPECT_TRUE(first[0].ok);
-    EXPECT_EQ(first[0].saving, DocumentReading::Saving::Saving);
+    EXPECT_EQ(first[0].saving, MeterReading::Saving::Saving);
     EXPECT_EQ(first[0].caption, "積算電力 ( kWh )");
     EXPECT_EQ(first[0].timeLabel, "14:08:01");
-    EXPECT_EQ(documents_[0]->m_monitorTexts.current[1], "LLLL");
-    EXPECT_EQ(documents_[0]->m_monitorTexts.voltage[2], "HHHH");
+    EXPECT_EQ(first[0].texts.current[1], "LLLL");
+    EXPECT_EQ(first[0].texts.voltage[2], "HHHH");
     EXPECT_EQ(sim_->Requests(),
               (std::vector<RecordedRequest>{{0, kWriteFunction, 0x0999, 0, false},
                                             Read(1, 0x0100, 10),
@@ -130,10 +141,10 @@ TEST_F(MonitorOnSimulator, ReadsAMeterIntoItsDocumentAndFile)
                                             Read(1, 0x1999, 1),
                                             Read(1, 0x0100, 10),
                                             Read(1, 0x010A, 2)}));
-    EXPECT_EQ(documents_[0]->m_monitorPath, (folder_.Path() / "2024-03-05" / "VMR24_14-08-01.csv").string());
+    EXPECT_EQ(path, (folder_.Path() / "2024-03-05" / "VMR24_14-08-01.csv").string());
     const std::string row = "2024/03/05 14:08:01,1234.5,0,12.34,-1.20,10.500,-2147483648,10.600,200.1,200.3,"
                             "2147483647,0.98,50.0,466.641,\r\n";
-    EXPECT_EQ(ReadCsv(documents_[0]->m_monitorPath), std::string(MonitorCsvFile::TitleLine()) + "\r\n" + row + row);
+    EXPECT_EQ(ReadCsv(path), std::string(MonitorCsvFile::TitleLine()) + "\r\n" + row + row);
     EXPECT_TRUE(session_.FilesComplete());
 }
 
@@ -156,7 +167,7 @@ TEST_F(MonitorOnSimulator, AMeterWithoutDecimalCountsUsesTheDocuments)
     document.currentScaleHigh = 60000;  // 6000 A on 100 V: powers with 1 decimal
     StartMonitoring(With(KnownReading(), {"--fault", "0x1999:exception=2"}));
 
-    const DocumentReading first = Tick().at(0);
+    const MeterReading first = Tick().at(0);
     Tick();
     EXPECT_EQ(first.texts.current[0], "1050.0");
     EXPECT_EQ(first.texts.activePower, "123.4");
@@ -173,9 +184,9 @@ TEST_F(MonitorOnSimulator, ASilentMeterGivesAFailedReadingAndTheOthersGoOn)
     AddDocument("C", "3");
     StartMonitoring({"--address", "1", "--address", "3", "--set", "3@0x010A=123456", "--set", "3@0x010B=0x10002"});
 
-    const DocumentReading first = Tick().at(0);
-    const DocumentReading second = Tick().at(0);
-    const DocumentReading third = Tick().at(0);
+    const MeterReading first = Tick().at(0);
+    const MeterReading second = Tick().at(0);
+    const MeterReading third = Tick().at(0);
     EXPECT_TRUE(session_.CycleEnded());
     EXPECT_TRUE(first.ok);
     EXPECT_FALSE(second.ok);
@@ -239,7 +250,7 @@ TEST_F(MonitorOnSimulator, AStartThatFailsLeavesTheLineFree)
 {
     AddDocument("VMR24", "1");
     sim_.emplace(std::vector<std::string>{});
-    EXPECT_FALSE(session_.Start(documents_, options_, sim_->Port({.speed = 4800})));
+    EXPECT_FALSE(session_.Start(Meters(), options_, sim_->Port({.speed = 4800})));
     EXPECT_FALSE(session_.IsRunning());
     comm next;
     EXPECT_TRUE(next.OpenPort(sim_->Port(), false));

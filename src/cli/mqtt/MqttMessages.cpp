@@ -6,7 +6,6 @@
 #include <set>
 
 #include "cli/ReadingFields.h"
-#include "document/Cglt30_loaderDoc.h"
 #include "monitor/MonitorSession.h"
 
 namespace {
@@ -135,10 +134,10 @@ std::string TopicLevel(const std::string& text)
 
 std::string BridgeStatusTopic(const std::string& clientId) { return kRoot + TopicLevel(clientId) + "/status"; }
 
-std::string StateJson(const DocumentReading& reading, std::chrono::system_clock::time_point time)
+std::string StateJson(const MeterReading& reading, std::chrono::system_clock::time_point time)
 {
     std::string json = '{' + Member("time", JsonString(UtcTime(time))) + ',' +
-        Member("address", std::to_string(reading.document->commAddress)) + ',';
+        Member("address", std::to_string(reading.meter->address)) + ',';
     if (reading.ok)
         for (const auto& [key, value] : ReadingFields(reading))
             if (IsNumberText(*value))
@@ -161,7 +160,7 @@ bool MqttIdsRepeat(const MqttMeters& meters)
 {
     std::set<std::string> ids;
     std::set<std::string> discoveryIds;
-    for (const auto& [document, meter] : meters)
+    for (const auto& [monitored, meter] : meters)
         if (!ids.insert(meter.id).second || !discoveryIds.insert(meter.DiscoveryId()).second)
             return true;
     return false;

@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-class Cglt30_loaderDoc;
-struct DocumentReading;
+struct MeterReading;
+struct MonitoredMeter;
 
 // One message to publish, retained or not.
 struct MqttMessage {
@@ -32,8 +32,8 @@ struct MqttMeter {
     std::string DiscoveryId() const;
 };
 
-// Each meter's document with its MQTT names.
-using MqttMeters = std::vector<std::pair<const Cglt30_loaderDoc*, MqttMeter>>;
+// Each monitored meter with its MQTT names.
+using MqttMeters = std::vector<std::pair<const MonitoredMeter*, MqttMeter>>;
 
 // True when two meters would share a topic or a Home Assistant id.
 bool MqttIdsRepeat(const MqttMeters& meters);
@@ -51,7 +51,7 @@ std::string BridgeStatusTopic(const std::string& clientId);
 // A reading as JSON, its values the very texts the CSV shows, as numbers:
 //   {"time":"2023-11-14T22:13:20Z","address":7,"energy_kwh":1234.5,...,"co2_kg":466.641,"up":true}
 // A value out of the meter's range is left out; a failed reading has only time, address and "up":false.
-std::string StateJson(const DocumentReading& reading, std::chrono::system_clock::time_point time);
+std::string StateJson(const MeterReading& reading, std::chrono::system_clock::time_point time);
 
 // The retained Home Assistant discovery configs of the meter's sensors, one
 // device per meter, for a meter counting energy in kWh (unit 0) or MWh.

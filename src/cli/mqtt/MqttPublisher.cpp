@@ -56,8 +56,8 @@ MqttPublisher::MqttPublisher(MqttOptions options, MqttMeters meters, const std::
       // Each meter's configs, availability and a few readings may wait for the broker's acknowledgement.
       outstandingLimit_(16 * static_cast<long long>(meters.size()) + 100)
 {
-    for (auto& [document, meter] : meters)
-        meters_.emplace(document, MeterState{std::move(meter), 0, std::nullopt});
+    for (auto& [monitored, meter] : meters)
+        meters_.emplace(monitored, MeterState{std::move(meter), 0, std::nullopt});
 }
 
 MqttPublisher::~MqttPublisher()
@@ -103,7 +103,7 @@ bool MqttPublisher::Configure(std::ostream& err)
                                  kQos, true),
               "--mqtt: the topic " + statusTopic_))
         return false;
-    for (const auto& [document, state] : meters_)
+    for (const auto& [monitored, state] : meters_)
         for (const std::string& topic : {state.meter.StateTopic(), state.meter.AvailabilityTopic()})
             if (fails(mosquitto_pub_topic_check(topic.c_str()), "--mqtt: the topic " + topic) ||
                 fails(mosquitto_validate_utf8(topic.c_str(), static_cast<int>(topic.size())),
@@ -192,7 +192,7 @@ void MqttPublisher::OnPublish(mosquitto*, void* self, int)
 std::vector<MqttMessage> MqttPublisher::Announcement() const
 {
     std::vector<MqttMessage> messages{{statusTopic_, kOnline, true}};
-    for (const auto& [document, state] : meters_) {
+    for (const auto& [monitored, state] : meters_) {
         for (MqttMessage& config : DiscoveryMessages(state.meter, state.unit, clientId_))
             messages.push_back(std::move(config));
         if (state.up)
@@ -201,10 +201,10 @@ std::vector<MqttMessage> MqttPublisher::Announcement() const
     return messages;
 }
 
-void MqttPublisher::AddReading(const DocumentReading& reading, std::chrono::system_clock::time_point time,
+void MqttPublisher::AddReading(const MeterReading& reading, std::chrono::system_clock::time_point time,
                                std::vector<MqttMessage>& messages)
 {
-    const auto found = meters_.find(reading.document);
+    const auto found = meters_.find(reading.meter);
     if (found == meters_.end())
         return;
     MeterState& state = found->second;
@@ -261,7 +261,7 @@ bool MqttPublisher::ReportConnection(std::ostream& err)
     return connected;
 }
 
-void MqttPublisher::Publish(const std::vector<DocumentReading>& readings, std::chrono::system_clock::time_point time,
+void MqttPublisher::Publish(const std::vector<MeterReading>& readings, std::chrono::system_clock::time_point time,
                             std::ostream& err)
 {
     std::lock_guard report(reportMutex_);
@@ -270,7 +270,7 @@ void MqttPublisher::Publish(const std::vector<DocumentReading>& readings, std::c
     {
         // Even a dropped reading updates what the next announcement says.
         std::lock_guard lock(mutex_);
-        for (const DocumentReading& reading : readings)
+        for (const MeterReading& reading : readings)
             AddReading(reading, time, messages);
     }
     if (connected)

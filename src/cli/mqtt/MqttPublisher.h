@@ -13,7 +13,7 @@
 #include "cli/mqtt/MqttMessages.h"
 #include "cli/mqtt/MqttOptions.h"
 
-struct DocumentReading;
+struct MeterReading;
 struct mosquitto;
 
 // Publishes the monitor's readings to an MQTT broker: each reading's state, each
@@ -36,7 +36,7 @@ public:
     bool Start(std::ostream& err);
     // Publishes the readings, or counts them as dropped while the broker is away;
     // tells err when an outage begins and, with the count, when it ends.
-    void Publish(const std::vector<DocumentReading>& readings, std::chrono::system_clock::time_point time,
+    void Publish(const std::vector<MeterReading>& readings, std::chrono::system_clock::time_point time,
                  std::ostream& err);
     // Says "offline", waits a little for the broker to take what is sent, disconnects.
     void Stop();
@@ -58,7 +58,7 @@ private:
     // that has just restarted without its retained messages lacks.
     std::vector<MqttMessage> Announcement() const;
     // The messages of one reading; updates what the meter's configs and availability say.
-    void AddReading(const DocumentReading& reading, std::chrono::system_clock::time_point time,
+    void AddReading(const MeterReading& reading, std::chrono::system_clock::time_point time,
                     std::vector<MqttMessage>& messages);
     void Send(const std::vector<MqttMessage>& messages);
     // True while the broker takes messages; tells err when that changes.
@@ -73,7 +73,7 @@ private:
 
     mutable std::mutex mutex_;  // what follows, shared with the loop thread
     std::condition_variable changed_;
-    std::map<const Cglt30_loaderDoc*, MeterState> meters_;
+    std::map<const MonitoredMeter*, MeterState> meters_;
     bool connected_ = false;
     unsigned connections_ = 0;
     std::string cause_;  // why the broker is away

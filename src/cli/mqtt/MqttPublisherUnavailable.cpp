@@ -14,7 +14,7 @@ bool MqttPublisher::Start(std::ostream& err)
     return false;
 }
 
-void MqttPublisher::Publish(const std::vector<DocumentReading>&, std::chrono::system_clock::time_point, std::ostream&)
+void MqttPublisher::Publish(const std::vector<MeterReading>&, std::chrono::system_clock::time_point, std::ostream&)
 {
 }
 

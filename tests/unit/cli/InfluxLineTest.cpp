@@ -10,16 +10,16 @@ const std::chrono::system_clock::time_point kTime{std::chrono::nanoseconds(1'700
 
 TEST(InfluxLine, HoldsTheNumbersOfTheReadingAndItsTimeInNanoseconds)
 {
-    Cglt30_loaderDoc document("feeder", "7");
+    const MonitoredMeter meter = MonitoredMeter::WithDefaults(7, "feeder");
     const std::string fields = "active_power_kw=12.34,reactive_power_kvar=-1.20,current_r_a=10.500,current_t_a=0,"
                                "voltage_r_v=200.1,voltage_s_v=200.3,power_factor=0.98,frequency_hz=50.0,co2_kg=466.641";
-    EXPECT_EQ(InfluxLine("/dev/ttyUSB0", SampleReading(document, true), kTime),
+    EXPECT_EQ(InfluxLine("/dev/ttyUSB0", SampleReading(meter, true), kTime),
               "vmr24,address=7,line=/dev/ttyUSB0,name=feeder energy_kwh=1234.5," + fields +
                   ",up=1i 1700000000123456789\n");
-    EXPECT_EQ(InfluxLine("tcp:gw:4001", SampleReading(document, true, 1), kTime),
+    EXPECT_EQ(InfluxLine("tcp:gw:4001", SampleReading(meter, true, 1), kTime),
               "vmr24,address=7,line=tcp:gw:4001,name=feeder energy_mwh=1234.5," + fields +
                   ",up=1i 1700000000123456789\n");
-    EXPECT_EQ(InfluxLine("/dev/ttyUSB0", SampleReading(document, false), kTime),
+    EXPECT_EQ(InfluxLine("/dev/ttyUSB0", SampleReading(meter, false), kTime),
               "vmr24,address=7,line=/dev/ttyUSB0,name=feeder up=0i 1700000000123456789\n");
 }
 
@@ -37,8 +37,8 @@ TEST(InfluxLine, EscapesTagsAsTheLineProtocolSays)
         {"", " "},
     };
     for (const auto& c : cases) {
-        Cglt30_loaderDoc document(c.name, "1");
-        const std::string line = InfluxLine("COM3", SampleReading(document, false), kTime);
+        const MonitoredMeter meter = MonitoredMeter::WithDefaults(1, c.name);
+        const std::string line = InfluxLine("COM3", SampleReading(meter, false), kTime);
         EXPECT_EQ(line, "vmr24,address=1,line=COM3" + c.tag + "up=0i 1700000000123456789\n") << c.name;
     }
 }

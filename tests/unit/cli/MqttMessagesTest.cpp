@@ -11,14 +11,14 @@ const std::chrono::system_clock::time_point kTime{std::chrono::milliseconds(1'70
 // The CSV's very texts as JSON numbers; a marker is no number, and a failed reading has none.
 TEST(MqttMessages, StateHoldsTheReadingsTextsAsNumbers)
 {
-    Cglt30_loaderDoc document("feeder", "7");
+    const MonitoredMeter meter = MonitoredMeter::WithDefaults(7, "feeder");
     const std::string values = "\"active_power_kw\":12.34,\"reactive_power_kvar\":-1.20,\"current_r_a\":10.500,"
                                "\"current_t_a\":0,\"voltage_r_v\":200.1,\"voltage_s_v\":200.3,\"power_factor\":0.98,"
                                "\"frequency_hz\":50.0,\"co2_kg\":466.641,\"up\":true}";
     const std::string head = "{\"time\":\"2023-11-14T22:13:20Z\",\"address\":7,";
-    EXPECT_EQ(StateJson(SampleReading(document, true), kTime), head + "\"energy_kwh\":1234.5," + values);
-    EXPECT_EQ(StateJson(SampleReading(document, true, 1), kTime), head + "\"energy_mwh\":1234.5," + values);
-    EXPECT_EQ(StateJson(SampleReading(document, false), kTime), head + "\"up\":false}");
+    EXPECT_EQ(StateJson(SampleReading(meter, true), kTime), head + "\"energy_kwh\":1234.5," + values);
+    EXPECT_EQ(StateJson(SampleReading(meter, true, 1), kTime), head + "\"energy_mwh\":1234.5," + values);
+    EXPECT_EQ(StateJson(SampleReading(meter, false), kTime), head + "\"up\":false}");
 }
 
 // A name is a topic level of its own whatever it holds; without one the line and address name the meter.
@@ -47,8 +47,8 @@ TEST(MqttMessages, MetersTopicsAreOneLevelEach)
     }
     EXPECT_EQ(BridgeStatusTopic("vmr24ctl-host-ttyUSB0"), "vmr24/vmr24ctl-host-ttyUSB0/status");
 
-    Cglt30_loaderDoc one("a", "1");
-    Cglt30_loaderDoc two("b", "2");
+    const MonitoredMeter one = MonitoredMeter::WithDefaults(1, "a");
+    const MonitoredMeter two = MonitoredMeter::WithDefaults(2, "b");
     const auto meters = [&](const std::string& first, const std::string& second) {
         return MqttMeters{{&one, MqttMeter::Of("/dev/x", 1, first, true)}, {&two, MqttMeter::Of("/dev/x", 2, second, true)}};
     };

@@ -1,15 +1,15 @@
 #pragma once
 #include <cstdint>
 
-#include "document/Cglt30_loaderDoc.h"
 #include "monitor/MonitorSession.h"
+#include "monitor/MonitoredMeter.h"
 
-// A reading of the document with numbers of every decimal count, a negative
+// A reading of the meter with numbers of every decimal count, a negative
 // one, and an under- and an overrange marker, as the outputs' tests need.
-inline DocumentReading SampleReading(Cglt30_loaderDoc& document, bool ok, std::uint32_t unit = 0)
+inline MeterReading SampleReading(const MonitoredMeter& meter, bool ok, std::uint32_t unit = 0)
 {
-    DocumentReading reading;
-    reading.document = &document;
+    MeterReading reading;
+    reading.meter = &meter;
     reading.ok = ok;
     reading.unit = unit;
     reading.texts = MonitorTexts{.co2 = "466.641",

@@ -4,10 +4,10 @@
 #include <memory>
 #include <vector>
 
-#include "document/Cglt30_loaderDoc.h"
 #include "metrics/MetricsText.h"
 #include "metrics/SiteMetrics.h"
 #include "monitor/MonitorSession.h"
+#include "monitor/MonitoredMeter.h"
 #include "serial/traffic/LineTraffic.h"
 
 namespace {
@@ -27,10 +27,10 @@ std::map<std::string, double> Samples(const SiteMetrics& metrics)
     return samples;
 }
 
-DocumentReading Reading(Cglt30_loaderDoc& meter, bool ok, const std::string& energy, std::uint32_t unit)
+MeterReading Reading(const MonitoredMeter& meter, bool ok, const std::string& energy, std::uint32_t unit)
 {
-    DocumentReading reading;
-    reading.document = &meter;
+    MeterReading reading;
+    reading.meter = &meter;
     reading.ok = ok;
     reading.unit = unit;
     reading.texts.energy = energy;
@@ -52,8 +52,7 @@ TEST(SiteMetrics, GivesTheEnergyInJoulesExactly)
         {"2147483.647", 1, 7730941129200000.0},
     };
     for (const auto& c : cases) {
-        Cglt30_loaderDoc meter("m", "1");
-        meter.commAddress = 1;
+        const MonitoredMeter meter = MonitoredMeter::WithDefaults(1, "m");
         SiteMetrics metrics;
         metrics.Record("/dev/x", Reading(meter, true, c.energy, c.unit), std::chrono::system_clock::now());
         EXPECT_EQ(Samples(metrics).at("vmr24_energy_joules_total 1"), c.joules) << c.energy;
@@ -64,8 +63,7 @@ TEST(SiteMetrics, GivesTheEnergyInJoulesExactly)
 // lower count is passed on, for rate() to take as a counter reset.
 TEST(SiteMetrics, LeavesOutWhatTheMeterNeverGaveAndPassesAResetOn)
 {
-    Cglt30_loaderDoc meter("m", "7");
-    meter.commAddress = 7;
+    const MonitoredMeter meter = MonitoredMeter::WithDefaults(7, "m");
     SiteMetrics metrics;
     const auto now = std::chrono::system_clock::now();
     metrics.Record("/dev/x", Reading(meter, false, "ERROR", 0), now);
@@ -114,11 +112,10 @@ TEST(SiteMetrics, WritesTheTextOfItsCollection)
             traffic.back()->Retrying(0);  // a broadcast: no meter's counter
             metrics.AddLine(line, *traffic.back());
         }
-        std::vector<std::unique_ptr<Cglt30_loaderDoc>> meters;
+        std::vector<std::unique_ptr<MonitoredMeter>> meters;
         for (const Step& step : c.steps) {
-            meters.push_back(std::make_unique<Cglt30_loaderDoc>(step.name, "1"));
-            meters.back()->commAddress = step.address;
-            DocumentReading reading = Reading(*meters.back(), step.ok, step.energy, step.unit);
+            meters.push_back(std::make_unique<MonitoredMeter>(MonitoredMeter::WithDefaults(step.address, step.name)));
+            MeterReading reading = Reading(*meters.back(), step.ok, step.energy, step.unit);
             reading.texts.current = {"10.925", "LLLL", "-0.5"};
             reading.texts.frequency = "50.0";
             traffic[static_cast<std::size_t>(step.line)]->Retrying(static_cast<std::uint8_t>(step.address));
@@ -136,8 +133,7 @@ TEST(SiteMetrics, WritesTheTextOfItsCollection)
 // Label values escape a backslash, a double quote and a line feed.
 TEST(SiteMetrics, EscapesItsLabelValues)
 {
-    Cglt30_loaderDoc meter("say \"hi\"\\\nbye", "3");
-    meter.commAddress = 3;
+    const MonitoredMeter meter = MonitoredMeter::WithDefaults(3, "say \"hi\"\\\nbye");
     SiteMetrics metrics;
     metrics.Record("\\\\.\\COM10", Reading(meter, false, "ERROR", 0), std::chrono::system_clock::now());
     std::string text;

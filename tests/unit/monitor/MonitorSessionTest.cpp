@@ -1,4 +1,4 @@
-// The session's bookkeeping, driven by scripted polls: which documents a poll
+// The session's bookkeeping, driven by scripted polls: which meters a poll
 // reaches, their files, the delays and the decimal counts.
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@
 
 namespace {
 
-using Saving = DocumentReading::Saving;
+using Saving = MeterReading::Saving;
 using DecimalRead = MeterPoll::DecimalRead;
 
 // Energy 1234.5 kWh; the powers, currents and others as the decimal counts make them.
@@ -63,7 +63,16 @@ protected:
         return environment;
     }
 
-    void StartSession() { ASSERT_TRUE(session_.Start(documents_, options_, port_.Port())); }
+    // The meters as their documents describe them.
+    const std::vector<MonitoredMeter>& Meters()
+    {
+        meters_.clear();
+        for (const Cglt30_loaderDoc* document : documents_)
+            meters_.push_back(MonitoredMeter::Of(*document));
+        return meters_;
+    }
+
+    void StartSession() { ASSERT_TRUE(session_.Start(Meters(), options_, port_.Port())); }
 
     // The poll of the next tick, as the meter answered it.
     MeterPoll Answered(DecimalRead decimalRead = DecimalRead::NotTried, std::int32_t decimalCounts = 0)
@@ -95,6 +104,7 @@ protected:
     MonitorOptions options_;
     std::vector<std::unique_ptr<Cglt30_loaderDoc>> owned_;
     std::vector<Cglt30_loaderDoc*> documents_;
+    std::vector<MonitoredMeter> meters_;
     MonitorSession session_{Scripted()};
 };
 
@@ -136,16 +146,15 @@ TEST_F(MonitorSessionTest, PollsOneMeterPerTickInDocumentOrder)
     StartSession();
     struct Tick {
         std::uint8_t address;
-        const Cglt30_loaderDoc* document;
+        std::size_t meter;
         int delay;
     };
-    for (const Tick tick : {Tick{3, documents_[0], 500}, Tick{2, documents_[1], 500}, Tick{1, documents_[2], 10'000},
-                            Tick{3, documents_[0], 500}}) {
+    for (const Tick tick : {Tick{3, 0, 500}, Tick{2, 1, 500}, Tick{1, 2, 10'000}, Tick{3, 0, 500}}) {
         const MeterPoll poll = Polled();
         EXPECT_EQ(poll.address, tick.address);
-        const std::vector<DocumentReading> readings = session_.Apply(poll);
+        const std::vector<MeterReading> readings = session_.Apply(poll);
         ASSERT_EQ(readings.size(), 1u);
-        EXPECT_EQ(readings[0].document, tick.document);
+        EXPECT_EQ(readings[0].meter, &meters_[tick.meter]);
         EXPECT_EQ(readings[0].saving, Saving::Off);
         EXPECT_EQ(session_.NextDelay(), tick.delay);
     }
@@ -159,11 +168,11 @@ TEST_F(MonitorSessionTest, AnExistingFileIsLeftUntouchedAndNothingIsSaved)
     StartSession();
 
     for (int tick = 0; tick < 2; ++tick) {
-        const std::vector<DocumentReading> readings = session_.Apply(Answered());
+        const std::vector<MeterReading> readings = session_.Apply(Answered());
         ASSERT_EQ(readings.size(), 1u);
         EXPECT_EQ(readings[0].saving, Saving::Unsaved);
+        EXPECT_EQ(readings[0].texts.energy, "1234.5");
     }
-    EXPECT_EQ(documents_[0]->m_monitorTexts.energy, "1234.5");
     EXPECT_EQ(Bytes(PathOf("VMR24")), "an earlier run\r\n");
 }
 
@@ -172,7 +181,7 @@ TEST_F(MonitorSessionTest, TwoDocumentsOfOneNameShareAPathAndTheSecondSavesNothi
     AddDocument("VMR24", "1");
     AddDocument("VMR24", "2");
     StartSession();
-    EXPECT_EQ(documents_[1]->m_monitorPath, documents_[0]->m_monitorPath);
+    EXPECT_EQ(session_.FilePath(meters_[1]), session_.FilePath(meters_[0]));
 
     EXPECT_EQ(session_.Apply(Answered()).at(0).saving, Saving::Saving);
     EXPECT_EQ(session_.Apply(Answered()).at(0).saving, Saving::Unsaved);
@@ -192,14 +201,13 @@ TEST_F(MonitorSessionTest, OnePollReachesEveryDocumentOfItsAddress)
     AddDocument("B", "7");
     StartSession();
 
-    const std::vector<DocumentReading> readings = session_.Apply(Answered());
+    const std::vector<MeterReading> readings = session_.Apply(Answered());
     ASSERT_EQ(readings.size(), 2u);
-    EXPECT_EQ(readings[0].document, documents_[0]);
-    EXPECT_EQ(readings[1].document, documents_[1]);
-    EXPECT_FALSE(session_.CycleEnded());  // the address is polled once per document
-    for (const Cglt30_loaderDoc* document : documents_) {
-        EXPECT_EQ(document->m_monitorTexts.energy, "1234.5");
-        EXPECT_NE(Bytes(document->m_monitorPath).find("\r\n2024/03/05 14:07:59,1234.5,"), std::string::npos);
+    EXPECT_FALSE(session_.CycleEnded());  // the address is polled once per meter
+    for (std::size_t i = 0; i < readings.size(); ++i) {
+        EXPECT_EQ(readings[i].meter, &meters_[i]);
+        EXPECT_EQ(readings[i].texts.energy, "1234.5");
+        EXPECT_NE(Bytes(session_.FilePath(meters_[i])).find("\r\n2024/03/05 14:07:59,1234.5,"), std::string::npos);
     }
 }
 
@@ -212,7 +220,7 @@ TEST_F(MonitorSessionTest, DecimalCountsFromTheMeterAtTheFirstGoodReading)
     EXPECT_EQ(session_.Apply(Polled()).at(0).texts.current[0], "ERROR");
     // Currents 3 decimals, powers 2.
     EXPECT_EQ(session_.Apply(Answered(DecimalRead::Read, 0x0203)).at(0).texts.current[0], "10.500");
-    const DocumentReading later = session_.Apply(Answered()).at(0);
+    const MeterReading later = session_.Apply(Answered()).at(0);
     EXPECT_EQ(later.texts.current[0], "10.500");
     EXPECT_EQ(later.texts.activePower, "12.34");
 }
@@ -227,10 +235,10 @@ TEST_F(MonitorSessionTest, DecimalCountsFromEachDocumentWhenTheMeterHasNone)
     options_.save = false;
     StartSession();
 
-    const DocumentReading first = session_.Apply(Answered(DecimalRead::Failed)).at(0);
+    const MeterReading first = session_.Apply(Answered(DecimalRead::Failed)).at(0);
     EXPECT_EQ(first.texts.current[0], "1050.0");
     EXPECT_EQ(first.texts.activePower, "12.34");
-    const DocumentReading second = session_.Apply(Answered()).at(0);
+    const MeterReading second = session_.Apply(Answered()).at(0);
     EXPECT_EQ(second.texts.current[0], "10.500");
     EXPECT_EQ(second.texts.activePower, "0.1234");
 }
@@ -276,9 +284,9 @@ TEST_F(MonitorSessionTest, DecimalCountsPerMeter)
         {DecimalRead::NotTried, 0, "1050.0", "123.4"},     // meter 2 again
     };
     for (const Tick& tick : ticks) {
-        const DocumentReading reading = session_.Apply(Answered(tick.read, tick.counts)).at(0);
-        EXPECT_EQ(reading.texts.current[0], tick.current) << reading.document->deviceName;
-        EXPECT_EQ(reading.texts.activePower, tick.activePower) << reading.document->deviceName;
+        const MeterReading reading = session_.Apply(Answered(tick.read, tick.counts)).at(0);
+        EXPECT_EQ(reading.texts.current[0], tick.current) << reading.meter->name;
+        EXPECT_EQ(reading.texts.activePower, tick.activePower) << reading.meter->name;
     }
 }
 
@@ -308,7 +316,7 @@ TEST_F(MonitorSessionTest, ARowThatFailsIsCutOffAndShowsAsUnwritten)
         EXPECT_EQ(session_.Apply(Polled()).at(0).saving, Saving::Saving);
         EXPECT_EQ(session_.Apply(Answered()).at(0).saving, Saving::Unwritten);
     }
-    const DocumentReading later = session_.Apply(Answered()).at(0);
+    const MeterReading later = session_.Apply(Answered()).at(0);
     EXPECT_EQ(later.saving, Saving::Unwritten);
     EXPECT_EQ(later.texts.energy, "1234.5");
     session_.Stop();
@@ -322,7 +330,7 @@ TEST_F(MonitorSessionTest, AFileThatTakesNoTitleShowsAsUnwritten)
     full.createFile = [](const std::string&) { return ::open("/dev/full", O_WRONLY | O_CLOEXEC); };
     MonitorSession session(full);
     AddDocument("VMR24", "1");
-    ASSERT_TRUE(session.Start(documents_, options_, port_.Port()));
+    ASSERT_TRUE(session.Start(Meters(), options_, port_.Port()));
     std::stop_source stopped;
     stopped.request_stop();
     for (int tick = 0; tick < 2; ++tick)

@@ -1,5 +1,8 @@
 #include "line/LineCompareRun.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "document/SettingDifferences.h"
 #include "line/LineJob.h"
 #include "line/MeterResultText.h"
@@ -43,6 +46,12 @@ void LineCompareRun::CompareEach(const LinePort& port, const QList<int>& address
         meter.Link().UsePort(port);
         meter.commAddress = address;
         meter.Link().SetStopToken(stop);
+        meter.Link().SetProgressListener([this, address, &link = meter.Link(), post, told = -1]() mutable {
+            const std::int32_t total = link.ProgressTotal();
+            const int percent = total > 0 ? std::clamp(link.ProgressCount() * 100 / total, 0, 100) : 0;
+            if (std::exchange(told, percent) != percent)
+                post([this, address, percent] { emit MeterProgress(address, percent); });
+        });
         const TransferStatus status = ReadWorker(meter);
         if (status == transfer::kStopped)
             return;  // a Read cut short tells nothing of the meter

@@ -28,6 +28,7 @@
 #include "line/LineWriteRun.h"
 #include "line/MeterResultText.h"
 #include "operations/AddressListText.h"
+#include "operations/EndEstimate.h"
 #include "resources/StringTable.h"
 #include "shell/ColumnFitting.h"
 #include "shell/CommSettings.h"
@@ -35,8 +36,8 @@
 #include "shell/DocumentHost.h"
 #include "shell/FileSaving.h"
 #include "shell/LineUse.h"
-#include "shell/PacedCall.h"
 #include "shell/MessageBoxes.h"
+#include "shell/PacedCall.h"
 #include "shell/PortResolver.h"
 #include "shell/RangeRefusal.h"
 #include "shell/WindowPlacement.h"
@@ -79,8 +80,9 @@ QString LineWindow::JobName(Job job)
 
 LineWindow::LineWindow(QWidget* parent, const LineWindowParts& parts)
     : LineWindowBase(parent, Qt::Window), m_documents(parts.documents), m_lineUse(parts.lineUse),
-      m_settings(parts.settings), m_ports(parts.ports), m_meters(new LineTableModel(this)), m_scanRun(new LineScanRun(this)),
-      m_monitorRun(new LineMonitorRun(this)), m_writeRun(new LineWriteRun(this)), m_compareRun(new LineCompareRun(this))
+      m_settings(parts.settings), m_ports(parts.ports), m_meters(new LineTableModel(this)),
+      m_scanRun(new LineScanRun(this)), m_monitorRun(new LineMonitorRun(this)), m_writeRun(new LineWriteRun(this)),
+      m_compareRun(new LineCompareRun(this))
 {
     setWindowTitle(Caption());
     auto* layout = new QVBoxLayout(this);
@@ -118,13 +120,17 @@ LineWindow::LineWindow(QWidget* parent, const LineWindowParts& parts)
     connect(m_compareRun, &LineCompareRun::Reading, this,
             [this](int address) { m_meters->SetProgress(address, messagebox::Text(strings::LineReading)); });
     connect(m_compareRun, &LineCompareRun::MeterCompared, this, &LineWindow::OnMeterCompared);
+    connect(m_compareRun, &LineCompareRun::MeterProgress, this, &LineWindow::OnCompareProgress);
     connect(m_compareRun, &LineCompareRun::Ended, this, &LineWindow::OnCompareEnded);
     connect(m_table->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &LineWindow::ShowDetailsOfCurrentRow);
     connect(m_meters, &QAbstractItemModel::dataChanged, this, &LineWindow::ShowDetailsOfCurrentRow);
     // The list write tells of each step; the window follows at most ten times a second.
-    m_followWrite = new PacedCall(kProgressPeriodMs, [this] { FollowWriteProgress(); }, this);
+    m_followWrite = new PacedCall(
+        kProgressPeriodMs, [this] { FollowWriteProgress(); }, this);
     connect(m_writeRun, &LineWriteRun::Progressed, m_followWrite, &PacedCall::Request);
+    m_followCompare = new PacedCall(
+        kProgressPeriodMs, [this] { ShowCompareProgress(); }, this);
     connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this, &LineWindow::UpdateButtons);
     connect(m_meters, &QAbstractItemModel::rowsInserted, this, &LineWindow::UpdateButtons);
     connect(m_meters, &QAbstractItemModel::modelReset, this, &LineWindow::UpdateButtons);
@@ -389,11 +395,17 @@ void LineWindow::FollowWriteProgress()
             m_meters->SetProgress(addresses[index], QStringLiteral("%1 %").arg(percent));
     }
     m_progress->setValue(addresses.isEmpty() ? 0 : percents / static_cast<int>(addresses.size()));
-    QString text = messagebox::Text(strings::LineWriting).arg(addresses.size()).arg(ended);
-    if (const auto end = m_writeRun->EstimatedEnd())
-        text += messagebox::Text(strings::LineWriteEndsAt)
-                    .arg(QDateTime::fromSecsSinceEpoch(std::chrono::system_clock::to_time_t(*end)).toString("HH:mm"));
-    m_progressText->setText(text);
+    m_progressText->setText(messagebox::Text(strings::LineWriting).arg(addresses.size()).arg(ended) +
+                            EndsAtText(m_writeRun->EstimatedEnd()));
+}
+
+// When a job should end, once some of it is done; nothing before.
+QString LineWindow::EndsAtText(std::optional<std::chrono::system_clock::time_point> end)
+{
+    if (!end)
+        return {};
+    return messagebox::Text(strings::LineWriteEndsAt)
+        .arg(QDateTime::fromSecsSinceEpoch(std::chrono::system_clock::to_time_t(*end)).toString("HH:mm"));
 }
 
 void LineWindow::OnWriteEnded()
@@ -442,9 +454,10 @@ bool LineWindow::CompareFileWithSelection(const QString& path)
         return false;
     }
     m_compared = 0;
-    m_progress->setRange(0, static_cast<int>(addresses.size()));
-    m_progress->setValue(0);
-    m_progressText->setText(messagebox::Text(strings::LineComparing).arg(addresses.size()).arg(0));
+    m_comparePercent = 0;
+    m_compareStart = std::chrono::system_clock::now();
+    m_progress->setRange(0, 100 * static_cast<int>(addresses.size()));
+    ShowCompareProgress();
     SetJob(Job::Compare);
     return true;
 }
@@ -454,12 +467,32 @@ void LineWindow::OnMeterCompared(int address, const QString& result, const QStri
     m_meters->SetProgress(address, {});
     m_meters->SetResult(address, result);
     m_meters->SetDetails(address, details);
-    m_progress->setValue(++m_compared);
-    m_progressText->setText(messagebox::Text(strings::LineComparing).arg(m_progress->maximum()).arg(m_compared));
+    ++m_compared;
+    m_comparePercent = 0;
+    ShowCompareProgress();
+}
+
+void LineWindow::OnCompareProgress(int address, int percent)
+{
+    m_meters->SetProgress(address, QStringLiteral("%1 %").arg(percent));
+    m_comparePercent = percent;
+    m_followCompare->Request();
+}
+
+// The share of the list done, the meter being read counted by its own progress.
+void LineWindow::ShowCompareProgress()
+{
+    const int meters = m_progress->maximum() / 100;
+    const int done = 100 * m_compared + m_comparePercent;
+    m_progress->setValue(done);
+    const auto end =
+        ::EstimatedEnd(meters > 0 ? done / (100.0 * meters) : 0.0, m_compareStart, std::chrono::system_clock::now());
+    m_progressText->setText(messagebox::Text(strings::LineComparing).arg(meters).arg(m_compared) + EndsAtText(end));
 }
 
 void LineWindow::OnCompareEnded()
 {
+    m_followCompare->Cancel();
     int same = 0;
     int differing = 0;
     int unread = 0;

@@ -1,7 +1,9 @@
 #pragma once
 #include <QList>
 #include <QString>
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "shell/LineWindowBase.h"
@@ -90,6 +92,9 @@ private:
     void OnWriteEnded();
     void OnCompareChosen();
     void OnMeterCompared(int address, const QString& result, const QString& details);
+    void OnCompareProgress(int address, int percent);
+    void ShowCompareProgress();
+    static QString EndsAtText(std::optional<std::chrono::system_clock::time_point> end);
     void OnCompareEnded();
     void ShowDetailsOfCurrentRow();
     // The settings file at path, or nullptr after the user has been told why it would not load.
@@ -117,6 +122,9 @@ private:
     LineWriteRun* m_writeRun;
     LineCompareRun* m_compareRun;
     PacedCall* m_followWrite = nullptr;  // the list write's progress, in the table and below it
+    PacedCall* m_followCompare = nullptr;  // likewise for a comparison
+    int m_comparePercent = 0;              // of the meter the comparison reads now
+    std::chrono::system_clock::time_point m_compareStart;
     Job m_job = Job::None;
     int m_compared = 0;  // meters of the comparison done
     bool m_scanStopped = false;

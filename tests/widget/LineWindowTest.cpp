@@ -6,9 +6,9 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -270,6 +270,9 @@ private slots:
         QVERIFY(Window()->CompareFileWithSelection(file));
         QVERIFY(Window()->IsWorking());
         QVERIFY(!Enabled(command::Read));
+        // While it reads, the share done and when it should end.
+        QVERIFY(QTest::qWaitFor(
+            [this] { return Window()->ProgressText()->text().contains(QString::fromUtf8("終了予定")); }, 60000));
         QTRY_VERIFY_WITH_TIMEOUT(!Window()->IsWorking(), 60000);
         const QStringList results{Cell(Meters()->RowOf(2), LineTableModel::Result),
                                   Cell(Meters()->RowOf(3), LineTableModel::Result),

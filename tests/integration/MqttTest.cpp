@@ -55,20 +55,7 @@ protected:
     }
 
     // The exit status, once the monitor has ended (at most 30 s; -1 when it did not).
-    static int WaitForExit(pid_t pid)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        int status = 0;
-        while (waitpid(pid, &status, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                kill(pid, SIGKILL);
-                waitpid(pid, &status, 0);
-                return -1;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
+    static int WaitForExit(pid_t pid) { return ::WaitForExit(pid, std::chrono::seconds(30)); }
 
     // Waits until stdout has the header and `rows` readings.
     static bool WaitForRows(std::size_t rows)

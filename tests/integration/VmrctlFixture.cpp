@@ -62,17 +62,3 @@ pid_t SpawnCtl(const std::vector<std::string>& words, const std::string& prefix)
     return SpawnWithOutput(arguments, prefix + "out.txt", prefix + "err.txt");
 }
 
-int WaitForExit(pid_t pid, std::chrono::seconds limit)
-{
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            return -1;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "DocumentOnSimulator.h"
+#include "SpawnWithOutput.h"
 #include "document/DocumentFile.h"
 
 #ifdef VMR24CTL_LAUNCHER
@@ -110,9 +111,6 @@ extern const std::vector<std::string> kSteadyMeters;
 // Runs vmr24ctl in the background, its output into files of the working
 // directory (out.txt and err.txt, their names after `prefix`).
 pid_t SpawnCtl(const std::vector<std::string>& words, const std::string& prefix = {});
-
-// Waits for the process to end, at most the given time; -1 when it did not.
-int WaitForExit(pid_t pid, std::chrono::seconds limit);
 
 // Every signal that asks a command to end: Ctrl+C, kill, a closed terminal or
 // dropped SSH session, Ctrl+Backslash.

@@ -1,6 +1,7 @@
 #pragma once
 #include <sys/types.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -11,3 +12,7 @@ pid_t SpawnWithOutput(std::vector<std::string> command, const std::string& outPa
 
 // Ends a process started here with SIGTERM and waits for it; `pid` is -1 after.
 void EndSpawned(pid_t& pid);
+
+// The exit status of a process started here once it has ended; after `limit`
+// it is killed and the answer is -1, as for one that did not exit normally.
+int WaitForExit(pid_t pid, std::chrono::seconds limit);

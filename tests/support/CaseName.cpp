@@ -39,7 +39,7 @@ char32_t NextCodePoint(std::string_view text, std::size_t& at)
 {
     const auto lead = static_cast<unsigned char>(text[at++]);
     const int trailing = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
-    char32_t point = trailing == 0 ? lead : lead & (0x3F >> trailing);
+    char32_t point = trailing == 0 ? lead : static_cast<char32_t>(lead & (0x3F >> trailing));
     for (int i = 0; i < trailing && at < text.size(); ++i)
         point = (point << 6) | (static_cast<unsigned char>(text[at++]) & 0x3F);
     return point;

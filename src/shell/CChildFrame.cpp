@@ -290,7 +290,7 @@ bool CChildFrame::StartOperation(const Operation& operation, bool ask)
     }
     SetRunning(true);
     BlockClientArea();
-    m_services.statusBar.PlaceProgress(CProgressStatusBar::kMessagePane);
+    m_services.statusBar.ShowProgress();
     m_services.statusBar.SetProgressPosition(ProgressPosition());
     m_showsResult = true;
     return true;
@@ -348,7 +348,7 @@ void CChildFrame::EndOperation()
     m_worker.Join();
     SetRunning(false);
     m_showProgress->Cancel();
-    m_services.statusBar.PlaceProgress(1);
+    m_services.statusBar.HideProgress();
     m_services.statusBar.SetProgressPosition(0);
     // Said once the bar is gone, where the slow exchanges were just seen.
     m_services.statusBar.NoteSlowAdapter(m_document->Link().Port().device);

@@ -280,11 +280,6 @@ QList<CChildFrame*> CMainFrame::ChildFrames() const
     return frames;
 }
 
-void CMainFrame::ShowProgress() { m_statusBar->PlaceProgress(CProgressStatusBar::kMessagePane); }
-
-void CMainFrame::HideProgress() { m_statusBar->PlaceProgress(1); }
-
-void CMainFrame::SetProgress(int position) { m_statusBar->SetProgressPosition(position); }
 
 void CMainFrame::ShowRecentFiles(const QStringList& paths)
 {

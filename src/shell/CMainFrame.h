@@ -53,11 +53,6 @@ public:
     // Each frame of the run gets the next number; numbers are never reused.
     int NextFrameNumber() { return ++m_frameCounter; }
 
-    // --- progress in the status bar ---
-    void ShowProgress();
-    void HideProgress();
-    void SetProgress(int position);
-
     // True while monitor processing reads the meters.
     bool IsMonitoring() const { return m_lineUse.MonitorRunning(); }
     MonitorController* MonitorProcessing() const { return m_monitor; }

@@ -22,6 +22,9 @@ public:
 
     // Moves the bar onto pane `pane`; it is visible only on the message pane.
     void PlaceProgress(int pane);
+    // An operation's bar over the message pane, and away again (onto a key-state pane, hidden).
+    void ShowProgress() { PlaceProgress(kMessagePane); }
+    void HideProgress() { PlaceProgress(1); }
     // Positions outside 0..1000 show as an empty or a full bar.
     void SetProgressPosition(int position);
 

@@ -26,10 +26,8 @@ public:
     QString Holder() const;
     // The documents or the monitor hold the line: what the line window must leave alone.
     bool OperationsOrMonitor() const { return !m_operations.isEmpty() || m_monitor != Monitor::Off; }
-    bool IsOperationRunning(const QObject* frame) const { return m_operations.contains(frame); }
     bool AnyOperationRunning() const { return !m_operations.isEmpty(); }
     bool MonitorRunning() const { return m_monitor == Monitor::Running; }
-    bool IsMonitorWindingDown() const { return m_monitor == Monitor::WindingDown; }
     bool IsLineJobWorking() const { return !m_lineJob.isEmpty(); }
 
 signals:

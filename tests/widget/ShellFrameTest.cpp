@@ -134,17 +134,17 @@ private slots:
     void progressBarSitsOnTheMessagePaneAndClamps()
     {
         CProgressStatusBar* bar = Main()->StatusBar();
-        Main()->ShowProgress();
+        bar->ShowProgress();
         QCOMPARE(bar->ProgressPane(), 0);
         QVERIFY(bar->ProgressBar()->isVisible());
         Main()->resize(Main()->width() + 150, Main()->height());
         QApplication::processEvents();
         QCOMPARE(bar->ProgressBar()->geometry(), bar->findChildren<QLabel*>().first()->geometry());
-        Main()->SetProgress(1200);
+        bar->SetProgressPosition(1200);
         QCOMPARE(bar->ProgressBar()->value(), 1000);
-        Main()->SetProgress(-5);
+        bar->SetProgressPosition(-5);
         QCOMPARE(bar->ProgressBar()->value(), 0);
-        Main()->HideProgress();
+        bar->HideProgress();
         QCOMPARE(bar->ProgressPane(), 1);
         QVERIFY(!bar->ProgressBar()->isVisible());
     }

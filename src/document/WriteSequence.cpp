@@ -22,6 +22,7 @@ const WriteStep* WriteSequence::Next(bool stopRequested)
         return Next(stopRequested);
     }
     const WriteStep& step = steps_[next_++];
+    touched_ = touched_ || step.role != WriteStep::Role::StatusRead;
     // Set as the step goes out: a lost reply does not tell whether the meter acted on it.
     switch (step.role) {
     case WriteStep::Role::EnterSettingMode: inSettingMode_ = true; break;
@@ -51,7 +52,8 @@ int WriteSequence::Take(TransferStatus status, std::int32_t value)
 
 void WriteSequence::EndEarly(TransferStatus status)
 {
-    result_ = status;
+    // A port lost after the first change leaves the meter to be written again.
+    result_ = status.kind() == TransferStatus::Kind::PortLost && touched_ ? TransferStatus::PortLostMidWrite() : status;
     endingEarly_ = true;
     std::vector<WriteStep> owed;
     // The selectors move only inside the setting mode, where a Write sets them back.

@@ -40,5 +40,6 @@ private:
     bool endingEarly_ = false;
     bool inSettingMode_ = false;
     bool selectorsMoved_ = false;
+    bool touched_ = false;  // a step that may change the meter has gone out
     TransferStatus result_ = transfer::kSuccess;
 };

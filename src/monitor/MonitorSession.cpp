@@ -126,16 +126,19 @@ bool MonitorSession::Reopen()
 
 void MonitorSession::SendStartWrite() { line_.WriteRegister(kEveryMeter, kSettingMode, 0); }
 
-bool MonitorSession::ReadWithAttempts(std::uint8_t slave, std::uint16_t reg, std::int32_t* dest,
-                                      std::uint16_t lastIndex, std::stop_token stop)
+TransferStatus MonitorSession::ReadWithAttempts(std::uint8_t slave, std::uint16_t reg, std::int32_t* dest,
+                                                std::uint16_t lastIndex, std::stop_token stop)
 {
+    TransferStatus status = transfer::kStopped;
     for (int attempt = 0; attempt < kAttempts && !stop.stop_requested(); ++attempt) {
         if (attempt > 0)
             line_.NoteRetry(slave);  // the line's statistics count the monitor's attempts too
-        if (line_.ReadRegisters(slave, reg, dest, lastIndex) == transfer::kSuccess)
-            return true;
+        status = line_.ReadRegisters(slave, reg, dest, lastIndex);
+        // A lost port answers nothing more, however often it is asked.
+        if (status == transfer::kSuccess || status.kind() == TransferStatus::Kind::PortLost)
+            break;
     }
-    return false;
+    return status;
 }
 
 bool MonitorSession::HasTargetAt(std::int32_t commAddress) const
@@ -151,17 +154,23 @@ MeterPoll MonitorSession::Poll(std::stop_token stop)
         return poll;
     poll.address = schedule_.CurrentAddress();
     poll.time = environment_.localTime();
-    poll.ok = ReadWithAttempts(poll.address, kMeasurements, poll.raw.data(), kMeasurementsLastIndex, stop) &&
-        ReadWithAttempts(poll.address, kEnergy, poll.raw.data() + kEnergyOffset, kEnergyLastIndex, stop);
+    TransferStatus status =
+        ReadWithAttempts(poll.address, kMeasurements, poll.raw.data(), kMeasurementsLastIndex, stop);
+    if (status == transfer::kSuccess)
+        status = ReadWithAttempts(poll.address, kEnergy, poll.raw.data() + kEnergyOffset, kEnergyLastIndex, stop);
+    poll.ok = status == transfer::kSuccess;
     // Each meter's decimal counts are asked once per run, at its first good reading.
     const auto known = decimals_.find(poll.address);
     const bool decimalsUnknown = known == decimals_.end() || known->second.source == MeterDecimals::Source::Unknown;
     if (poll.ok && decimalsUnknown && HasTargetAt(schedule_.CurrentCommAddress())) {
-        const bool read = ReadWithAttempts(poll.address, kDecimalCounts, &poll.decimalCounts, 0, stop);
-        // A read cut short by a stop says nothing about the meter.
-        if (read || !stop.stop_requested())
-            poll.decimalRead = read ? MeterPoll::DecimalRead::Read : MeterPoll::DecimalRead::Failed;
+        status = ReadWithAttempts(poll.address, kDecimalCounts, &poll.decimalCounts, 0, stop);
+        // A read cut short by a stop or a lost port says nothing about the meter.
+        if (status == transfer::kSuccess)
+            poll.decimalRead = MeterPoll::DecimalRead::Read;
+        else if (!stop.stop_requested() && status.kind() != TransferStatus::Kind::PortLost)
+            poll.decimalRead = MeterPoll::DecimalRead::Failed;
     }
+    poll.portLost = status.kind() == TransferStatus::Kind::PortLost;
     return poll;
 }
 

@@ -48,6 +48,8 @@ struct MeterPoll {
     // Register 0x1999, when this tick read it: the decimal counts of this meter for the run.
     enum class DecimalRead { NotTried, Read, Failed } decimalRead = DecimalRead::NotTried;
     std::int32_t decimalCounts = 0;
+    // The port's device went away during the tick (comm::Loss says why).
+    bool portLost = false;
 };
 
 // The decimal counts of one meter's currents and powers.
@@ -120,8 +122,8 @@ private:
     struct Target;
 
     bool OpenLine();
-    // Up to five attempts, none after stop is requested.
-    bool ReadWithAttempts(std::uint8_t slave, std::uint16_t reg, std::int32_t* dest, std::uint16_t lastIndex,
+    // Up to five attempts, none after stop is requested or once the port is lost.
+    TransferStatus ReadWithAttempts(std::uint8_t slave, std::uint16_t reg, std::int32_t* dest, std::uint16_t lastIndex,
                           std::stop_token stop);
     bool HasTargetAt(std::int32_t commAddress) const;
     void TakeDecimalCounts(const MeterPoll& poll);

@@ -47,6 +47,15 @@ std::string Unanswered(const Cglt30_loaderDoc& doc, const std::string& what)
         (what.empty() ? what : " to" + what) + " in time";
 }
 
+// The device, not the meter: and a Write cut off half-way must be made again.
+std::string PortLostCause(TransferStatus status, const Cglt30_loaderDoc& doc)
+{
+    const std::string lost = "port lost (" + doc.Link().PortLoss() + ")";
+    if (!status.MayBePartlyWritten())
+        return lost + ": check the adapter and its cable";
+    return lost + ": " + Meter(doc) + " may be partly written; write it again once the port is back";
+}
+
 }  // namespace
 
 std::string FailureCause(TransferStatus status, const Cglt30_loaderDoc& doc)
@@ -59,6 +68,7 @@ std::string FailureCause(TransferStatus status, const Cglt30_loaderDoc& doc)
         if (!doc.Link().ConnectFailure().empty())
             return doc.Link().ConnectFailure();
         return Unanswered(doc, "");
+    case Kind::PortLost: return PortLostCause(status, doc);
     case Kind::UnusableReply:
         if (doc.Link().AdapterEchoesUnasked())
             return Meter(doc) + " did not answer register " + Register(status.Register()) +

@@ -31,6 +31,7 @@ std::string TransferStatusMessage(TransferStatus s)
     case Kind::Ok: return Text(strings::CompletedNormally);
     case Kind::NoReply:
     case Kind::Stopped: return Text(strings::EndedAbnormally);
+    case Kind::PortLost: return Text(strings::PortLost);
     case Kind::UnusableReply: return Text(strings::NoReplyAtAddress) + Hex(s.Register());
     case Kind::LogFileUnwritable: return Text(strings::LogFileCannotBeCreated);
     case Kind::NoLogData: return Text(strings::NoLogData);

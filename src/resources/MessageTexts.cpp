@@ -48,6 +48,9 @@ std::span<const Entry> MessageTexts()
         {SlowUsbAdapter,
          "USB アダプタの応答待ち時間 (latency_timer) が %1 ms です。通信が遅くなります。"
          "1 ms に設定してください (取扱説明書参照)"},
+        {PortLost, "ポートとの接続が切れました"},
+        {MonitorReopening, "ポートを開き直しています (%1 秒後)"},
+        {MonitorResumed, "再開しました"},
         {GatewayTextInvalid,
          "ゲートウェイの指定が正しくありません。\n"
          "tcp:ホスト名:ポート番号 の形で入力してください"

@@ -84,6 +84,11 @@ enum Id : int {
     // A USB adapter whose latency timer (%1 ms) slows every exchange.
     SlowUsbAdapter = 61720,
 
+    // A port whose device went away while in use, and a monitor opening it anew.
+    PortLost = 61730,
+    MonitorReopening = 61731,  // %1 seconds until the next try
+    MonitorResumed = 61732,
+
     // The main frame: its menus, their commands ("\t" shortcut, "&" mnemonic), the tool bar.
     FileMenu = 62000,
     EditMenu = 62001,

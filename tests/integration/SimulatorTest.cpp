@@ -374,7 +374,7 @@ TEST_F(SimulatorTest, WireTimeAtASlowLineReadsABegunReplyToItsEnd)
     EXPECT_EQ(port_.ReadRegisters(kSlave, 0x0100, live.data(), 11), 0u);
 }
 
-TEST_F(SimulatorTest, PortVanishingMidExchangeGivesNoReplyStatus)
+TEST_F(SimulatorTest, PortVanishingMidExchangeIsToldAsALostPort)
 {
     // The simulator is holding back its reply when it is told to stop.
     Start({"--fault", "0x0110:delay=5000:1"});
@@ -383,12 +383,14 @@ TEST_F(SimulatorTest, PortVanishingMidExchangeGivesNoReplyStatus)
         sim_->Stop();
     });
     std::int32_t value = 0;
-    EXPECT_EQ(Read(0x0110, value), 0xFFFFFFFFu);
+    EXPECT_EQ(Read(0x0110, value), transfer::kPortLost);
     stopper.join();
-    EXPECT_EQ(Read(0x0110, value), 0xFFFFFFFFu);
-    EXPECT_EQ(Write(0x0999, 1), 0xFFFF0999u);
+    EXPECT_EQ(Read(0x0110, value), transfer::kPortLost);
+    EXPECT_EQ(Write(0x0999, 1), transfer::kPortLost);
+    EXPECT_TRUE(port_.Loss().starts_with(sim_->Path() + ": ")) << port_.Loss();
     port_.ClosePort();
     EXPECT_FALSE(port_.OpenPort(line_, false));  // the link went with the simulator
+    EXPECT_EQ(port_.Loss(), "");
 }
 
 // The line seen through a plain descriptor, to send what comm never would.

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "DocumentOnSimulator.h"
+#include "operations/FailureCause.h"
 #include "operations/Workers.h"
 
 namespace {
@@ -68,9 +69,10 @@ TEST_F(Gateway, ThatCannotBeReachedIsAPortThatWillNotOpen)
     EXPECT_TRUE(Requests().empty());
 }
 
-// The gateway goes away while a Write waits between two settings: every
-// attempt after that brings no reply, and the Write ends as on a silent meter.
-TEST_F(Gateway, DroppedMidOperationGivesNoReplyAfterTheRetries)
+// The gateway goes away while a Write waits between two settings: the Write
+// ends at once on the lost port, nothing more is sent, and the meter is said
+// to hold part of the settings.
+TEST_F(Gateway, DroppedMidOperationEndsAsALostPortAtOnce)
 {
     Start();
     int waits = 0;
@@ -81,7 +83,12 @@ TEST_F(Gateway, DroppedMidOperationGivesNoReplyAfterTheRetries)
                                        },
                                        [] { return std::time_t{}; }});
     doc.Link().UsePort(sim_->Port());
-    EXPECT_EQ(WriteWorker(doc), 0xFFFF0707u);
+    const TransferStatus status = WriteWorker(doc);
+    EXPECT_EQ(status.kind(), TransferStatus::Kind::PortLost);
+    EXPECT_TRUE(status.MayBePartlyWritten());
+    EXPECT_EQ(FailureCause(status, doc), "port lost (" + sim_->Path() +
+                                             ": closed by the other end): meter 1 may be partly written; "
+                                             "write it again once the port is back");
     EXPECT_FALSE(doc.Link().IsConnected());
     EXPECT_EQ(Requests().back(), WriteOf(0x0706, doc.currentRange));
 
@@ -90,8 +97,7 @@ TEST_F(Gateway, DroppedMidOperationGivesNoReplyAfterTheRetries)
                                         [](const std::string& line) { return line.starts_with("PC<-VMR24 : <"); });
     const auto sentAfterTheDrop = std::count_if(
         trace.rbegin(), lastReply, [](const std::string& line) { return line.starts_with("PC->VMR24 : "); });
-    EXPECT_EQ(sentAfterTheDrop, 2 * (5 + 5))
-        << "the failed setting and leaving the setting mode, five attempts each, each followed by a catch-up read";
+    EXPECT_LE(sentAfterTheDrop, 1) << "at most the setting that met the closed connection";
     EXPECT_EQ(trace.back(), "Port Close !!");
 }
 

@@ -101,6 +101,8 @@ bool comm::OpenPort(const LinePort& port, bool trace)
         claim_ = line_.Claim();
     const bool opened = claim_ && claim_.Open(port.device);
     openFailure_.clear();
+    loss_.clear();
+    device_ = port.device;
     if (!opened) {
         // Another user holding the line is the same to this caller as a port that will not open.
         openFailure_ = port.device + ": " +
@@ -146,6 +148,11 @@ bool comm::IsPortOpen() const { return line_.IsOpen(); }
 TransferStatus comm::ReadRegisters(std::uint8_t slave, std::uint16_t reg, std::int32_t* dest, std::uint16_t lastIndex)
 {
     const AttemptScope attempt(retryDue_);
+    return OrPortLost(PortIsLost() ? transfer::kNoReply : ReadInParts(slave, reg, dest, lastIndex));
+}
+
+TransferStatus comm::ReadInParts(std::uint8_t slave, std::uint16_t reg, std::int32_t* dest, std::uint16_t lastIndex)
+{
     const int count = lastIndex + 1;
     if (!resync::IsResyncCount(count)) {
         const auto request = frame::ReadRequest(slave, reg, static_cast<std::uint8_t>(count));
@@ -173,10 +180,26 @@ TransferStatus comm::WriteRegister(std::uint8_t slave, std::uint16_t reg, std::i
     const Request request(bytes.begin(), bytes.end());
     if (!claim_)
         return JudgeReply(request, {}, nullptr);  // the line is another user's: nothing goes on the wire
+    if (PortIsLost())
+        return OrPortLost(transfer::kNoReply);
     TakeStrayInput(slave);
     if (!echo_ && slave != LineSync::kBroadcast)
         LearnEcho(slave);
-    return SendAndAwaitEcho(request);
+    return OrPortLost(SendAndAwaitEcho(request));
+}
+
+bool comm::PortIsLost() const { return claim_ && !claim_->transport->Loss().empty(); }
+
+// Whatever a request brought once the device went away is the port's doing,
+// not the meter's: said as such, and never repeated. Why it went is kept past
+// the port's closing, for the message that ends the operation.
+TransferStatus comm::OrPortLost(TransferStatus status)
+{
+    if (!transfer::IsNoUsableReply(status) || !PortIsLost())
+        return status;
+    if (loss_.empty())
+        loss_ = device_ + ": " + claim_->transport->Loss();
+    return transfer::kPortLost;
 }
 
 TransferStatus comm::SendAndAwaitEcho(const Request& request)
@@ -435,6 +458,8 @@ void comm::NoteStray(std::uint8_t slave, const std::vector<std::uint8_t>& frame)
 // is never taken for the meter's echo.
 bool comm::Send(const std::uint8_t* bytes, std::size_t size)
 {
+    if (PortIsLost())
+        return false;
     const auto started = Now();
     sendStarted_ = started;
     const std::size_t written = claim_->transport->WriteAll(bytes, size, started + kExchangeTimeout);
@@ -444,6 +469,8 @@ bool comm::Send(const std::uint8_t* bytes, std::size_t size)
         retryDue_.reset();
     }
     line_.Traffic().Sent(std::vector<std::uint8_t>(bytes, bytes + written), started);
+    if (PortIsLost())
+        return false;
     if (echo_ == false)
         return true;
     const std::vector<std::uint8_t> sent(bytes, bytes + written);
@@ -511,8 +538,11 @@ TransferStatus comm::Confirm(std::uint8_t slave)
     const AttemptScope attempt(retryDue_);
     if (!claim_)
         return transfer::NoUsableReply(resync::kRegister);
+    if (PortIsLost())
+        return OrPortLost(transfer::kNoReply);
     TakeStrayInput(slave);
-    return Resynchronise(slave, {}, 0).inStep ? transfer::kSuccess : transfer::NoUsableReply(resync::kRegister);
+    return OrPortLost(Resynchronise(slave, {}, 0).inStep ? transfer::kSuccess
+                                                          : transfer::NoUsableReply(resync::kRegister));
 }
 
 void comm::DrainLine()

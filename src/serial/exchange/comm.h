@@ -42,6 +42,9 @@ public:
     bool AdapterEchoesUnasked() const { return adapterEchoes_; }
     // Why the last OpenPort failed: the device and the reason; empty after a success.
     const std::string& OpenFailure() const { return openFailure_; }
+    // Why the port's device went away since the last OpenPort: the device and
+    // the system's reason; empty while it is there. Every exchange then ends kPortLost.
+    const std::string& Loss() const { return loss_; }
 
     // lastIndex is the number of registers minus one (at most 12). dest is
     // touched only on success.
@@ -86,6 +89,10 @@ private:
         std::optional<std::vector<std::uint8_t>> lateAnswer;  // the owed answer to the request being made
     };
 
+    TransferStatus ReadInParts(std::uint8_t slave, std::uint16_t reg, std::int32_t* dest, std::uint16_t lastIndex);
+    // Nothing goes out on a lost port: every exchange ends kPortLost at once.
+    bool PortIsLost() const;
+    TransferStatus OrPortLost(TransferStatus status);
     // The trace's line naming the port and its framing.
     void TraceFraming(const LinePort& port);
     // Sends a read request and judges its reply; a request that brings no usable
@@ -126,6 +133,8 @@ private:
     LineSettings framing_;
     std::optional<bool> echo_;  // whether the line hands back what is sent; unknown until a read tells
     std::string openFailure_;
+    std::string device_;  // of the last OpenPort
+    std::string loss_;
     bool askingAgain_ = false;                              // an unproven reply's request is made again once, not more
     std::chrono::steady_clock::time_point exchangeSent_{};  // when the last read or write went out
     std::chrono::steady_clock::time_point sendStarted_{};   // when the last request began to go out

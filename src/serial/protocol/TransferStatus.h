@@ -19,6 +19,7 @@ public:
     enum class Kind : std::uint8_t {
         Ok,
         NoReply,            // fewer than 5 bytes; or the port would not open
+        PortLost,           // the device went away while open: no meter's silence
         UnusableReply,      // a reply came, but damaged, out of place or not for the request; with its register
         Exception,          // the meter refused; with its register and code
         Stopped,            // a stop was asked for and the operation ended early
@@ -36,13 +37,17 @@ public:
     {
         return {Kind::Exception, code, reg};
     }
+    // The port lost while a Write had begun to change the meter's settings.
+    static constexpr TransferStatus PortLostMidWrite() { return {Kind::PortLost, kPartlyWritten, 0}; }
 
     constexpr Kind kind() const { return kind_; }
     // The register of an unusable reply or a refusal; 0 for the other kinds.
     constexpr std::uint16_t Register() const { return reg_; }
     // The meter's exception code of a refusal; 0 for the other kinds.
-    constexpr std::uint8_t ExceptionCode() const { return code_; }
+    constexpr std::uint8_t ExceptionCode() const { return kind_ == Kind::Exception ? code_ : 0; }
     constexpr bool Succeeded() const { return kind_ == Kind::Ok; }
+    // A lost port's: the meter may hold part of the settings only.
+    constexpr bool MayBePartlyWritten() const { return kind_ == Kind::PortLost && code_ == kPartlyWritten; }
     // True when the transfer did not succeed, as the word is then not 0.
     explicit constexpr operator bool() const { return !Succeeded(); }
 
@@ -51,6 +56,7 @@ public:
         switch (kind_) {
         case Kind::Ok: return 0x00000000;
         case Kind::NoReply:
+        case Kind::PortLost:
         case Kind::Stopped: return 0xFFFFFFFF;  // a stop has always shown as an abnormal end
         case Kind::UnusableReply: return 0xFFFF0000u | reg_;
         case Kind::Exception: return static_cast<std::uint32_t>(code_) << 16 | reg_;
@@ -67,6 +73,10 @@ public:
 private:
     constexpr TransferStatus(Kind kind, std::uint8_t code, std::uint16_t reg) : kind_(kind), code_(code), reg_(reg) {}
 
+    // Four bytes, so that an atomic status needs no lock: a lost port's mark
+    // shares the byte of the exception code.
+    static constexpr std::uint8_t kPartlyWritten = 1;
+
     Kind kind_ = Kind::Ok;
     std::uint8_t code_ = 0;
     std::uint16_t reg_ = 0;
@@ -77,6 +87,7 @@ namespace transfer {
 constexpr TransferStatus kSuccess{};
 constexpr TransferStatus kNoReply{TransferStatus::Kind::NoReply};
 constexpr TransferStatus kStopped{TransferStatus::Kind::Stopped};
+constexpr TransferStatus kPortLost{TransferStatus::Kind::PortLost};
 constexpr TransferStatus kLogFileUnwritable{TransferStatus::Kind::LogFileUnwritable};
 constexpr TransferStatus kNoLogData{TransferStatus::Kind::NoLogData};
 constexpr TransferStatus kLogInfoUnreadable{TransferStatus::Kind::LogInfoUnreadable};

@@ -19,5 +19,7 @@ protected:
     virtual ssize_t WriteSome(const std::uint8_t* bytes, std::size_t size) = 0;
 
 private:
+    bool AwaitReady(short events, Clock::time_point deadline);
+
     FileDescriptor descriptor_;
 };

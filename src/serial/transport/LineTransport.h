@@ -29,6 +29,10 @@ public:
     virtual bool Configure(const LineSettings& settings) = 0;
     // Why the last Open or Configure failed, in the system's words; empty after a success.
     const std::string& OpenFailure() const { return openFailure_; }
+    // Why the open device went away (it failed or hung up, the gateway closed
+    // the connection), in the system's words; empty while it is there. A lost
+    // device stays lost: only a new transport opens it again.
+    const std::string& Loss() const { return loss_; }
 
     // Waits until input can be read, at most until the deadline (a deadline
     // passed already asks without waiting); false when none came or the line went away.
@@ -47,9 +51,16 @@ public:
 
 protected:
     void SetOpenFailure(std::string failure) { openFailure_ = std::move(failure); }
+    // The first reason counts: what follows a loss is its consequence.
+    void NoteLoss(std::string reason)
+    {
+        if (loss_.empty())
+            loss_ = std::move(reason);
+    }
 
 private:
     std::string openFailure_;
+    std::string loss_;
 };
 
 // The milliseconds left until the deadline, for the system's waits; 0 once it has passed.

@@ -138,8 +138,10 @@ bool Win32SerialTransport::Fill(unsigned long waitMs)
 {
     COMSTAT status{};
     DWORD errors = 0;
-    if (!IsOpen() || !ClearCommError(handle_, &errors, &status))
+    if (!IsOpen() || !Loss().empty())
         return false;
+    if (!ClearCommError(handle_, &errors, &status))
+        return Lost();
     if (status.cbInQue == 0 && waitMs == 0)
         return true;
     // Bytes already there: a read of exactly them ends at once, whatever the
@@ -149,13 +151,21 @@ bool Win32SerialTransport::Fill(unsigned long waitMs)
     // the reply.
     const DWORD want = status.cbInQue > 0 ? std::min(status.cbInQue, kBufferSize) : 1;
     if (status.cbInQue == 0 && !Apply(Timeouts{0, 0, waitMs, applied_.writeConstant}))
-        return false;
+        return Lost();
     std::uint8_t buffer[kBufferSize];
     DWORD got = 0;
     if (!ReadFile(handle_, buffer, want, &got, nullptr))
-        return false;
+        return Lost();
     pending_.insert(pending_.end(), buffer, buffer + got);
     return true;
+}
+
+// A port call that fails on an open handle is the device gone (an adapter
+// pulled out, a driver that gave up), not a silence.
+bool Win32SerialTransport::Lost()
+{
+    NoteLoss(Win32ErrorText(GetLastError()));
+    return false;
 }
 
 bool Win32SerialTransport::WaitReadable(Clock::time_point deadline)
@@ -181,13 +191,15 @@ std::size_t Win32SerialTransport::ReadAvailable(std::uint8_t* buffer, std::size_
 std::size_t Win32SerialTransport::WriteAll(const std::uint8_t* bytes, std::size_t size, Clock::time_point deadline)
 {
     std::size_t written = 0;
-    while (IsOpen() && written < size) {
+    while (IsOpen() && Loss().empty() && written < size) {
         Timeouts timeouts = applied_;
         timeouts.writeConstant = std::max<DWORD>(SliceMs(deadline), 1);
         DWORD count = 0;
         const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size - written, kBufferSize));
-        if (!Apply(timeouts) || !WriteFile(handle_, bytes + written, chunk, &count, nullptr))
+        if (!Apply(timeouts) || !WriteFile(handle_, bytes + written, chunk, &count, nullptr)) {
+            Lost();
             break;
+        }
         written += count;
         if (count == 0 && RemainingMs(deadline) == 0)
             break;

@@ -40,6 +40,8 @@ private:
     // Adds what the port holds to pending_, waiting up to waitMs for a first
     // byte when it holds none; false when the port failed (it went away).
     bool Fill(unsigned long waitMs);
+    // Notes the failed call's error as the port's loss; false.
+    bool Lost();
 
     void* handle_ = nullptr;
     Timeouts applied_{};

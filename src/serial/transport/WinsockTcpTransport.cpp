@@ -14,10 +14,11 @@ constexpr std::chrono::milliseconds kConnectTimeout{3000};
 
 // Whether the socket is ready for `events` by the deadline; false on a
 // time-out and when the connection failed.
-bool AwaitReady(SOCKET socket, SHORT events, LineTransport::Clock::time_point deadline)
+// The events the socket became ready for by the deadline; 0 on a time-out.
+SHORT ReadyEvents(SOCKET socket, SHORT events, LineTransport::Clock::time_point deadline)
 {
     WSAPOLLFD p{socket, events, 0};
-    return WSAPoll(&p, 1, RemainingMs(deadline)) > 0 && (p.revents & events) != 0;
+    return WSAPoll(&p, 1, RemainingMs(deadline)) > 0 ? p.revents : 0;
 }
 
 // A connected non-blocking socket with Nagle's delay off (a frame must leave
@@ -95,31 +96,51 @@ bool WinsockTcpTransport::Open(const std::string& deviceText)
     return false;
 }
 
+// A hang-up or an error without the readiness asked for is the gateway gone.
+bool WinsockTcpTransport::AwaitReady(short events, Clock::time_point deadline)
+{
+    const SHORT ready = ReadyEvents(static_cast<SOCKET>(socket_), events, deadline);
+    if (ready & events)
+        return true;
+    if (ready & (POLLHUP | POLLERR | POLLNVAL))
+        NoteLoss(ready & POLLHUP ? "closed by the other end" : "connection error");
+    return false;
+}
+
 bool WinsockTcpTransport::WaitReadable(Clock::time_point deadline)
 {
-    return socket_ != kNoSocket && AwaitReady(static_cast<SOCKET>(socket_), POLLRDNORM, deadline);
+    return socket_ != kNoSocket && Loss().empty() && AwaitReady(POLLRDNORM, deadline);
 }
 
 std::size_t WinsockTcpTransport::ReadAvailable(std::uint8_t* buffer, std::size_t capacity)
 {
     const int n = recv(static_cast<SOCKET>(socket_), reinterpret_cast<char*>(buffer),
                        static_cast<int>(std::min<std::size_t>(capacity, 65536)), 0);
-    return n > 0 ? static_cast<std::size_t>(n) : 0;  // nothing yet, or the gateway hung up
+    if (n > 0)
+        return static_cast<std::size_t>(n);
+    // Asked only once the socket is readable: no bytes is the gateway gone.
+    if (n == 0)
+        NoteLoss("closed by the other end");
+    else if (WSAGetLastError() != WSAEWOULDBLOCK)
+        NoteLoss(Win32ErrorText(static_cast<unsigned long>(WSAGetLastError())));
+    return 0;
 }
 
 std::size_t WinsockTcpTransport::WriteAll(const std::uint8_t* bytes, std::size_t size, Clock::time_point deadline)
 {
     std::size_t written = 0;
-    while (socket_ != kNoSocket && written < size) {
+    while (socket_ != kNoSocket && Loss().empty() && written < size) {
         const int n = send(static_cast<SOCKET>(socket_), reinterpret_cast<const char*>(bytes + written),
                            static_cast<int>(std::min<std::size_t>(size - written, 65536)), 0);
         if (n > 0) {
             written += static_cast<std::size_t>(n);
             continue;
         }
-        if (n == SOCKET_ERROR && WSAGetLastError() != WSAEWOULDBLOCK)
+        if (n == SOCKET_ERROR && WSAGetLastError() != WSAEWOULDBLOCK) {
+            NoteLoss(Win32ErrorText(static_cast<unsigned long>(WSAGetLastError())));
             break;
-        if (!AwaitReady(static_cast<SOCKET>(socket_), POLLWRNORM, deadline))
+        }
+        if (!AwaitReady(POLLWRNORM, deadline))
             break;
     }
     return written;

@@ -20,6 +20,8 @@ public:
     std::size_t WriteAll(const std::uint8_t* bytes, std::size_t size, Clock::time_point deadline) override;
 
 private:
+    bool AwaitReady(short events, Clock::time_point deadline);
+
     static constexpr std::uintptr_t kNoSocket = ~std::uintptr_t{0};  // INVALID_SOCKET
 
     std::uintptr_t socket_ = kNoSocket;

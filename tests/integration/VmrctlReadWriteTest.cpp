@@ -267,6 +267,29 @@ TEST_F(Vmrctl, InterruptedWriteLeavesTheSettingModeAndEndsWithAFailure)
     }
 }
 
+// The adapter goes away in the middle of a list's write: each meter's line
+// names the lost port, not a silent meter, and a meter that had begun to
+// take the settings is to be written again.
+TEST_F(Vmrctl, AnAdapterLostMidWriteIsNamedForEveryMeter)
+{
+    Start({"--address", "1", "--address", "2"});
+    ASSERT_EQ(Ctl("read --port " + Port() + " --address 1 -o meter.lod").exitCode, 0);
+    sim_->ClearRequests();
+    const pid_t pid = SpawnCtl({"write", "--port", Port(), "--address", "1-2", "meter.lod"});
+    ASSERT_GT(pid, 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (sim_->Requests().size() < 8 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    sim_->Stop();
+    EXPECT_EQ(WaitForExit(pid, std::chrono::seconds(20)), 1);
+    const std::string out = ReadWholeFile("out.txt") + ReadWholeFile("err.txt");
+    for (const char* meter : {"meter 1", "meter 2"})
+        EXPECT_NE(out.find(std::string(meter) + " may be partly written; write it again once the port is back"),
+                  std::string::npos)
+            << out;
+    EXPECT_EQ(out.find("did not answer"), std::string::npos) << out;
+}
+
 // The signal ends the whole list: the meters after the one at work are asked
 // their status (the read that opens every operation) and nothing more.
 TEST_F(Vmrctl, AStopSignalInAListStopsTheMetersAfterIt)

@@ -7,8 +7,8 @@
 
 namespace {
 
-constexpr std::chrono::milliseconds kFirstBackOff{1000};
-constexpr std::chrono::milliseconds kLongestBackOff{60000};
+constexpr std::chrono::milliseconds kFirstBackOff = LineRecovery::kFirstBackOff;
+constexpr std::chrono::milliseconds kLongestBackOff = LineRecovery::kLongestBackOff;
 
 std::string Seconds(std::chrono::milliseconds time) { return std::to_string(time.count() / 1000) + " s"; }
 
@@ -69,57 +69,40 @@ void LineMonitor::Run(std::stop_token stop, ReadingSink& sink, std::int32_t cycl
         ReadingSink& sink;
         std::int32_t cycles;
         std::int32_t cyclesDone = 0;
-        bool answered = false;  // by any meter in this cycle
         Ticks(LineMonitor& l, ReadingSink& s, std::int32_t c) : line(l), sink(s), cycles(c) {}
         bool Take(const MeterPoll& poll, std::chrono::system_clock::time_point began) override
         {
-            if (!line.Tick(poll, began, sink, answered))
+            if (!line.Tick(poll, began, sink))
                 return false;
-            if (!line.session_.CycleEnded())
-                return true;
-            if (!answered)
-                line.Reconnect(sink);
-            answered = false;
-            return ++cyclesDone != cycles;
+            return !line.session_.CycleEnded() || ++cyclesDone != cycles;
         }
+        void Recovered(const LineRecovery::Step& step) override { line.Tell(step, sink); }
     } ticks(*this, sink, cycles);
     MonitorLoop::Run(session_, ticks, stop, MonitorLoop::SessionPace(session_));
     finished_ = true;
 }
 
-bool LineMonitor::Tick(const MeterPoll& poll, std::chrono::system_clock::time_point time, ReadingSink& sink,
-                       bool& answered)
+bool LineMonitor::Tick(const MeterPoll& poll, std::chrono::system_clock::time_point time, ReadingSink& sink)
 {
     const std::vector<MeterReading> readings = session_.Apply(poll);
     ReportUnsaved(readings, sink);
     for (const MeterReading& reading : readings)
         ++(reading.ok ? tallies_[reading.meter].readings : tallies_[reading.meter].failures);
-    if (poll.ok && down_) {
-        sink.Tell("vmr24ctl: line " + Name() + ": the meters answer again");
-        down_ = false;
-        backOff_ = kFirstBackOff;
-    }
-    answered = answered || poll.ok;
     return sink.Take(*this, poll, readings, time);
 }
 
-void LineMonitor::Reconnect(ReadingSink& sink)
+void LineMonitor::Tell(const LineRecovery::Step& step, ReadingSink& sink)
 {
-    if (down_ && Clock::now() < nextOpen_)
-        return;
-    NoteOutage(sink, session_.Reopen());
-    nextOpen_ = Clock::now() + backOff_;
-    backOff_ = std::min(backOff_ * 2, kLongestBackOff);
-}
-
-void LineMonitor::NoteOutage(ReadingSink& sink, bool opened)
-{
+    using Kind = LineRecovery::Step::Kind;
     const std::string line = "vmr24ctl: line " + Name() + ": ";
-    if (!opened)
-        sink.Tell(line + Line().OpenFailure() + "; next try in " + Seconds(backOff_));
-    else if (!down_)
+    if (step.kind == Kind::Resumed)
+        sink.Tell(line + "the meters answer again");
+    else if (step.kind == Kind::ReopenFailed)
+        sink.Tell(line + Line().OpenFailure() + "; next try in " + Seconds(step.nextTry));
+    else if (step.outageBegins && !step.loss.empty())
+        sink.Tell(line + "port lost (" + step.loss + "); the line was opened anew");
+    else if (step.outageBegins)
         sink.Tell(line + "no meter answered in a whole cycle; the line was opened anew");
-    down_ = true;
 }
 
 // Each meter whose rows cannot be saved is told once, the file made or not.

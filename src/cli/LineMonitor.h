@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/MonitorArguments.h"
+#include "monitor/LineRecovery.h"
 #include "monitor/MonitorSession.h"
 #include "serial/exchange/SerialLine.h"
 
@@ -27,8 +28,8 @@ public:
 
 // One line of the monitor: a SerialLine and session of its own, polled on a thread
 // of its own, so that a line whose gateway or meters are gone never holds up
-// another. A line whose meters all stay silent for a whole cycle is opened
-// anew, as after a gateway dropped the connection, at growing intervals.
+// another. A line whose port is lost or whose meters all stay silent for a
+// whole cycle is opened anew (LineRecovery), and stderr is told.
 class LineMonitor {
 public:
     // Readings, tallies and MQTT point at them: they stay where they are.
@@ -66,15 +67,13 @@ public:
     const MonitorLine& Settings() const { return line_; }
 
 private:
-    using Clock = std::chrono::steady_clock;
-
     void Run(std::stop_token stop, ReadingSink& sink, std::int32_t cycles);
     // Opens the line, again and again until it opens; false on a stop.
     bool OpenPatiently(std::stop_token stop, ReadingSink& sink);
     // One tick's poll applied and handed on; false once the sink refuses it.
-    bool Tick(const MeterPoll& poll, std::chrono::system_clock::time_point time, ReadingSink& sink, bool& answered);
-    void Reconnect(ReadingSink& sink);
-    void NoteOutage(ReadingSink& sink, bool opened);
+    bool Tick(const MeterPoll& poll, std::chrono::system_clock::time_point time, ReadingSink& sink);
+    // Tells stderr of a reopening of the line, and of its meters answering again.
+    void Tell(const LineRecovery::Step& step, ReadingSink& sink);
     void ReportUnsaved(const std::vector<MeterReading>& readings, ReadingSink& sink);
 
     MonitorLine line_;
@@ -84,11 +83,8 @@ private:
     MonitorSession session_;
     std::map<const MonitoredMeter*, Tally> tallies_;
     std::set<const MonitoredMeter*> unsaved_;
-    // The line after a cycle without an answer: when to open it again, and the wait after that.
-    bool down_ = false;
     std::atomic<bool> everOpened_{false};  // read by the thread that awaits the lines
-    Clock::time_point nextOpen_{};
-    std::chrono::milliseconds backOff_;
+    std::chrono::milliseconds backOff_;    // before the next try to open the line at the start
     std::atomic<bool> finished_{false};
     std::jthread thread_;
 };

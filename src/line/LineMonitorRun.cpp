@@ -54,6 +54,7 @@ QString LineMonitorRun::Run(const LinePort& port, const QList<int>& addresses, i
             run.Hand(session.Apply(poll));
             return true;
         }
+        void Recovered(const LineRecovery::Step& step) override { run.Tell(step); }
     } sink(*this, session);
     MonitorLoop::Run(session, sink, stop, MonitorLoop::SessionPace(session));
     session.Stop();
@@ -72,4 +73,19 @@ void LineMonitorRun::Hand(const std::vector<MeterReading>& readings)
             },
             Qt::QueuedConnection);
     }
+}
+
+void LineMonitorRun::Tell(const LineRecovery::Step& step)
+{
+    const bool resumed = step.kind == LineRecovery::Step::Kind::Resumed;
+    const int seconds = static_cast<int>(std::chrono::ceil<std::chrono::seconds>(step.nextTry).count());
+    QMetaObject::invokeMethod(
+        this,
+        [this, resumed, seconds] {
+            if (resumed)
+                emit Resumed();
+            else
+                emit Reopening(seconds);
+        },
+        Qt::QueuedConnection);
 }

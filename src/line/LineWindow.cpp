@@ -112,6 +112,10 @@ LineWindow::LineWindow(QWidget* parent, const LineWindowParts& parts)
     connect(m_scanRun, &LineScanRun::Ended, this, &LineWindow::OnScanEnded);
     connect(m_monitorRun, &LineMonitorRun::Polled, m_meters, &LineTableModel::PutReading);
     connect(m_monitorRun, &LineMonitorRun::Ended, this, &LineWindow::OnMonitoringEnded);
+    connect(m_monitorRun, &LineMonitorRun::Reopening, this,
+            [this](int seconds) { ShowMonitoring(messagebox::Text(strings::MonitorReopening).arg(seconds)); });
+    connect(m_monitorRun, &LineMonitorRun::Resumed, this,
+            [this] { ShowMonitoring(messagebox::Text(strings::MonitorResumed)); });
     connect(m_writeRun, &LineWriteRun::MeterEnded, this, [this](int address, const QString& result) {
         m_meters->SetProgress(address, {});
         m_meters->SetResult(address, result);
@@ -533,8 +537,16 @@ void LineWindow::ToggleMonitoring()
         ShowFailure(messagebox::Text(strings::EndedAbnormally));
         return;
     }
-    m_progressText->setText(messagebox::Text(strings::LineMonitoring).arg(addresses.size()));
+    m_monitored = static_cast<int>(addresses.size());
+    ShowMonitoring({});
     SetJob(Job::Monitor);
+}
+
+// "モニタ中  N 台", and what the line went through last.
+void LineWindow::ShowMonitoring(const QString& news)
+{
+    const QString monitoring = messagebox::Text(strings::LineMonitoring).arg(m_monitored);
+    m_progressText->setText(news.isEmpty() ? monitoring : monitoring + QStringLiteral("  ") + news);
 }
 
 void LineWindow::OnMonitoringEnded(const QString& failure)

@@ -100,6 +100,7 @@ private:
     // The settings file at path, or nullptr after the user has been told why it would not load.
     std::unique_ptr<Cglt30_loaderDoc> LoadSettingsFile(const QString& path);
     void OnMonitoringEnded(const QString& failure);
+    void ShowMonitoring(const QString& news);
     void OnSaveCsv();
     // Nobody holds the line, and no document of the window's is still to be opened.
     bool CanUseLine() const;
@@ -127,6 +128,7 @@ private:
     std::chrono::system_clock::time_point m_compareStart;
     Job m_job = Job::None;
     int m_compared = 0;  // meters of the comparison done
+    int m_monitored = 0;  // meters of the monitoring
     bool m_scanStopped = false;
     std::pair<int, int> m_probed{1, 0};  // the addresses the scan has probed, first and last
     QList<int> m_documentsToOpen;  // the meters whose documents are still to be opened and read

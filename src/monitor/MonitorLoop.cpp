@@ -7,6 +7,7 @@ void MonitorLoop::Run(MonitorSession& session, Sink& sink, const std::stop_token
 {
     session.SendStartWrite();
     sink.StartWritten();
+    LineRecovery recovery(session.TicksPerCycle());
     while (pace(stop)) {
         const auto began = std::chrono::system_clock::now();
         const MeterPoll poll = session.Poll(stop);
@@ -14,6 +15,10 @@ void MonitorLoop::Run(MonitorSession& session, Sink& sink, const std::stop_token
             return;
         if (!sink.Take(poll, began))
             return;
+        const LineRecovery::Step step = recovery.Take(poll, session.Line().Loss(), LineRecovery::Clock::now(),
+                                                      [&session] { return session.Reopen(); });
+        if (step.kind != LineRecovery::Step::Kind::None)
+            sink.Recovered(step);
     }
 }
 

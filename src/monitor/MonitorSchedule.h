@@ -15,6 +15,7 @@ public:
 
     void Begin(std::vector<std::int32_t> addresses, std::int32_t interval, int betweenMeters = kBetweenMeters);
     bool IsEmpty() const { return addresses_.empty(); }
+    std::size_t Size() const { return addresses_.size(); }
     // The slave address of the next tick: the low 8 bits of the document's address.
     std::uint8_t CurrentAddress() const;
     std::int32_t CurrentCommAddress() const { return addresses_[index_]; }

@@ -109,6 +109,8 @@ public:
     int NextDelay() const { return schedule_.NextDelay(); }
     // True when the last Apply finished a polling cycle.
     bool CycleEnded() const { return schedule_.CycleEnded(); }
+    // The ticks of a whole cycle: one per meter address.
+    std::size_t TicksPerCycle() const { return schedule_.Size(); }
     // Closes the files and the line.
     void Stop();
     bool IsRunning() const { return running_; }

@@ -28,6 +28,8 @@ QString PaneText(MeterReading::Saving saving)
     return {};
 }
 
+constexpr int kResumedShownMs = 10000;
+
 MonitorDisplay* DisplayOf(const CChildFrame* frame) { return dynamic_cast<MonitorDisplay*>(frame->CurrentFormView()); }
 
 }  // namespace
@@ -127,6 +129,7 @@ void MonitorController::Exchange(const std::stop_token& stop, int run)
             controller.Deliver(run, poll, &MonitorController::OnPolled);
             return true;
         }
+        void Recovered(const LineRecovery::Step& step) override { controller.Tell(run, step); }
     } sink(*this, run);
     MonitorLoop::Run(m_session, sink, stop, [this](const std::stop_token& s) { return m_tickRequest.Wait(s); });
 }
@@ -138,6 +141,25 @@ void MonitorController::Deliver(int run, const MeterPoll& poll, Done done)
         [this, run, poll, done] {
             if (run == m_run && m_state == State::Exchanging)
                 (this->*done)(poll);
+        },
+        Qt::QueuedConnection);
+}
+
+// The news goes over the message pane, whose readings go on beneath it: a
+// reopening stays until the next news, the meters answering again a while.
+void MonitorController::Tell(int run, const LineRecovery::Step& step)
+{
+    const bool resumed = step.kind == LineRecovery::Step::Kind::Resumed;
+    const int seconds = static_cast<int>(std::chrono::ceil<std::chrono::seconds>(step.nextTry).count());
+    QMetaObject::invokeMethod(
+        this,
+        [this, run, resumed, seconds] {
+            if (run != m_run || !IsMonitoring())
+                return;
+            if (resumed)
+                m_services.statusBar.showMessage(messagebox::Text(strings::MonitorResumed), kResumedShownMs);
+            else
+                m_services.statusBar.showMessage(messagebox::Text(strings::MonitorReopening).arg(seconds));
         },
         Qt::QueuedConnection);
 }
@@ -169,6 +191,7 @@ void MonitorController::Stop()
             display->SetMonitoringState(false);
         }
     }
+    m_services.statusBar.clearMessage();
     m_services.statusBar.SetPaneText(CProgressStatusBar::kMessagePane,
                                      QString::fromUtf8(strings::LoadString(strings::IdlePrompt)));
 }

@@ -4,6 +4,7 @@
 #include <stop_token>
 #include <vector>
 
+#include "monitor/LineRecovery.h"
 #include "monitor/MonitorSession.h"
 #include "operations/BackgroundRunner.h"
 #include "operations/StepRequest.h"
@@ -54,6 +55,8 @@ private:
     // Hands an exchange's result to `done` on the window's thread, unless its
     // run has been stopped meanwhile.
     void Deliver(int run, const MeterPoll& poll, Done done);
+    // Tells over the status bar that the line is being opened anew, or answers again.
+    void Tell(int run, const LineRecovery::Step& step);
     void OnStartWritten(const MeterPoll&);
     void OnExchangesEnded(int run);
     void EndWindingDown();

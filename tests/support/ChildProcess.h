@@ -21,6 +21,12 @@ public:
 
     // Asks the program to end (SIGTERM; under wine, TerminateProcess) and waits for it.
     void Stop();
+#ifndef _WIN32
+    // Ends the program at once, with no chance to tidy up, and waits for it.
+    void Kill();
+    // Holds the program where it is, its files open, until Stop or Kill.
+    void Pause();
+#endif
 
 private:
 #ifdef _WIN32

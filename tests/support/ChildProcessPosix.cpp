@@ -5,6 +5,7 @@
 #include <spawn.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <stdexcept>
 
 #include "SpawnWithOutput.h"
@@ -67,6 +68,20 @@ std::string ChildProcess::StartAndReadFirstLine(const std::vector<std::string>& 
 void ChildProcess::Stop()
 {
     EndSpawned(pid_);
+}
+
+void ChildProcess::Kill()
+{
+    if (pid_ <= 0)
+        return;
+    ::kill(pid_, SIGKILL);
+    EndSpawned(pid_);
+}
+
+void ChildProcess::Pause()
+{
+    if (pid_ > 0)
+        ::kill(pid_, SIGSTOP);
 }
 
 std::string BuildMachinePath(const std::string& path) { return path; }

@@ -3,6 +3,7 @@
 #include "serial/exchange/ResyncRead.h"
 
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 
@@ -57,7 +58,18 @@ TimedRequest ParseTimedLine(const std::string& line)
 }  // namespace
 
 SimulatorProcess::SimulatorProcess(const std::vector<std::string>& extraArguments, Transport transport)
-    : folder_("vmr24-sim"), devicePath_((folder_.Path() / "ttyVMR24").string()),
+    : SimulatorProcess(std::nullopt, extraArguments, transport)
+{
+}
+
+SimulatorProcess::SimulatorProcess(OnLink link, const std::vector<std::string>& extraArguments)
+    : SimulatorProcess(std::move(link.path), extraArguments, Transport::PseudoTerminal)
+{
+}
+
+SimulatorProcess::SimulatorProcess(std::optional<std::string> link, const std::vector<std::string>& extraArguments,
+                                   Transport transport)
+    : folder_("vmr24-sim"), devicePath_(link ? *link : (folder_.Path() / "ttyVMR24").string()),
       recordPath_((folder_.Path() / "requests.txt").string()),
       timesPath_((folder_.Path() / "times.txt").string())
 {

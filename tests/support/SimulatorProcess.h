@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,12 @@ public:
     // Throws std::runtime_error when it does not come up.
     explicit SimulatorProcess(const std::vector<std::string>& extraArguments = {},
                               Transport transport = Transport::PseudoTerminal);
+    // On a pseudo-terminal behind a link of the caller's: an adapter that
+    // comes back, or another one plugged in, under the name of one before.
+    struct OnLink {
+        std::string path;
+    };
+    SimulatorProcess(OnLink link, const std::vector<std::string>& extraArguments);
     ~SimulatorProcess();
     SimulatorProcess(const SimulatorProcess&) = delete;
     SimulatorProcess& operator=(const SimulatorProcess&) = delete;
@@ -59,8 +66,16 @@ public:
 
     // Ends the simulator and waits for it; the link goes with it.
     void Stop() { process_.Stop(); }
+#ifndef _WIN32
+    // Ends it at once: its line hangs up, its link stays behind, pointing nowhere.
+    void Kill() { process_.Kill(); }
+    // Holds it: its line stays open and silent.
+    void Pause() { process_.Pause(); }
+#endif
 
 private:
+    SimulatorProcess(std::optional<std::string> link, const std::vector<std::string>& extraArguments,
+                     Transport transport);
     // Returns the device the simulator reports ready on.
     std::string Launch(const std::vector<std::string>& arguments);
 

@@ -32,6 +32,7 @@ void EndSpawned(pid_t& pid)
     if (pid <= 0)
         return;
     ::kill(pid, SIGTERM);
+    ::kill(pid, SIGCONT);  // a stopped program takes the request only once it runs
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }

@@ -89,7 +89,8 @@ ScanTally ProbeAll(comm& line, const ScanArguments& scan, std::ostream& out, int
         if (failure == 0)
             failure = Print(std::to_string(address) + " " + answer.text + "\n", out);
     });
-    for (int address = scan.first; address <= scan.last && failure == 0; ++address) {
+    // A lost port answers for no address: the scan ends where it was lost.
+    for (int address = scan.first; address <= scan.last && failure == 0 && line.Loss().empty(); ++address) {
         bar.Draw((address - scan.first) * 1000 / total, Whereabouts(address, tally));
         lineScan.Probe(static_cast<std::uint8_t>(address));
     }
@@ -110,6 +111,10 @@ int RunScan(const ScanArguments& scan, std::ostream& out, std::ostream& err)
     int failure = 0;
     const ScanTally tally = ProbeAll(line, scan, out, failure);
     line.ClosePort();
+    if (!line.Loss().empty()) {
+        err << "vmr24ctl: port lost (" << line.Loss() << "); the scan ended there\n";
+        return kFailure;
+    }
     if (failure == 0 && tally.Answered() > 0)
         failure = Print(scan.listOnly ? tally.MeterList() + "\n" : tally.Summary(), out);
     if (failure != 0) {

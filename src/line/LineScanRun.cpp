@@ -25,10 +25,14 @@ QString LineScanRun::Run(const LinePort& port, Range range, const std::stop_toke
     LineScan scan(line, range.probeTime, [&post, this](std::uint8_t address, const LineScan::Answer& answer) {
         post([this, address, answer] { emit Found(address, answer); });
     });
-    for (int address = range.first; address <= range.last && !stop.stop_requested(); ++address) {
+    // A lost port answers for no address: the scan ends where it was lost, what it found kept.
+    for (int address = range.first; address <= range.last && !stop.stop_requested() && line.Loss().empty();
+         ++address) {
         post([this, address] { emit Probing(address); });
         scan.Probe(static_cast<std::uint8_t>(address));
     }
     line.ClosePort();
+    if (!line.Loss().empty())
+        return QString::fromUtf8(strings::LoadString(strings::PortLost)) + u'\n' + QString::fromStdString(line.Loss());
     return {};
 }

@@ -138,6 +138,7 @@ void comm::TraceFraming(const LinePort& port)
 
 void comm::ClosePort()
 {
+    KeepLoss();
     claim_.Reset();
     trace_.TraceLine("Port Close !!");
     trace_.CloseTrace();
@@ -197,9 +198,21 @@ TransferStatus comm::OrPortLost(TransferStatus status)
 {
     if (!transfer::IsNoUsableReply(status) || !PortIsLost())
         return status;
-    if (loss_.empty())
-        loss_ = device_ + ": " + claim_->transport->Loss();
+    KeepLoss();
     return transfer::kPortLost;
+}
+
+void comm::KeepLoss()
+{
+    if (loss_.empty() && PortIsLost())
+        loss_ = device_ + ": " + claim_->transport->Loss();
+}
+
+std::string comm::Loss() const
+{
+    if (!loss_.empty() || !PortIsLost())
+        return loss_;
+    return device_ + ": " + claim_->transport->Loss();
 }
 
 TransferStatus comm::SendAndAwaitEcho(const Request& request)

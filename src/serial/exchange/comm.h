@@ -44,7 +44,7 @@ public:
     const std::string& OpenFailure() const { return openFailure_; }
     // Why the port's device went away since the last OpenPort: the device and
     // the system's reason; empty while it is there. Every exchange then ends kPortLost.
-    const std::string& Loss() const { return loss_; }
+    std::string Loss() const;
 
     // lastIndex is the number of registers minus one (at most 12). dest is
     // touched only on success.
@@ -93,6 +93,8 @@ private:
     // Nothing goes out on a lost port: every exchange ends kPortLost at once.
     bool PortIsLost() const;
     TransferStatus OrPortLost(TransferStatus status);
+    // Keeps why the port went away past its closing.
+    void KeepLoss();
     // The trace's line naming the port and its framing.
     void TraceFraming(const LinePort& port);
     // Sends a read request and judges its reply; a request that brings no usable

@@ -3,7 +3,7 @@
 
 namespace strings {
 
-// The shell's buttons, file dialogs, dialogs and document windows.
+// The shell's buttons, file dialogs, dialogs, document windows and status bar.
 std::span<const Entry> ShellTexts()
 {
     static const Entry texts[]{
@@ -21,6 +21,8 @@ std::span<const Entry> ShellTexts()
         {LineHeldBy, "回線使用中: %1"},
         {LineHeldByOperation, "%1 の%2"},
         {LineHeldByLineWindow, "ライン ウィンドウの%1"},
+        {ProgressPercent, "%1 %"},
+        {ProgressEndsAt, "  終了予定 %1"},
         {AboutTitle, "バージョン情報 VMR24_loader"},
         {AboutVersion, "VMR24_loader Version 1.0.0.1"},
         {AboutCopyright, "Copyright (C) Kestrel. All rights reserved."},

@@ -122,7 +122,7 @@ enum Id : int {
     ViewStatusBarMenuText = 62042,
     ViewTrafficMenuText = 62043,
 
-    // The shell's buttons, file dialogs and document windows.
+    // The shell's buttons, file dialogs, document windows and status bar.
     OkButton = 62200,
     CancelButton = 62201,
     YesButton = 62202,
@@ -137,6 +137,8 @@ enum Id : int {
     LineHeldBy = 62211,            // the status bar while the line is in use: %1 who uses it
     LineHeldByOperation = 62212,   // %1 the document, %2 its operation's title
     LineHeldByLineWindow = 62213,  // %1 the line window's job
+    ProgressPercent = 62214,       // beside a long job's bar: %1 the share done
+    ProgressEndsAt = 62215,        // after the share: %1 the time it should end
     AboutTitle = 62220,
     AboutVersion = 62221,
     AboutCopyright = 62222,

@@ -12,6 +12,7 @@
 
 #include "document/Cglt30_loaderDoc.h"
 #include "operations/FailureCause.h"
+#include "operations/ProgressShare.h"
 #include "operations/TransferStatusMessage.h"
 #include "operations/Workers.h"
 #include "resources/StringTable.h"
@@ -288,10 +289,11 @@ bool CChildFrame::StartOperation(const Operation& operation, bool ask)
         messagebox::Show(this, messagebox::Text(strings::EndedAbnormally), m_operationTitle, messagebox::Kind::Warning);
         return false;
     }
+    m_operationStart = std::chrono::system_clock::now();
     SetRunning(true);
     BlockClientArea();
     m_services.statusBar.ShowProgress();
-    m_services.statusBar.SetProgressPosition(ProgressPosition());
+    ShowProgress();
     m_showsResult = true;
     return true;
 }
@@ -304,10 +306,15 @@ void CChildFrame::SetRunning(bool running)
     emit CommandStateChanged();
 }
 
+// Beside the bar, the share done and when the operation should end.
 void CChildFrame::ShowProgress()
 {
-    if (m_bRunning)
-        m_services.statusBar.SetProgressPosition(ProgressPosition());
+    if (!m_bRunning)
+        return;
+    const MeterLink& link = m_document->Link();
+    m_services.statusBar.SetProgressPosition(ProgressPosition());
+    m_services.statusBar.SetProgressText(QString::fromStdString(ProgressShareText(
+        link.ProgressCount(), link.ProgressTotal(), m_operationStart, std::chrono::system_clock::now())));
 }
 
 // After StopOperation the application is leaving and wants no result box.

@@ -2,6 +2,7 @@
 #include <QAction>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -122,7 +123,8 @@ private:
     PacedCall* m_showProgress = nullptr;
     bool m_showsResult = false;  // from an operation's start until StopOperation
     QString m_operationTitle;
-    OperationEnded m_operationEnded;  // set for a Read of the line window
+    std::chrono::system_clock::time_point m_operationStart;  // when its end is foreseen from
+    OperationEnded m_operationEnded;                         // set for a Read of the line window
     QWidget* m_busyLayer = nullptr;
     QPointer<QWidget> m_focusBeforeBusy;
 };

@@ -58,9 +58,23 @@ void CProgressStatusBar::PlaceProgress(int pane)
         m_progress->raise();
 }
 
+void CProgressStatusBar::HideProgress()
+{
+    PlaceProgress(1);
+    SetProgressText({});
+}
+
 void CProgressStatusBar::SetProgressPosition(int position)
 {
     m_progress->setValue(std::clamp(position, 0, kProgressMaximum));
+}
+
+// The bar's format is its text: a % followed by p, v or m there would stand
+// for the bar's own numbers, which no text of the table has.
+void CProgressStatusBar::SetProgressText(const QString& text)
+{
+    m_progress->setFormat(text);
+    m_progress->setTextVisible(!text.isEmpty());
 }
 
 void CProgressStatusBar::SetPaneText(int pane, const QString& text)

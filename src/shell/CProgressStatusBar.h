@@ -22,11 +22,14 @@ public:
 
     // Moves the bar onto pane `pane`; it is visible only on the message pane.
     void PlaceProgress(int pane);
-    // An operation's bar over the message pane, and away again (onto a key-state pane, hidden).
+    // An operation's bar over the message pane, and away again (onto a key-state
+    // pane, hidden), its text going with it.
     void ShowProgress() { PlaceProgress(kMessagePane); }
-    void HideProgress() { PlaceProgress(1); }
+    void HideProgress();
     // Positions outside 0..1000 show as an empty or a full bar.
     void SetProgressPosition(int position);
+    // What the bar says of its operation, drawn with it; empty for a bare bar.
+    void SetProgressText(const QString& text);
 
     void SetPaneText(int pane, const QString& text);
     // Tells over the message pane, once per device and run, that the USB

@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -79,6 +80,40 @@ private slots:
     }
 
     // Told once the progress bar is gone, and only after the first operation on the port.
+    // While it runs, the bar says how much is done and when it should end, the
+    // share the bar's own; the text goes with the bar.
+    void theBarTellsTheShareDoneAndTheEnd()
+    {
+        WindowSimulator sim({"--turnaround", "3"});
+        CChildFrame* frame = NewDocument();
+        QProgressBar* bar = Main()->StatusBar()->ProgressBar();
+        // Each position is looked at once the frame has shown all of it.
+        QStringList shown;
+        connect(bar, &QProgressBar::valueChanged, this, [&] {
+            QMetaObject::invokeMethod(
+                this,
+                [&] {
+                    if (frame->IsRunning())
+                        shown.append(QStringLiteral("%1 / %2").arg(bar->isTextVisible() ? bar->text() : QString()).arg(bar->value()));
+                },
+                Qt::QueuedConnection);
+        });
+        Main()->Action(command::Read)->trigger();
+        WaitForEnd(frame);
+        QCOMPARE(m_messages->requests.back().text, Result(" 正常終了しました", frame));
+
+        const QRegularExpression shareAndEnd(QString::fromUtf8("^(\\d+) %  終了予定 \\d\\d:\\d\\d:\\d\\d / (\\d+)$"));
+        const auto tellsShareAndEnd = [&](const QString& text) {
+            const QRegularExpressionMatch match = shareAndEnd.match(text);
+            return match.hasMatch() && match.captured(1).toInt() > 0 &&
+                match.captured(1).toInt() == match.captured(2).toInt() / 10;
+        };
+        QVERIFY2(std::any_of(shown.begin(), shown.end(), tellsShareAndEnd), qPrintable(shown.join(u'|')));
+        QVERIFY(!bar->isVisible());
+        QVERIFY(!bar->isTextVisible());
+        QCOMPARE(bar->text(), QString());
+    }
+
     void aSlowUsbAdapterIsToldOfOnceInTheStatusBar()
     {
 #ifdef _WIN32

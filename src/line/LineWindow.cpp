@@ -29,6 +29,7 @@
 #include "line/MeterResultText.h"
 #include "operations/AddressListText.h"
 #include "operations/EndEstimate.h"
+#include "operations/ProgressShare.h"
 #include "resources/StringTable.h"
 #include "shell/ColumnFitting.h"
 #include "shell/CommSettings.h"
@@ -50,6 +51,7 @@ constexpr int kDefaultLast = 247;
 constexpr int kHighestAddress = 255;
 constexpr int kLongestProbeMs = 200;  // the time-out of every exchange
 constexpr int kProgressPeriodMs = 100;
+constexpr int kReadScale = 1000;  // a document's Read tells its position in 0..1000
 const QSize kInitialSize(760, 520);
 const QString kPlacementKey = QStringLiteral("LineWindow");
 
@@ -322,29 +324,69 @@ QString LineWindow::SilentText() const
 
 void LineWindow::OpenDocuments()
 {
-    if (!CanUseLine())
+    const QList<int> addresses = SelectedAddresses();
+    if (!CanUseLine() || addresses.isEmpty())
         return;
-    m_documentsToOpen = SelectedAddresses();
+    m_documentsToOpen = addresses;
+    m_opening = {.meters = static_cast<int>(addresses.size()), .start = std::chrono::system_clock::now()};
+    m_progress->setRange(0, kReadScale * m_opening.meters);
     m_meters->ClearJobColumns();
     OpenNextDocument();
 }
 
-// The line is one: each document is read once the one before has ended.
+// The line is one: each document is read once the one before has ended. A
+// stop, or a Read that cannot start, leaves the rest unread.
 void LineWindow::OpenNextDocument()
 {
+    if (m_documentsToOpen.isEmpty() || !ReadDocument(m_documentsToOpen.takeFirst())) {
+        m_documentsToOpen.clear();
+        m_progress->setValue(m_progress->maximum());
+        m_progressText->setText(
+            messagebox::Text(strings::LineOpenEnded).arg(m_opening.meters).arg(m_opening.succeeded));
+    }
     UpdateButtons();
-    if (m_documentsToOpen.isEmpty())
-        return;
-    const int address = m_documentsToOpen.takeFirst();
-    const bool started =
-        m_documents.OpenAndRead(address, [this, address](TransferStatus status, const Cglt30_loaderDoc& document) {
-            m_meters->SetProgress(address, {});
-            m_meters->SetResult(address, MeterResultText(status, document));
-            OpenNextDocument();
+}
+
+// False when the document could not be made or its Read could not start.
+bool LineWindow::ReadDocument(int address)
+{
+    const bool started = m_documents.OpenAndRead(
+        address,
+        [this](int permille) {
+            m_opening.permille = permille;
+            ShowOpenProgress();
+        },
+        [this, address](TransferStatus status, const Cglt30_loaderDoc& document) {
+            OnDocumentRead(address, status, document);
         });
-    if (!started)
-        return StopWork();
-    m_meters->SetProgress(address, messagebox::Text(strings::LineReading));
+    if (started) {
+        m_meters->SetProgress(address, messagebox::Text(strings::LineReading));
+        ShowOpenProgress();
+    }
+    return started;
+}
+
+void LineWindow::OnDocumentRead(int address, TransferStatus status, const Cglt30_loaderDoc& document)
+{
+    m_meters->SetProgress(address, {});
+    m_meters->SetResult(address, MeterResultText(status, document));
+    ++m_opening.ended;
+    m_opening.succeeded += status == transfer::kSuccess;
+    m_opening.permille = 0;
+    OpenNextDocument();
+}
+
+// The share of the list done, the document being read counted by its own progress.
+void LineWindow::ShowOpenProgress()
+{
+    const int done = kReadScale * m_opening.ended + m_opening.permille;
+    m_progress->setValue(done);
+    const std::string share =
+        ProgressShareText(done, m_progress->maximum(), m_opening.start, std::chrono::system_clock::now());
+    m_progressText->setText(messagebox::Text(strings::LineOpening)
+                                .arg(m_opening.meters)
+                                .arg(m_opening.ended)
+                                .arg(QString::fromStdString(share)));
 }
 
 void LineWindow::OnWriteChosen()

@@ -6,6 +6,7 @@
 #include <optional>
 #include <utility>
 
+#include "serial/protocol/TransferStatus.h"
 #include "shell/LineWindowBase.h"
 
 class ColumnFitting;
@@ -87,6 +88,9 @@ private:
     QString SilentText() const;
     QSize OpeningSize() const;
     void OpenNextDocument();
+    bool ReadDocument(int address);
+    void OnDocumentRead(int address, TransferStatus status, const Cglt30_loaderDoc& document);
+    void ShowOpenProgress();
     void OnWriteChosen();
     void FollowWriteProgress();
     void OnWriteEnded();
@@ -132,6 +136,14 @@ private:
     bool m_scanStopped = false;
     std::pair<int, int> m_probed{1, 0};  // the addresses the scan has probed, first and last
     QList<int> m_documentsToOpen;  // the meters whose documents are still to be opened and read
+    struct Opening {
+        int meters = 0;
+        int ended = 0;
+        int succeeded = 0;
+        int permille = 0;  // of the document being read now
+        std::chrono::system_clock::time_point start;
+    };
+    Opening m_opening;  // of the documents chosen last
 
     QSpinBox* m_first = nullptr;
     QSpinBox* m_last = nullptr;

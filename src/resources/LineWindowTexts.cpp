@@ -28,6 +28,8 @@ std::span<const Entry> LineWindowTexts()
         {LineScanStopped, "スキャンを停止しました  "},
         {LineScanEnded, "スキャン終了  "},
         {LineSilent, "  応答なし: %1"},
+        {LineOpening, "開いています  %1 台中 %2 台終了  %3"},
+        {LineOpenEnded, "開きました  %1 台中 %2 台成功"},
         {LineWriteTitle, "ファイルを書き込む"},
         {LineSettingsFileFilter, "設定ファイル (*.lod)"},
         {LineWriteQuestion, "選択した %1 台の計器に設定ファイルを書き込みますか？\n%2"},

@@ -212,6 +212,8 @@ enum Id : int {
     LineJobMonitor = 62444,
     LineAddressLabel = 62445,
     LineSilent = 62446,  // after a scan's end: %1 the addresses that gave no answer
+    LineOpening = 62447,    // %1 meters, %2 ended, %3 the share done and the end
+    LineOpenEnded = 62448,  // %1 meters, %2 succeeded
     LineAddressColumn = 62450,  // the table's columns, in their order
     LineStateColumn = 62451,
     LineAnswerColumn = 62452,

@@ -233,10 +233,11 @@ const CChildFrame::Operation& CChildFrame::ReadOperation()
 
 void CChildFrame::OnRead() { StartOperation(ReadOperation()); }
 
-bool CChildFrame::ReadForLine(OperationEnded ended)
+bool CChildFrame::ReadForLine(OperationProgressed progressed, OperationEnded ended)
 {
     if (!StartOperation(ReadOperation(), false))
         return false;
+    m_operationProgressed = std::move(progressed);
     m_operationEnded = std::move(ended);
     return true;
 }
@@ -312,9 +313,12 @@ void CChildFrame::ShowProgress()
     if (!m_bRunning)
         return;
     const MeterLink& link = m_document->Link();
-    m_services.statusBar.SetProgressPosition(ProgressPosition());
+    const int position = ProgressPosition();
+    m_services.statusBar.SetProgressPosition(position);
     m_services.statusBar.SetProgressText(QString::fromStdString(ProgressShareText(
         link.ProgressCount(), link.ProgressTotal(), m_operationStart, std::chrono::system_clock::now())));
+    if (m_operationProgressed)
+        m_operationProgressed(std::clamp(position, 0, CProgressStatusBar::kProgressMaximum));
 }
 
 // After StopOperation the application is leaving and wants no result box.
@@ -325,6 +329,7 @@ void CChildFrame::OnWorkerFinished()
     const TransferStatus status = m_document->transferStatus;
     const QString text = ResultText(status);
     EndOperation();
+    m_operationProgressed = {};
     const OperationEnded ended = std::exchange(m_operationEnded, {});
     if (!ended)
         messagebox::Show(this, text, m_operationTitle,
@@ -362,9 +367,11 @@ void CChildFrame::EndOperation()
     UnblockClientArea();
 }
 
+// The line window may be gone before the worker ends: it hears no more of the Read.
 void CChildFrame::StopOperation()
 {
     m_showsResult = false;
+    m_operationProgressed = {};
     m_worker.RequestStop();
 }
 

@@ -56,10 +56,12 @@ public:
     void OnRead();
     void OnWrite();
     void OnAcquireLogs();
-    // The Read of a meter the line window opened: no question before it, and
-    // `ended` gets the status instead of a result box. False when the Read could not start.
+    // The Read of a meter the line window opened: no question before it,
+    // `progressed` hears its position (0..1000) as the bar does, and `ended`
+    // gets the status instead of a result box. False when the Read could not start.
+    using OperationProgressed = std::function<void(int permille)>;
     using OperationEnded = std::function<void(TransferStatus status)>;
-    bool ReadForLine(OperationEnded ended);
+    bool ReadForLine(OperationProgressed progressed, OperationEnded ended);
     // True from an operation's start until its result has been shown;
     // meanwhile the frame is busy: no closing, saving, New or Open through it.
     // The line's record of its users hears of each start and end.
@@ -124,7 +126,8 @@ private:
     bool m_showsResult = false;  // from an operation's start until StopOperation
     QString m_operationTitle;
     std::chrono::system_clock::time_point m_operationStart;  // when its end is foreseen from
-    OperationEnded m_operationEnded;                         // set for a Read of the line window
+    OperationProgressed m_operationProgressed;               // set for a Read of the line window
+    OperationEnded m_operationEnded;                         // likewise
     QWidget* m_busyLayer = nullptr;
     QPointer<QWidget> m_focusBeforeBusy;
 };

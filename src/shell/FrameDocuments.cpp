@@ -19,13 +19,14 @@ QString FrameDocuments::DocumentTitle(int address) const
 }
 
 // The documents of a monitoring run stay as they are until it ends.
-bool FrameDocuments::OpenAndRead(int address, ReadEnded ended)
+bool FrameDocuments::OpenAndRead(int address, ReadProgressed progressed, ReadEnded ended)
 {
     if (!m_makeDocument || m_lineUse.MonitorRunning())
         return false;
     CChildFrame* frame = m_makeDocument(address);
     if (!frame)
         return false;
-    return frame->ReadForLine(
-        [frame, ended = std::move(ended)](TransferStatus status) { ended(status, *frame->GetDocument()); });
+    return frame->ReadForLine(std::move(progressed), [frame, ended = std::move(ended)](TransferStatus status) {
+        ended(status, *frame->GetDocument());
+    });
 }

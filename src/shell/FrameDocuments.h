@@ -21,7 +21,7 @@ public:
     void SetDocumentMaker(DocumentMaker maker) { m_makeDocument = std::move(maker); }
 
     QString DocumentTitle(int address) const override;
-    bool OpenAndRead(int address, ReadEnded ended) override;
+    bool OpenAndRead(int address, ReadProgressed progressed, ReadEnded ended) override;
 
 private:
     Frames m_frames;

@@ -5,7 +5,9 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -22,6 +24,7 @@
 #include "line/LineWindow.h"
 #include "shell/CChildFrame.h"
 #include "shell/CMainFrame.h"
+#include "shell/CProgressStatusBar.h"
 #include "shell/CommandIds.h"
 
 namespace {
@@ -142,11 +145,27 @@ private slots:
     // a question; the table names the documents and how their Reads ended.
     void theSelectedMetersGetADocumentEachReadInTurn()
     {
-        WindowSimulator sim(kLine);
+        std::vector<std::string> slowLine = kLine;
+        slowLine.insert(slowLine.end(), {"--turnaround", "3"});  // slow enough to show progress
+        WindowSimulator sim(slowLine);
         Scan(1, 9);
         Select({3, 5});
+        // The line below the buttons, looked at once each step of a document's Read has been shown.
+        QStringList lines;
+        connect(Main()->StatusBar()->ProgressBar(), &QProgressBar::valueChanged, this, [&] {
+            QMetaObject::invokeMethod(this, [&] { lines.append(Window()->ProgressText()->text()); },
+                                      Qt::QueuedConnection);
+        });
         Window()->OpenButton()->click();
+        QCOMPARE(Window()->ProgressText()->text(), QString::fromUtf8("開いています  2 台中 0 台終了  0 %"));
         QTRY_VERIFY_WITH_TIMEOUT(!Cell(Meters()->RowOf(5), LineTableModel::Result).isEmpty(), 30000);
+        QCOMPARE(Window()->ProgressText()->text(), QString::fromUtf8("開きました  2 台中 1 台成功"));
+        // While the first of the two is read, its share of the list and the list's end.
+        const QRegularExpression firstHalf(
+            QString::fromUtf8("^開いています  2 台中 0 台終了  ([1-4]\\d?) %  終了予定 \\d\\d:\\d\\d:\\d\\d$"));
+        QVERIFY2(std::any_of(lines.begin(), lines.end(),
+                             [&](const QString& line) { return firstHalf.match(line).hasMatch(); }),
+                 qPrintable(lines.join(u'|')));
         const QList<CChildFrame*> frames = Main()->ChildFrames();
         QCOMPARE(frames.size(), 2);
         QCOMPARE(frames[0]->Title(), QStringLiteral("VMR24_3"));

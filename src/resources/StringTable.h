@@ -139,6 +139,11 @@ enum Id : int {
     LineHeldByLineWindow = 62213,  // %1 the line window's job
     ProgressPercent = 62214,       // beside a long job's bar: %1 the share done
     ProgressEndsAt = 62215,        // after the share: %1 the time it should end
+    // A field in error, one line each under the input error, and what it takes.
+    InputErrorField = 62216,         // %1 the field, %2 what it takes
+    InputErrorFieldInGroup = 62217,  // %1 the group, %2 the field's caption
+    InputRangeSpan = 62218,          // %1 the least, %2 the most
+    InputRangeChoice = 62219,        // %1 a list item, %2 the numbers
     AboutTitle = 62220,
     AboutVersion = 62221,
     AboutCopyright = 62222,

@@ -49,7 +49,7 @@ struct CChildFrame::Operation {
 
 CChildFrame::CChildFrame(const FrameServices& services, int frameNumber, std::unique_ptr<Cglt30_loaderDoc> document)
     : m_services(services), m_document(std::move(document)), m_frameNumber(frameNumber),
-      m_wndSplitter(new CGltSplitterWnd), m_leftView(new CLeftView([this] { return RightViewHasInputError(); }))
+      m_wndSplitter(new CGltSplitterWnd), m_leftView(new CLeftView([this] { return m_formView; }))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     SetCloseKey();
@@ -260,8 +260,7 @@ bool CChildFrame::StartOperation(const Operation& operation, bool ask)
         return false;
     if (m_formView) {
         if (m_formView->HasInputError()) {
-            messagebox::Show(this, messagebox::Text(strings::InputValueError),
-                             messagebox::Text(strings::InputRangeErrorCaption), messagebox::Kind::Warning);
+            m_formView->ShowInputErrors(this);
             return false;
         }
         m_formView->StoreToDocument();

@@ -1,10 +1,28 @@
 #include "shell/CGlt30FormView.h"
 
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <algorithm>
 
+#include "resources/StringTable.h"
 #include "shell/FieldAppearance.h"
+#include "shell/MessageBoxes.h"
+
+namespace {
+
+// A caption's or a group's text as the view shows it, without the blanks that place it.
+QString ShownText(const QWidget* widget)
+{
+    if (const auto* label = qobject_cast<const QLabel*>(widget))
+        return label->text().trimmed();
+    if (const auto* box = qobject_cast<const QGroupBox*>(widget))
+        return box->title().trimmed();
+    return {};
+}
+
+}  // namespace
 
 CGlt30FormView::CGlt30FormView(Cglt30_loaderDoc* document, QWidget* parent) : QWidget(parent), m_document(document) {}
 
@@ -25,8 +43,31 @@ std::uint32_t CGlt30FormView::GreyedErrorBits() const
     std::uint32_t greyed = 0;
     std::uint32_t editable = 0;
     for (const BoundCheck& check : m_checks)
-        (check.edit->isEnabledTo(this) ? editable : greyed) |= check.bit;
+        (check.field.edit->isEnabledTo(this) ? editable : greyed) |= check.field.bit;
     return greyed & ~editable;
+}
+
+bool CGlt30FormView::Blocks(const BoundCheck& check) const
+{
+    return (m_errorFlags & ~GreyedErrorBits() & check.field.bit) != 0;
+}
+
+void CGlt30FormView::ShowInputErrors(QWidget* parent) const
+{
+    QString text = messagebox::Text(strings::InputValueError);
+    for (const BoundCheck& check : m_checks) {
+        if (Blocks(check))
+            text += u'\n' + messagebox::Text(strings::InputErrorField).arg(LabelOf(check.field), check.failedRange);
+    }
+    messagebox::Show(parent, text, messagebox::Text(strings::InputRangeErrorCaption), messagebox::Kind::Warning);
+}
+
+QString CGlt30FormView::LabelOf(const CheckedField& field) const
+{
+    const QString caption = ShownText(field.caption);
+    if (!field.group)
+        return caption;
+    return messagebox::Text(strings::InputErrorFieldInGroup).arg(ShownText(field.group), caption);
 }
 
 void CGlt30FormView::OnDocumentSaving() { StoreToDocument(); }
@@ -40,26 +81,46 @@ void CGlt30FormView::SetInputError(std::uint32_t bits, bool error, QWidget* capt
         m_errorFlags &= ~bits;
     if (m_errorFlags != before)
         emit InputErrorsChanged();
-    if (caption)
-        ShowCaptionError(caption, (m_errorFlags & bits) != 0);
+    ShowCaptionError(caption, (m_errorFlags & bits) != 0);
 }
 
-void CGlt30FormView::BindCheck(QLineEdit* edit, QWidget* caption, std::uint32_t bit, TextCheck isValid)
+void CGlt30FormView::BindCheck(const CheckedField& field, RangeOf range, TextCheck isValid)
 {
-    m_checks.push_back({edit, caption, bit, std::move(isValid)});
+    m_checks.push_back({field, std::move(range), std::move(isValid), {}});
     const std::size_t index = m_checks.size() - 1;
-    connect(edit, &QLineEdit::textChanged, this, [this, index] { Run(m_checks[index]); });
+    connect(field.edit, &QLineEdit::textChanged, this, [this, index] { Run(m_checks[index]); });
+}
+
+void CGlt30FormView::BindCheck(const CheckedField& field, const FieldRange& range, TextCheck isValid)
+{
+    BindCheck(field, RangeOf([range] { return range; }), std::move(isValid));
 }
 
 void CGlt30FormView::RunChecks()
 {
-    for (const BoundCheck& check : m_checks)
+    for (BoundCheck& check : m_checks)
         Run(check);
 }
 
-void CGlt30FormView::Run(const BoundCheck& check)
+void CGlt30FormView::CheckAgainst(const QLineEdit* edit, const FieldRange& range)
 {
-    SetInputError(check.bit, !check.isValid(check.edit->text()), check.caption);
+    for (BoundCheck& check : m_checks) {
+        if (check.field.edit == edit)
+            Judge(check, range);
+    }
+}
+
+void CGlt30FormView::Run(BoundCheck& check) { Judge(check, check.range()); }
+
+// The tool tips tell the range only while it is broken: a right value needs no hint.
+void CGlt30FormView::Judge(BoundCheck& check, const FieldRange& range)
+{
+    const QString text = check.field.edit->text();
+    const bool valid = check.isValid ? check.isValid(text, range) : range.Accepts(*m_document, text);
+    check.failedRange = valid ? QString() : range.Text(*m_document);
+    check.field.edit->setToolTip(check.failedRange);
+    check.field.caption->setToolTip(check.failedRange);
+    SetInputError(check.field.bit, !valid, check.field.caption);
 }
 
 void CGlt30FormView::ResizeParentToFit()

@@ -4,6 +4,8 @@
 #include <functional>
 #include <vector>
 
+#include "shell/FieldRange.h"
+
 class Cglt30_loaderDoc;
 class QLineEdit;
 
@@ -32,6 +34,9 @@ public:
     // True while a field the user can edit is marked; a marked field that the
     // view greys out (a damaged value its mode does not use) does not count.
     virtual bool HasInputError() const;
+    // The refusal while HasInputError is true: the box names each field that
+    // keeps the view from being left, with its caption and what it takes.
+    void ShowInputErrors(QWidget* parent) const;
     // Serialisation hook: runs just before the document is saved.
     virtual void OnDocumentSaving();
 
@@ -45,29 +50,47 @@ signals:
     void InputErrorsChanged();
 
 protected:
-    // Sets or clears the error bits `bits` and redraws the field's caption red
-    // while any of them is set.
-    void SetInputError(std::uint32_t bits, bool error, QWidget* caption);
+    // A checked edit and the caption its error colours; where captions repeat
+    // (a time in each of two boxes), the group whose title tells them apart.
+    struct CheckedField {
+        QLineEdit* edit;
+        QWidget* caption;
+        std::uint32_t bit;
+        const QWidget* group = nullptr;
+    };
+    // The range a field is judged by now; it may follow other fields.
+    using RangeOf = std::function<FieldRange()>;
+    // Whether the text lies within the range; empty: a number by FieldRange::Accepts.
+    using TextCheck = std::function<bool(const QString& text, const FieldRange& range)>;
 
-    // Checks the edit's text on every change: the error bit follows the check and
-    // the caption is red while it fails. `isValid` may look at other fields too.
-    using TextCheck = std::function<bool(const QString& text)>;
-    void BindCheck(QLineEdit* edit, QWidget* caption, std::uint32_t bit, TextCheck isValid);
+    // Checks the edit's text on every change: the error bit follows the check,
+    // and while it fails the caption is red and edit and caption tell the range.
+    void BindCheck(const CheckedField& field, RangeOf range, TextCheck isValid = {});
+    // The same for a range that follows no other field.
+    void BindCheck(const CheckedField& field, const FieldRange& range, TextCheck isValid = {});
     // Runs every bound check again: after showing the document, or when a value
     // that other checks depend on has changed.
     void RunChecks();
+    // Judges the bound edit by `range` instead of its own, for as long as
+    // nothing runs its check again.
+    void CheckAgainst(const QLineEdit* edit, const FieldRange& range);
 
     std::uint32_t m_errorFlags = 0;
 
 private:
     struct BoundCheck {
-        QLineEdit* edit;
-        QWidget* caption;
-        std::uint32_t bit;
+        CheckedField field;
+        RangeOf range;
         TextCheck isValid;
+        // The range that marked the field; empty while it is right.
+        QString failedRange;
     };
-    void Run(const BoundCheck& check);
+    void Run(BoundCheck& check);
+    void Judge(BoundCheck& check, const FieldRange& range);
+    void SetInputError(std::uint32_t bits, bool error, QWidget* caption);
     std::uint32_t GreyedErrorBits() const;
+    bool Blocks(const BoundCheck& check) const;
+    QString LabelOf(const CheckedField& field) const;
 
     Cglt30_loaderDoc* m_document;
     std::vector<BoundCheck> m_checks;

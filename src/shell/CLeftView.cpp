@@ -4,8 +4,7 @@
 #include <QMouseEvent>
 #include <utility>
 
-#include "resources/StringTable.h"
-#include "shell/MessageBoxes.h"
+#include "shell/CGlt30FormView.h"
 
 namespace {
 
@@ -31,8 +30,7 @@ QTreeWidgetItem* MakeItem(const QString& text, ViewKind kind, const QIcon& icon)
 
 }  // namespace
 
-CLeftView::CLeftView(InputErrorCheck rightViewHasInputError, QWidget* parent)
-    : QTreeWidget(parent), m_rightViewHasInputError(std::move(rightViewHasInputError))
+CLeftView::CLeftView(RightView rightView, QWidget* parent) : QTreeWidget(parent), m_rightView(std::move(rightView))
 {
     setHeaderHidden(true);
     setColumnCount(1);
@@ -82,9 +80,8 @@ ViewKind CLeftView::KindOf(const QTreeWidgetItem* item)
 // a message, and the selection stays where it is.
 void CLeftView::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton && itemAt(event->position().toPoint()) && m_rightViewHasInputError()) {
-        messagebox::Show(this, messagebox::Text(strings::InputValueError),
-                         messagebox::Text(strings::InputRangeErrorCaption), messagebox::Kind::Warning);
+    if (event->button() == Qt::LeftButton && itemAt(event->position().toPoint()) && RightViewHasInputError()) {
+        m_rightView()->ShowInputErrors(this);
         event->accept();
         return;
     }
@@ -94,7 +91,13 @@ void CLeftView::mousePressEvent(QMouseEvent* event)
 // With an input error (the keyboard moved the highlight) the view stays.
 void CLeftView::OnSelectionChanged(QTreeWidgetItem* current)
 {
-    if (!current || m_rightViewHasInputError())
+    if (!current || RightViewHasInputError())
         return;
     emit ViewChosen(KindOf(current));
+}
+
+bool CLeftView::RightViewHasInputError() const
+{
+    const CGlt30FormView* view = m_rightView();
+    return view && view->HasInputError();
 }

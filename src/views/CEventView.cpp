@@ -155,13 +155,14 @@ QGroupBox* CEventView::BuildOutputBox(std::size_t k)
     connect(f.mode, &QComboBox::currentIndexChanged, this, [this, k] { OnModeSelected(k); });
     connect(f.delay->lineEdit(), &QLineEdit::textEdited, this,
             [this, k](const QString& text) { OnDelayEdited(k, text); });
-    BindCheck(f.delay->lineEdit(), delayCaption, kDelayErrors[k], [this](const QString& text) {
-        const QString trimmed = text.trimmed();
-        if (trimmed.size() > kMaxDelayLength)
-            return false;
-        return trimmed.toLower() == kDelayOff ||
-            !GetDocument()->CheckValueText(trimmed.toStdString(), 0, kMaxDelay, kDelayDecimals);
-    });
+    BindCheck({f.delay->lineEdit(), delayCaption, kDelayErrors[k], box},
+              FieldRange{0, kMaxDelay, kDelayDecimals, Packing::None, kDelayOff},
+              [this](const QString& text, const FieldRange& range) {
+                  const QString trimmed = text.trimmed();
+                  if (trimmed.size() > kMaxDelayLength)
+                      return false;
+                  return trimmed.toLower() == range.choice || range.Accepts(*GetDocument(), trimmed);
+              });
     return box;
 }
 

@@ -214,24 +214,28 @@ QWidget* CInitialView::CreateAngleBox(QWidget* parent)
 
 void CInitialView::BindChecks()
 {
-    BindCheck(m_scaleLow, m_scaleLowLabel, kScaleLowError, [this](const QString&) {
-        return !m_scaleLow->OutOfRange(*GetDocument(), 0, kScaleLowMax, kScalingDecimals);
-    });
+    const Cglt30_loaderDoc& doc = *GetDocument();
+    BindCheck({m_scaleLow, m_scaleLowLabel, kScaleLowError}, {0, kScaleLowMax, kScalingDecimals},
+              m_scaleLow->RangeCheck(doc));
     // Runs after the low value's own check, which it depends on.
     connect(m_scaleLow, &QLineEdit::textChanged, this, &CInitialView::OnScaleLowEdited);
-    BindCheck(m_scaleHigh, m_scaleHighLabel, kScaleHighError, [this](const QString&) {
-        const Cglt30_loaderDoc& doc = *GetDocument();
-        const std::int32_t least = SaturatingAdd(m_scaleLow->Raw(doc, kScalingDecimals), kMinScaleSpan);
-        return !m_scaleHigh->OutOfRange(doc, least, kScaleHighMax, kScalingDecimals);
-    });
-    BindCheck(m_limiter, m_limiterLabel, kLimiterError, [this](const QString&) {
-        return !m_limiter->OutOfRange(*GetDocument(), kLimiterMin, kLimiterMax, kLimiterDecimals);
-    });
+    BindCheck(
+        {m_scaleHigh, m_scaleHighLabel, kScaleHighError},
+        [this] {
+            return FieldRange{LeastScaleHigh(), kScaleHighMax, kScalingDecimals};
+        },
+        m_scaleHigh->RangeCheck(doc));
+    BindCheck({m_limiter, m_limiterLabel, kLimiterError}, {kLimiterMin, kLimiterMax, kLimiterDecimals},
+              m_limiter->RangeCheck(doc));
     for (std::size_t k = 0; k < m_angles.size(); ++k) {
-        BindCheck(m_angles[k], m_angleLabels[k], kAngleErrors[k], [this, k](const QString&) {
-            return !m_angles[k]->OutOfRange(*GetDocument(), -kAngleLimit, kAngleLimit, kAngleDecimals);
-        });
+        BindCheck({m_angles[k], m_angleLabels[k], kAngleErrors[k]}, {-kAngleLimit, kAngleLimit, kAngleDecimals},
+                  m_angles[k]->RangeCheck(doc));
     }
+}
+
+std::int32_t CInitialView::LeastScaleHigh() const
+{
+    return SaturatingAdd(m_scaleLow->Raw(*GetDocument(), kScalingDecimals), kMinScaleSpan);
 }
 
 void CInitialView::ShowFromDocument()
@@ -333,11 +337,8 @@ void CInitialView::OnScaleLowEdited()
 {
     if (m_errorFlags & kScaleLowError)
         return;  // the high value keeps its mark
-    const Cglt30_loaderDoc& doc = *GetDocument();
-    const std::int32_t low = m_scaleLow->Raw(doc, kScalingDecimals);
-    const bool error = m_scaleHigh->OutOfRange(doc, SaturatingAdd(low, kMinScaleSpan),
-                                               SaturatingAdd(low, kMaxScaleSpan), kScalingDecimals);
-    SetInputError(kScaleHighError, error, m_scaleHighLabel);
+    const std::int32_t low = m_scaleLow->Raw(*GetDocument(), kScalingDecimals);
+    CheckAgainst(m_scaleHigh, {SaturatingAdd(low, kMinScaleSpan), SaturatingAdd(low, kMaxScaleSpan), kScalingDecimals});
 }
 
 void CInitialView::OnScaleLowLeft()
@@ -348,7 +349,7 @@ void CInitialView::OnScaleLowLeft()
     const Cglt30_loaderDoc& doc = *GetDocument();
     if (highMarked) {
         // A high value too close to the new low one is raised to the least allowed.
-        const std::int32_t least = SaturatingAdd(m_scaleLow->Raw(doc, kScalingDecimals), kMinScaleSpan);
+        const std::int32_t least = LeastScaleHigh();
         if (m_scaleHigh->Raw(doc, kScalingDecimals) < least)
             m_scaleHigh->ShowRaw(doc, least, kScalingDecimals);
     }

@@ -32,6 +32,8 @@ private:
     QWidget* CreateKeyLockBox(QWidget* parent);
     QWidget* CreateAngleBox(QWidget* parent);
     void BindChecks();
+    // The least high scaling value the typed low one leaves.
+    std::int32_t LeastScaleHigh() const;
 
     // What a new current range or decimal point changes.
     void ShowScaling();

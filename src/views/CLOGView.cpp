@@ -130,11 +130,6 @@ QLineEdit* AddDateTimeEdit(const QString& name, int characters, QWidget* box, QG
     return edit;
 }
 
-bool InRange(const Doc& doc, const QString& text, int low, int high)
-{
-    return !doc.CheckValueText(text.toStdString(), low, high, 0);
-}
-
 }  // namespace
 
 CLOGView::CLOGView(Cglt30_loaderDoc* document, QWidget* parent) : CGlt30FormView(document, parent)
@@ -188,17 +183,22 @@ void CLOGView::AddCapacityRow(QGridLayout* grid, int row)
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral(" *[0-9]*")), m_capacity));
     FitFieldToDigits(m_capacity, kCapacityDigits);
     grid->addWidget(m_capacity, row, kFieldColumn, 1, kFieldSpan, Qt::AlignLeft);
-    BindCheck(m_capacity, caption, kCapacityError, [this](const QString& text) {
-        const int value = AtoiValue(text);
-        return value >= kMinCapacity && value <= CapacityLimit();
-    });
+    BindCheck(
+        {m_capacity, caption, kCapacityError},
+        [this] {
+            return FieldRange{kMinCapacity, CapacityLimit()};
+        },
+        [](const QString& text, const FieldRange& range) {
+            const int value = AtoiValue(text);
+            return value >= range.low && value <= range.high;
+        });
 }
 
 void CLOGView::AddDateTimeRow(std::size_t block, QGridLayout* grid, int row)
 {
     QWidget* box = grid->parentWidget();
     const QString name = QString::fromUtf8(kBlocks[block].name);
-    AddLabel(kBlocks[block].caption, box, grid, row, 0);
+    const QLabel* blockCaption = AddLabel(kBlocks[block].caption, box, grid, row, 0);
     std::array<QLineEdit*, 4> edits{};
     std::array<QLabel*, 4> captions{};
     int column = kFieldColumn;
@@ -212,25 +212,26 @@ void CLOGView::AddDateTimeRow(std::size_t block, QGridLayout* grid, int row)
         captions[i]->setObjectName(name + field.name + "Caption");
     }
     m_dateTimes[block] = {edits[0], edits[1], edits[2], edits[3]};
-    BindDateTimeChecks(block, captions);
+    BindDateTimeChecks(block, blockCaption, captions);
 }
 
-void CLOGView::BindDateTimeChecks(std::size_t block, const std::array<QLabel*, 4>& captions)
+// The captions are units and times, alike in both blocks: the block's caption tells them apart.
+void CLOGView::BindDateTimeChecks(std::size_t block, const QLabel* blockCaption, const std::array<QLabel*, 4>& captions)
 {
     const DateTimeEdits edits = m_dateTimes[block];
-    const Doc& doc = *GetDocument();
-    const TextCheck checks[] = {
-        [&doc](const QString& text) { return InRange(doc, text, kMinYear, kMaxYear); },
-        [&doc](const QString& text) { return InRange(doc, text, kMinMonth, kMaxMonth); },
-        [&doc, edits](const QString& text) {
-            const int days = Doc::DaysInMonth(AtoiValue(edits.year->text()), AtoiValue(edits.month->text()));
-            return InRange(doc, text, kMinDay, days);
+    const auto fixed = [](FieldRange range) { return RangeOf([range] { return range; }); };
+    const RangeOf ranges[] = {
+        fixed({kMinYear, kMaxYear}),
+        fixed({kMinMonth, kMaxMonth}),
+        [edits] {
+            return FieldRange{kMinDay, Doc::DaysInMonth(AtoiValue(edits.year->text()), AtoiValue(edits.month->text()))};
         },
-        IsClockTimeText,
+        ClockTimeRange,
     };
+    const TextCheck checks[] = {{}, {}, {}, ClockTimeWithin};
     const std::array<QLineEdit*, 4> fields = edits.All();
     for (std::size_t i = 0; i < fields.size(); ++i)
-        BindCheck(fields[i], captions[i], kBlocks[block].bits[i], checks[i]);
+        BindCheck({fields[i], captions[i], kBlocks[block].bits[i], blockCaption}, ranges[i], checks[i]);
     // The day's limit follows the year and the month: a day that no longer
     // exists is marked at once instead of reaching the meter.
     connect(edits.year, &QLineEdit::textChanged, this, &CLOGView::RunChecks);

@@ -46,7 +46,7 @@ private:
     void AddCapacityRow(QGridLayout* grid, int row);
     void AddDateTimeRow(std::size_t block, QGridLayout* grid, int row);
 
-    void BindDateTimeChecks(std::size_t block, const std::array<QLabel*, 4>& captions);
+    void BindDateTimeChecks(std::size_t block, const QLabel* blockCaption, const std::array<QLabel*, 4>& captions);
     void ShowDateTime(std::size_t block);
     void StoreDateTime(std::size_t block);
 

@@ -281,9 +281,8 @@ void CMonitorView::CreateCoefficientEdit()
     m_coefficient = new RawValueEdit(kCoefficientCharacters, this);
     m_coefficient->setObjectName(NameOf(kCoefficientId));
     m_coefficient->setAlignment(kPlain);
-    BindCheck(m_coefficient, m_coefficientCaption, kCoefficientError, [this](const QString&) {
-        return !m_coefficient->OutOfRange(*GetDocument(), 0, kCoefficientMax, kCoefficientDecimals);
-    });
+    BindCheck({m_coefficient, m_coefficientCaption, kCoefficientError}, {0, kCoefficientMax, kCoefficientDecimals},
+              m_coefficient->RangeCheck(*GetDocument()));
     m_coefficient->installEventFilter(this);
 }
 

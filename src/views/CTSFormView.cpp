@@ -120,7 +120,7 @@ QGroupBox* CTSFormView::CreateWindowEnd(WindowEnd& end, const QString& title, co
     end.time->setAlignment(Qt::AlignCenter);
     LimitTyping(end.time, kTimeCharacters);
     FitFieldToDigits(end.time, kTimeCharacters);
-    BindCheck(end.time, timeLabel, errorBit, IsClockTimeText);
+    BindCheck({end.time, timeLabel, errorBit, box}, ClockTimeRange, ClockTimeWithin);
 
     auto* grid = new QGridLayout(box);
     grid->addWidget(weekdayLabel, 0, 0);
@@ -221,7 +221,6 @@ bool CTSFormView::RefuseLeavingPage(QTabBar* tabs, std::size_t shownIndex)
         const QSignalBlocker blocker(tabs);
         tabs->setCurrentIndex(static_cast<int>(shownIndex));
     }
-    messagebox::Show(this, messagebox::Text(strings::InputValueError),
-                     messagebox::Text(strings::InputRangeErrorCaption), messagebox::Kind::Warning);
+    ShowInputErrors(this);
     return true;
 }

@@ -59,9 +59,7 @@ Cglt30_loaderView::Cglt30_loaderView(Cglt30_loaderDoc* document, QWidget* parent
     layout->addStretch();
 
     connect(m_wiringGroup, &QButtonGroup::idClicked, this, &Cglt30_loaderView::OnWiringClicked);
-    BindCheck(m_address, m_addressLabel, kAddressError, [this](const QString& text) {
-        return !GetDocument()->CheckValueText(text.toStdString(), kMinAddress, kMaxAddress, 0);
-    });
+    BindCheck({m_address, m_addressLabel, kAddressError}, {kMinAddress, kMaxAddress});
 }
 
 Cglt30_loaderView::~Cglt30_loaderView() { StoreToDocument(); }

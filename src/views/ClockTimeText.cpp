@@ -4,6 +4,8 @@ namespace {
 
 constexpr int kMinuteBits = 8;
 constexpr std::int32_t kMinuteMask = 0xFF;
+constexpr std::int32_t kLastHour = 23;
+constexpr std::int32_t kLastMinute = 59;
 
 // Only ASCII digits count: QChar::isDigit would take other scripts' digits too.
 bool IsDigitUpTo(QChar c, char highest) { return c >= u'0' && c <= QChar(highest); }
@@ -39,4 +41,12 @@ std::optional<std::int32_t> ClockTimeFromText(const QString& text)
         hour = hour * 10 + DigitValue(text[i]);
     const int minute = DigitValue(text[colon + 1]) * 10 + DigitValue(text[colon + 2]);
     return (hour << kMinuteBits) + minute;
+}
+
+FieldRange ClockTimeRange() { return {0, (kLastHour << kMinuteBits) + kLastMinute, 0, Packing::HourMinute}; }
+
+bool ClockTimeWithin(const QString& text, const FieldRange& range)
+{
+    const std::optional<std::int32_t> time = ClockTimeFromText(text);
+    return time && *time >= range.low && *time <= range.high;
 }

@@ -29,13 +29,18 @@ std::int32_t RawValueEdit::Raw(const Cglt30_loaderDoc& document, std::int16_t de
     return document.ToRaw(TypedNumber(text()), decimals);
 }
 
-bool RawValueEdit::OutOfRange(const Cglt30_loaderDoc& document, std::int32_t low, std::int32_t high,
-                              std::int16_t decimals) const
+bool RawValueEdit::Within(const Cglt30_loaderDoc& document, const FieldRange& range) const
 {
     constexpr std::int32_t least = std::numeric_limits<std::int32_t>::min();
     constexpr std::int32_t most = std::numeric_limits<std::int32_t>::max();
-    if (document.CheckValueText(text().toStdString(), least, most, decimals))
-        return true;
-    const std::int32_t raw = Raw(document, decimals);
-    return raw < low || raw > high;
+    if (document.CheckValueText(text().toStdString(), least, most, range.decimals))
+        return false;
+    const std::int32_t raw = Raw(document, range.decimals);
+    return raw >= range.low && raw <= range.high;
+}
+
+std::function<bool(const QString& text, const FieldRange& range)>
+RawValueEdit::RangeCheck(const Cglt30_loaderDoc& document) const
+{
+    return [this, &document](const QString&, const FieldRange& range) { return Within(document, range); };
 }

@@ -1,6 +1,9 @@
 #pragma once
 #include <QLineEdit>
 #include <cstdint>
+#include <functional>
+
+#include "shell/FieldRange.h"
 
 class Cglt30_loaderDoc;
 
@@ -18,9 +21,12 @@ public:
     void ShowRaw(const Cglt30_loaderDoc& document, std::int32_t raw, std::int16_t decimals);
     // The raw value of the text, read with the C library's atof rules when it was typed.
     std::int32_t Raw(const Cglt30_loaderDoc& document, std::int16_t decimals) const;
-    // True when the text is no number with at most `decimals` decimals or its raw
-    // value lies outside low..high; a value as shown is judged by its own raw value.
-    bool OutOfRange(const Cglt30_loaderDoc& document, std::int32_t low, std::int32_t high, std::int16_t decimals) const;
+    // True when the text is a number with at most the range's decimals whose raw
+    // value lies within it; a value as shown is judged by its own raw value.
+    bool Within(const Cglt30_loaderDoc& document, const FieldRange& range) const;
+    // Within, as the check that binds this edit to its view.
+    std::function<bool(const QString& text, const FieldRange& range)>
+    RangeCheck(const Cglt30_loaderDoc& document) const;
 
 private:
     QString m_shownText;

@@ -562,7 +562,8 @@ private slots:
 
         const QRect item = tree->visualItemRect(tree->ItemOf(ViewKind::DoDi));
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, item.center());
-        QCOMPARE(messages.Texts(), QStringList{QString::fromUtf8("入力値が異常のパラメタがあります")});
+        QCOMPARE(messages.Texts(),
+                 QStringList{QString::fromUtf8("入力値が異常のパラメタがあります\n軽負荷リミッタ: 0.01～20.00")});
         QCOMPARE(frame->CurrentFormView(), view);
     }
 };

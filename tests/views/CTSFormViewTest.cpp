@@ -219,20 +219,24 @@ private slots:
     {
         QTest::addColumn<QString>("tabs");
         QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("named");
+        const QString start = QString::fromUtf8("開始指定 時刻: 00:00～23:59");
+        const QString end = QString::fromUtf8("終了指定 時刻: 00:00～23:59");
         QTest::newRow("time signal, start") << "timeSignalTabs"
-                                            << "startTime";
+                                            << "startTime" << start;
         QTest::newRow("time signal, end") << "timeSignalTabs"
-                                          << "endTime";
+                                          << "endTime" << end;
         QTest::newRow("sub-signal, start") << "subSignalTabs"
-                                           << "startTime";
+                                           << "startTime" << start;
         QTest::newRow("sub-signal, end") << "subSignalTabs"
-                                         << "endTime";
+                                         << "endTime" << end;
     }
 
     void anInvalidTimeRefusesAChangeOfTab()
     {
         QFETCH(QString, tabs);
         QFETCH(QString, field);
+        QFETCH(QString, named);
         MessageRecorder messages;
         m_view->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
@@ -244,7 +248,7 @@ private slots:
 
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(2).center());
         QCOMPARE(messages.requests.size(), 1);
-        QCOMPARE(messages.requests[0].text, QStringLiteral("入力値が異常のパラメタがあります"));
+        QCOMPARE(messages.requests[0].text, QString::fromUtf8("入力値が異常のパラメタがあります\n") + named);
         QCOMPARE(messages.requests[0].caption, QStringLiteral("入力範囲エラー"));
         QCOMPARE(bar->currentIndex(), 0);
         QCOMPARE(Page(), page);

@@ -154,7 +154,8 @@ private slots:
         CChildFrame* frame = NewDocument();
         frame->CurrentFormView()->findChild<QLineEdit*>(QStringLiteral("address"))->setText(QStringLiteral("256"));
         Main()->Action(command::Write)->trigger();
-        QCOMPARE(m_messages->Texts(), QStringList{QString::fromUtf8("入力値が異常のパラメタがあります")});
+        QCOMPARE(m_messages->Texts(),
+                 QStringList{QString::fromUtf8("入力値が異常のパラメタがあります\n通信アドレス: 1～255")});
         QCOMPARE(m_messages->requests[0].caption, QString::fromUtf8("入力範囲エラー"));
         QCOMPARE(m_messages->requests[0].kind, messagebox::Kind::Warning);
         QVERIFY(!frame->IsRunning());

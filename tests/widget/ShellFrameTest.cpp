@@ -205,7 +205,8 @@ private slots:
 
         ClickItem(tree, ViewKind::DoDi);
         QCOMPARE(messages.requests.size(), 1);
-        QCOMPARE(messages.requests[0].text, QString::fromUtf8("入力値が異常のパラメタがあります"));
+        QCOMPARE(messages.requests[0].text,
+                 QString::fromUtf8("入力値が異常のパラメタがあります\n通信アドレス: 1～255"));
         QCOMPARE(messages.requests[0].caption, QString::fromUtf8("入力範囲エラー"));
         QCOMPARE(tree->currentItem(), tree->ItemOf(ViewKind::Product));
         QCOMPARE(frame->CurrentFormView(), view);

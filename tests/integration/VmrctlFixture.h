@@ -1,4 +1,5 @@
 #pragma once
+#include <thread>
 // The fixture of the vmr24ctl tests, one file per command: vmr24ctl as a user
 // runs it, against the simulator, or the Windows build under wine.
 #include <sys/types.h>
@@ -54,6 +55,10 @@ std::string Console(const fs::path& path);
 inline const std::string kNoDevice = kLauncher ? "Path not found" : "No such file or directory";
 inline const std::string kFolderAsDevice = kLauncher ? "Access denied" : "Is a directory";
 
+// Runs vmr24ctl in the background, its output into files of the working
+// directory (out.txt and err.txt, their names after `prefix`).
+pid_t SpawnCtl(const std::vector<std::string>& words, const std::string& prefix = {});
+
 class Vmrctl : public DocumentOnSimulator {
 protected:
     // Runs vmr24ctl in the private working directory; arguments are plain words.
@@ -66,6 +71,22 @@ protected:
     }
 
     std::string Line() { return "--port " + Port() + " --address 1"; }
+
+    // Waits until the simulator has had `count` requests, or 20 s have passed.
+    void AwaitRequests(std::size_t count) const
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (sim_->Requests().size() < count && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+
+    // Starts writing meter 1's settings, read first, to meters 1 and 2 at once.
+    pid_t SpawnListWrite()
+    {
+        EXPECT_EQ(Ctl("read --port " + Port() + " --address 1 -o meter.lod").exitCode, 0);
+        sim_->ClearRequests();
+        return SpawnCtl({"write", "--port", Port(), "--address", "1-2", "meter.lod"});
+    }
 
     // a.lod with a new document's settings, and a.json as show --json gives them.
     void SaveSettingsAndTheirJson()
@@ -107,10 +128,6 @@ void ExpectUsageError(const CtlResult& run, const std::string& words);
 // Live values held still, one of each kind of text: a number of every decimal
 // count, a negative one, and an under- and overrange marker.
 extern const std::vector<std::string> kSteadyMeters;
-
-// Runs vmr24ctl in the background, its output into files of the working
-// directory (out.txt and err.txt, their names after `prefix`).
-pid_t SpawnCtl(const std::vector<std::string>& words, const std::string& prefix = {});
 
 // Every signal that asks a command to end: Ctrl+C, kill, a closed terminal or
 // dropped SSH session, Ctrl+Backslash.

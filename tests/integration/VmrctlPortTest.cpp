@@ -127,9 +127,7 @@ TEST_F(Vmrctl, AMonitorStartedDuringAWriteIsRefusedAndSendsNothing)
     sim_->ClearRequests();
     const pid_t write = SpawnCtl({"write", "--port", Port(), "meter.lod"}, "write-");
     ASSERT_GT(write, 0);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (sim_->Requests().size() < 3 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    AwaitRequests(3);
     // Of meter 2, so that any frame of the monitor on the line shows.
     const CtlResult monitor = Ctl("monitor --port " + Port() + " --address 2 --count 1");
     // A whole Write takes a minute: it is stopped, and leaves the setting mode as a stopped Write does.

@@ -254,9 +254,7 @@ TEST_F(Vmrctl, InterruptedWriteLeavesTheSettingModeAndEndsWithAFailure)
         sim_->ClearRequests();
         const pid_t pid = SpawnCtl({"write", "--port", Port(), "meter.lod"});
         ASSERT_GT(pid, 0);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (sim_->Requests().size() < 3 && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        AwaitRequests(3);
         kill(pid, signal);
         EXPECT_EQ(WaitForExit(pid, std::chrono::seconds(20)), 1) << "stopped, not written: no success; " << signal;
         const std::vector<RecordedRequest> requests = sim_->Requests();
@@ -273,16 +271,12 @@ TEST_F(Vmrctl, InterruptedWriteLeavesTheSettingModeAndEndsWithAFailure)
 TEST_F(Vmrctl, AnAdapterLostMidWriteIsNamedForEveryMeter)
 {
     Start({"--address", "1", "--address", "2"});
-    ASSERT_EQ(Ctl("read --port " + Port() + " --address 1 -o meter.lod").exitCode, 0);
-    sim_->ClearRequests();
-    const pid_t pid = SpawnCtl({"write", "--port", Port(), "--address", "1-2", "meter.lod"});
+    const pid_t pid = SpawnListWrite();
     ASSERT_GT(pid, 0);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (sim_->Requests().size() < 8 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    AwaitRequests(8);
     sim_->Stop();
     EXPECT_EQ(WaitForExit(pid, std::chrono::seconds(20)), 1);
-    const std::string out = ReadWholeFile("out.txt") + ReadWholeFile("err.txt");
+    const std::string out = Console("out.txt") + Console("err.txt");
     for (const char* meter : {"meter 1", "meter 2"})
         EXPECT_NE(out.find(std::string(meter) + " may be partly written; write it again once the port is back"),
                   std::string::npos)
@@ -298,9 +292,7 @@ TEST_F(Vmrctl, AStopSignalInAListStopsTheMetersAfterIt)
     fs::create_directory("meters");
     const pid_t pid = SpawnCtl({"read", "--port", sim_->Path(), "--address", "1,2", "-o", "meters"});
     ASSERT_GT(pid, 0);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (sim_->Requests().size() < 3 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    AwaitRequests(3);
     kill(pid, SIGINT);
     EXPECT_EQ(WaitForExit(pid, std::chrono::seconds(20)), 1);
     const std::vector<RecordedRequest> requests = sim_->Requests();
@@ -325,9 +317,7 @@ TEST_F(Vmrctl, AStopSignalEndsEveryMetersWriteOfAList)
 {
     SKIP_UNDER_WINE("a POSIX signal to wine is no console control event of the Windows program");
     Start({"--address", "1", "--address", "2"});
-    ASSERT_EQ(Ctl("read --port " + Port() + " --address 1 -o meter.lod").exitCode, 0);
-    sim_->ClearRequests();
-    const pid_t pid = SpawnCtl({"write", "--port", Port(), "--address", "1-2", "meter.lod"});
+    const pid_t pid = SpawnListWrite();
     ASSERT_GT(pid, 0);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     const auto inSettingMode = [&](std::uint8_t meter) { return MeterRequests(sim_->Requests(), meter).size() >= 3; };

@@ -29,16 +29,14 @@ TEST_F(Vmrctl, ScanEndsWhereItsPortWasLost)
     Start({"--address", "1"});
     const pid_t pid = SpawnCtl({"scan", "--port", Port(), "--to", "255"});
     ASSERT_GT(pid, 0);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (sim_->Requests().size() < 3 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    AwaitRequests(3);
     const std::string device = Port();
     sim_->Stop();
     EXPECT_EQ(WaitForExit(pid, std::chrono::seconds(20)), 1);
-    const std::string err = ReadWholeFile("err.txt");
+    const std::string err = Console("err.txt");
     EXPECT_NE(err.find("vmr24ctl: port lost (" + device + ": "), std::string::npos) << err;
     EXPECT_NE(err.find("); the scan ended there\n"), std::string::npos) << err;
-    EXPECT_NE(ReadWholeFile("out.txt").find("1 status 0x00000000\n"), std::string::npos);
+    EXPECT_NE(Console("out.txt").find("1 status 0x00000000\n"), std::string::npos);
 }
 
 // A damaged answer is asked for once more, after the line has fallen quiet.

@@ -117,14 +117,12 @@ class MonitorRecoveryTest : public ShellTest {
     }
 
 private slots:
-    void initTestCase()
-    {
-        ShellTest::initTestCase();
-        InstallLineWindow();
-    }
+    // The windows are made on first use: the line window's and the trend's
+    // makers may be set once the application runs.
     void init()
     {
         ShellTest::init();
+        InstallLineWindow();
         RegisterTrendWindow([](QWidget* parent) { return new RecordingTrend(parent); });
         Main()->Settings().interval = 1000;
         m_lineReadings.clear();

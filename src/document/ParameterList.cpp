@@ -38,6 +38,7 @@ struct Shape {
     OptionList options = {};
     Packing packing = Packing::None;
     const char* unit = "";
+    OptionList namedValues = {};
 };
 
 Shape Typed(Rule rule, DisplayDecimals decimals = kRaw, const char* unit = "")
@@ -48,6 +49,14 @@ Shape Typed(Rule rule, DisplayDecimals decimals = kRaw, const char* unit = "")
 Shape Choice(OptionList options) { return {Always(AllowedValues::OneOf(options)), kRaw, options}; }
 
 Shape Packed(Rule rule, Packing packing) { return {std::move(rule), kRaw, {}, packing}; }
+
+// Typed, or "off" picked from its list for 0.
+Shape Delay()
+{
+    Shape delay = Typed(Range(0, limits::kMaxDelay), Fixed(1), "s");
+    delay.namedValues = options::kDelays;
+    return delay;
+}
 
 std::int32_t SaturatingAdd(std::int32_t value, std::int32_t addend)
 {
@@ -124,7 +133,7 @@ private:
              DisplayDecimals decimals, bool inFile, std::function<AllowedValues(const Doc&)> allowed)
     {
         list_.push_back({std::move(name), std::move(value), decimals, inFile, std::move(allowed), shape.options,
-                         shape.packing, shape.unit});
+                         shape.namedValues, shape.packing, shape.unit});
     }
 
     std::vector<Parameter> list_;
@@ -151,7 +160,7 @@ std::vector<Parameter> BuildList()
     b.Triple("doMode", &Doc::doMode, Choice(o::kDoModes));
     b.Triple("doSetValue", &Doc::doSetValue, Typed(SetValue, {Kind::AlarmLimits, 0, 0}));
     b.Triple("doLatching", &Doc::doLatching, Choice(o::kLatchings));
-    b.Triple("doDelay", &Doc::doDelay, Typed(Range(0, limits::kMaxDelay), Fixed(1), "s"));
+    b.Triple("doDelay", &Doc::doDelay, Delay());
     b.Triple("doOutputType", &Doc::doOutputType, Choice(o::kOutputTypes));
     b.Triple("doPulseKind", &Doc::doPulseKind, Choice(o::kPulseKinds));
     b.Triple("diMode", &Doc::diMode, Choice(o::kDiModes));

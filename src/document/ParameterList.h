@@ -38,6 +38,8 @@ struct Parameter {
     std::function<AllowedValues(const Cglt30_loaderDoc&)> allowed;
     // The view's list for a value chosen from one; empty for a typed value.
     OptionList options;
+    // The items that the list of a typed value offers by name (a DO delay's "off").
+    OptionList namedValues;
     Packing packing = Packing::None;
     const char* unit = "";
 

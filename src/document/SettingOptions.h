@@ -29,6 +29,8 @@ inline constexpr SettingOption kMovingAverages[] = {{"OFF", 0}, {"  2", 2}, {"  
 inline constexpr SettingOption kDoModes[] = {
     {"  NON", 0}, {" HA_V", 1}, {" LA_V", 2}, {" HA_A", 3}, {" LA_A", 4},  {" HA_W", 5},  {" LA_W", 6},
     {"  LOG", 7}, {"LOGER", 8}, {" wh_P", 9}, {"  ERR", 10}, {"  TS1", 11}, {"  TS2", 12}, {"  TS3", 13}};
+// A DO delay is typed; its list's one item names the delay 0.
+inline constexpr SettingOption kDelays[] = {{"off", 0}};
 inline constexpr SettingOption kLatchings[] = {{" off", 0}, {" on", 1}};
 inline constexpr SettingOption kOutputTypes[] = {{"  no", 0}, {"  nc", 1}};
 inline constexpr SettingOption kPulseKinds[] = {{"   1w", 0}, {"  10w", 1}, {" 100w", 2},

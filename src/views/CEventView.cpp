@@ -22,7 +22,7 @@ using messagebox::Text;
 
 constexpr std::int32_t kNoFunction = 0;
 
-const QString kDelayOff = QStringLiteral("off");
+const QString kDelayOff = QString::fromUtf8(options::kDelays[0].text);
 constexpr int kMaxDelayLength = 6;
 // Room for the longest delay with a blank typed around it.
 constexpr int kDelayFieldLength = kMaxDelayLength + 1;

@@ -21,11 +21,19 @@ bool Differs(const Parameter& parameter, Cglt30_loaderDoc& left, Cglt30_loaderDo
 
 }  // namespace
 
+std::vector<const Parameter*> DifferingParameters(Cglt30_loaderDoc& left, Cglt30_loaderDoc& right)
+{
+    std::vector<const Parameter*> differing;
+    for (const Parameter& parameter : ParameterList::All())
+        if (IsMeterSetting(parameter) && Differs(parameter, left, right))
+            differing.push_back(&parameter);
+    return differing;
+}
+
 std::vector<SettingDifference> SettingDifferences(Cglt30_loaderDoc& left, Cglt30_loaderDoc& right)
 {
     std::vector<SettingDifference> differences;
-    for (const Parameter& parameter : ParameterList::All())
-        if (IsMeterSetting(parameter) && Differs(parameter, left, right))
-            differences.push_back({parameter.name, ShownValue(left, parameter), ShownValue(right, parameter)});
+    for (const Parameter* parameter : DifferingParameters(left, right))
+        differences.push_back({parameter->name, ShownValue(left, *parameter), ShownValue(right, *parameter)});
     return differences;
 }

@@ -53,6 +53,7 @@ std::span<const Entry> SettingsViewTexts()
         {WindowEndGroup, "終了指定"},
         {WeekdayLabel, "曜日"},
         {WindowTimeLabel, "時刻"},
+        {CaptionInFrame, "%1 %2"},
     };
     return texts;
 }

@@ -323,6 +323,7 @@ enum Id : int {
     WindowEndGroup = 62875,
     WeekdayLabel = 62876,
     WindowTimeLabel = 62877,
+    CaptionInFrame = 62878,  // a caption named with its box or tab: %1 the box or tab, %2 the caption
 
     // The monitor view: its captions, its boxes and its button.
     MonitorViewTitle = 63000,

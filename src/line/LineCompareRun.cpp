@@ -3,23 +3,40 @@
 #include <algorithm>
 #include <utility>
 
+#include "document/ParameterList.h"
 #include "document/SettingDifferences.h"
 #include "line/LineJob.h"
 #include "line/MeterResultText.h"
+#include "operations/FieldValueText.h"
+#include "operations/SettingLabel.h"
 #include "operations/Workers.h"
 #include "resources/StringTable.h"
 #include "shell/MessageBoxes.h"
 
 namespace {
 
-// Each differing setting on a line of its own, the file's value before the meter's.
-QString DifferenceLines(const std::vector<SettingDifference>& differences)
+// The setting as its view captions it; the key only where no view shows it.
+QString Label(const Parameter& parameter)
+{
+    const std::string label = SettingLabel(parameter.name);
+    return QString::fromStdString(label.empty() ? parameter.name : label);
+}
+
+QString Value(Cglt30_loaderDoc& doc, const Parameter& parameter)
+{
+    if (const std::optional<std::string> shown = FieldValueText(doc, parameter))
+        return QString::fromStdString(*shown);
+    return messagebox::Text(strings::LineValueOutsideList).arg(parameter.value(doc));
+}
+
+// Each differing setting on a line of its own, as the views show it, the file's value before the meter's.
+QString DifferenceLines(const std::vector<const Parameter*>& differing, Cglt30_loaderDoc& file,
+                        Cglt30_loaderDoc& meter)
 {
     QStringList lines;
-    for (const SettingDifference& difference : differences)
+    for (const Parameter* parameter : differing)
         lines.append(messagebox::Text(strings::LineDifference)
-                         .arg(QString::fromStdString(difference.name), QString::fromStdString(difference.left),
-                              QString::fromStdString(difference.right)));
+                         .arg(Label(*parameter), Value(file, *parameter), Value(meter, *parameter)));
     return lines.join(u'\n');
 }
 
@@ -58,10 +75,10 @@ void LineCompareRun::CompareEach(const LinePort& port, const QList<int>& address
         QString result = messagebox::Text(strings::LineUnread);
         QString details = MeterResultText(status, meter);
         if (status == transfer::kSuccess) {
-            const std::vector<SettingDifference> differences = SettingDifferences(*m_file, meter);
-            result = differences.empty() ? messagebox::Text(strings::LineSame)
-                                         : messagebox::Text(strings::LineDiffering).arg(differences.size());
-            details = DifferenceLines(differences);
+            const std::vector<const Parameter*> differing = DifferingParameters(*m_file, meter);
+            result = differing.empty() ? messagebox::Text(strings::LineSame)
+                                       : messagebox::Text(strings::LineDiffering).arg(differing.size());
+            details = DifferenceLines(differing, *m_file, meter);
         }
         post([this, address, result, details] { emit MeterCompared(address, result, details); });
     }

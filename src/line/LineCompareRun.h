@@ -24,7 +24,8 @@ signals:
     // How far the Read of the meter at `address` is, in percent.
     void MeterProgress(int address, int percent);
     // `result` is 一致, N 件の相違 or 読めませんでした; `details` lists the
-    // differences, or says why the meter could not be read.
+    // differences as the settings views show them, or says why the meter
+    // could not be read.
     void MeterCompared(int address, const QString& result, const QString& details);
     void Ended();
 

@@ -47,6 +47,7 @@ std::span<const Entry> LineWindowTexts()
         {LineSame, "一致"},
         {LineDiffering, "%1 件の相違"},
         {LineDifference, "%1  ファイル: %2  計器: %3"},
+        {LineValueOutsideList, "%1 (一覧にない値)"},
         {LineAnswerStatus, "状態語"},
         {LineAnswerLogging, "状態語 (ロギング中)"},
         {LineAnswerException, "異常応答 (%1)"},

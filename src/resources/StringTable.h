@@ -219,6 +219,7 @@ enum Id : int {
     LineSilent = 62446,  // after a scan's end: %1 the addresses that gave no answer
     LineOpening = 62447,    // %1 meters, %2 ended, %3 the share done and the end
     LineOpenEnded = 62448,  // %1 meters, %2 succeeded
+    LineValueOutsideList = 62449,  // a compared value that its view's list does not hold: %1 the raw value
     LineAddressColumn = 62450,  // the table's columns, in their order
     LineStateColumn = 62451,
     LineAnswerColumn = 62452,

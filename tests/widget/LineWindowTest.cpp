@@ -35,6 +35,30 @@ const std::vector<std::string> kLine{
     "--address", "2",     "--address",  "3",     "--address",  "5",       "--address",
     "9",         "--set", "3@0x0111=3", "--set", "5@0x0110=8", "--fault", "9@0x0110:exception=2"};
 
+// A meter that differs from the default one at 2 in one setting, and how the
+// compare's pane then reads: the view's caption, the values as the view shows them.
+struct PaneCase {
+    int address;
+    const char* preset;
+    const char* pane;
+};
+
+const PaneCase kPaneCases[] = {
+    {3, "3@0x0117=4000", "電流スケーリング上限値  ファイル: 5.000  計器: 4.000"},
+    {4, "4@0x0113=1", "電圧レンジ  ファイル: 100V  計器: 200V"},
+    {6, "6@0x0118=-7", "R相 力率補正角度  ファイル: -1.5  計器: -0.7"},
+    {7, "7@0x050C=25", "DO 2 ディレイ時間  ファイル: off  計器: 2.5"},
+    {8, "8@0x0644=0x0C1F", "ログ開始  ファイル: 01月01日  計器: 12月31日"},
+};
+
+std::vector<std::string> PaneCaseLine()
+{
+    std::vector<std::string> arguments{"--address", "2"};
+    for (const PaneCase& c : kPaneCases)
+        arguments.insert(arguments.end(), {"--address", std::to_string(c.address), "--set", c.preset});
+    return arguments;
+}
+
 }  // namespace
 
 // 通信 > ライン: the meters of the line in one window, against simulated meters on COM1.
@@ -56,7 +80,7 @@ class LineWindowTest : public ShellTest {
         Window()->ScanButton()->click();
         QTRY_VERIFY_WITH_TIMEOUT(!Window()->IsWorking(), 30000);
     }
-    void Select(std::initializer_list<int> addresses)
+    void Select(const std::vector<int>& addresses)
     {
         QItemSelectionModel* selection = Window()->Table()->selectionModel();
         selection->clear();
@@ -303,10 +327,30 @@ private slots:
 
         Window()->Table()->setCurrentIndex(Meters()->index(Meters()->RowOf(3), 0));
         QCOMPARE(Window()->DetailsPane()->toPlainText(),
-                 QString::fromUtf8("wiringSystem  ファイル: 1 (単相２線式)  計器: 3 (三相３線式)"));
+                 QString::fromUtf8("配線方式  ファイル: 単相２線式  計器: 三相３線式"));
         Window()->Table()->setCurrentIndex(Meters()->index(Meters()->RowOf(5), 0));
         QCOMPARE(Window()->DetailsPane()->toPlainText(), QString::fromUtf8("ロギング処理中です"));
         QVERIFY(Enabled(command::Read));
+    }
+
+    void eachDifferenceReadsAsItsViewShowsIt()
+    {
+        WindowSimulator sim(PaneCaseLine());
+        Scan(1, 8);
+        QTemporaryDir folder;
+        const QString file = SettingsFileOf(2, folder);
+        QVERIFY(!file.isEmpty());
+
+        std::vector<int> differing;
+        for (const PaneCase& c : kPaneCases)
+            differing.push_back(c.address);
+        Select(differing);
+        QVERIFY(Window()->CompareFileWithSelection(file));
+        QTRY_VERIFY_WITH_TIMEOUT(!Window()->IsWorking(), 60000);
+        for (const PaneCase& c : kPaneCases) {
+            Window()->Table()->setCurrentIndex(Meters()->index(Meters()->RowOf(c.address), 0));
+            QCOMPARE(Window()->DetailsPane()->toPlainText(), QString::fromUtf8(c.pane));
+        }
     }
 
     // UTF-8 with a byte order mark, a header, CR LF; a file that cannot be written says why.

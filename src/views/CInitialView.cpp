@@ -11,6 +11,7 @@
 
 #include "document/AllowedValues.h"
 #include "document/Cglt30_loaderDoc.h"
+#include "operations/SettingLabel.h"
 #include "resources/StringTable.h"
 #include "shell/MessageBoxes.h"
 #include "views/ListField.h"
@@ -44,15 +45,15 @@ using limits::kAngleLimit;
 constexpr int kNumberLength = 5;
 
 struct AnglePhase {
-    strings::Id caption;
+    const char* key;
     const char* name;
     std::int32_t leastWiring;  // the wiring system from which the phase has an angle
 };
 
 constexpr AnglePhase kAnglePhases[] = {
-    {strings::AngleRLabel, "angleR", std::numeric_limits<std::int32_t>::min()},
-    {strings::AngleSLabel, "angleS", 2},
-    {strings::AngleTLabel, "angleT", 3},
+    {"pfCorrectionAngle[0]", "angleR", std::numeric_limits<std::int32_t>::min()},
+    {"pfCorrectionAngle[1]", "angleS", 2},
+    {"pfCorrectionAngle[2]", "angleT", 3},
 };
 
 std::int32_t SaturatingAdd(std::int32_t value, std::int32_t addend)
@@ -62,9 +63,10 @@ std::int32_t SaturatingAdd(std::int32_t value, std::int32_t addend)
                                                               std::numeric_limits<std::int32_t>::max()));
 }
 
-QLabel* NewCaption(strings::Id text, const QWidget* field, QWidget* parent)
+// The caption of the parameter `key`.
+QLabel* NewCaption(const char* key, const QWidget* field, QWidget* parent)
 {
-    auto* caption = new QLabel(messagebox::Text(text), parent);
+    auto* caption = new QLabel(QString::fromStdString(SettingLabel(key)), parent);
     caption->setObjectName(field->objectName() + QStringLiteral("Label"));
     return caption;
 }
@@ -77,26 +79,27 @@ void AddRow(QGridLayout* grid, QWidget* caption, QWidget* field)
     grid->addWidget(field, row, 1, Qt::AlignLeft);
 }
 
-// A list with its caption, which is red while the list shows no item.
-QComboBox* AddListRow(QGridLayout* grid, strings::Id caption, const char* name, OptionList items)
+// A list of the parameter `key`, named after it, with its caption, which is
+// red while the list shows no item.
+QComboBox* AddListRow(QGridLayout* grid, const char* key, OptionList items)
 {
     QWidget* box = grid->parentWidget();
     auto* list = new QComboBox(box);
-    list->setObjectName(QString::fromLatin1(name));
+    list->setObjectName(QString::fromLatin1(key));
     FillOptions(list, items);
-    QLabel* label = NewCaption(caption, list, box);
+    QLabel* label = NewCaption(key, list, box);
     AddRow(grid, label, list);
     BindListCaption(list, label);
     return list;
 }
 
-// A number edit with its caption, which its check colours.
-RawValueEdit* AddEditRow(QGridLayout* grid, strings::Id caption, const char* name, int length, QLabel*& label)
+// A number edit of the parameter `key` with its caption, which its check colours.
+RawValueEdit* AddEditRow(QGridLayout* grid, const char* key, const char* name, int length, QLabel*& label)
 {
     QWidget* box = grid->parentWidget();
     auto* edit = new RawValueEdit(length, box);
     edit->setObjectName(QString::fromLatin1(name));
-    label = NewCaption(caption, edit, box);
+    label = NewCaption(key, edit, box);
     AddRow(grid, label, edit);
     return edit;
 }
@@ -177,16 +180,16 @@ QWidget* CInitialView::CreateInputBox()
 {
     auto* box = new QGroupBox(messagebox::Text(strings::InputSettingsGroup), this);
     QGridLayout* grid = NewFieldGrid(box);
-    m_currentRange = AddListRow(grid, strings::CurrentRangeLabel, "currentRange", options::kCurrentRanges);
-    m_voltageRange = AddListRow(grid, strings::VoltageRangeLabel, "voltageRange", options::kVoltageRanges);
-    m_scaleLow = AddEditRow(grid, strings::ScaleLowLabel, "currentScaleLow", kScalingLength, m_scaleLowLabel);
-    m_scaleHigh = AddEditRow(grid, strings::ScaleHighLabel, "currentScaleHigh", kScalingLength, m_scaleHighLabel);
-    m_decimalPoint = AddListRow(grid, strings::DecimalPointLabel, "decimalPoint", options::kDecimalPoints);
+    m_currentRange = AddListRow(grid, "currentRange", options::kCurrentRanges);
+    m_voltageRange = AddListRow(grid, "voltageRange", options::kVoltageRanges);
+    m_scaleLow = AddEditRow(grid, "currentScaleLow", "currentScaleLow", kScalingLength, m_scaleLowLabel);
+    m_scaleHigh = AddEditRow(grid, "currentScaleHigh", "currentScaleHigh", kScalingLength, m_scaleHighLabel);
+    m_decimalPoint = AddListRow(grid, "decimalPoint", options::kDecimalPoints);
     QWidget* keyLockBox = CreateKeyLockBox(box);
     grid->addWidget(keyLockBox, grid->rowCount(), 0, 1, 2);
-    m_movingAverage = AddListRow(grid, strings::MovingAverageLabel, "movingAverage", options::kMovingAverages);
+    m_movingAverage = AddListRow(grid, "movingAverage", options::kMovingAverages);
     m_movingAverage->addItem(messagebox::Text(strings::MovingAverageNotKnown), kMovingAverageNotKnown);
-    m_limiter = AddEditRow(grid, strings::LimiterLabel, "lightLoadLimiter", kNumberLength, m_limiterLabel);
+    m_limiter = AddEditRow(grid, "lightLoadLimiter", "lightLoadLimiter", kNumberLength, m_limiterLabel);
     QWidget* angleBox = CreateAngleBox(box);
     grid->addWidget(angleBox, grid->rowCount(), 0, 1, 2);
     AlignFieldColumns(grid, {keyLockBox, angleBox});
@@ -199,7 +202,7 @@ QWidget* CInitialView::CreateInputBox()
 QWidget* CInitialView::CreateKeyLockBox(QWidget* parent)
 {
     auto* box = new QGroupBox(messagebox::Text(strings::KeyLockGroup), parent);
-    m_keyLock = AddListRow(NewFieldGrid(box), strings::KeyLockLabel, "keyLock", options::kKeyLocks);
+    m_keyLock = AddListRow(NewFieldGrid(box), "keyLock", options::kKeyLocks);
     return box;
 }
 
@@ -208,7 +211,7 @@ QWidget* CInitialView::CreateAngleBox(QWidget* parent)
     auto* box = new QGroupBox(messagebox::Text(strings::AngleGroup), parent);
     QGridLayout* grid = NewFieldGrid(box);
     for (std::size_t k = 0; k < m_angles.size(); ++k)
-        m_angles[k] = AddEditRow(grid, kAnglePhases[k].caption, kAnglePhases[k].name, kNumberLength, m_angleLabels[k]);
+        m_angles[k] = AddEditRow(grid, kAnglePhases[k].key, kAnglePhases[k].name, kNumberLength, m_angleLabels[k]);
     return box;
 }
 

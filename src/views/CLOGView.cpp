@@ -14,6 +14,7 @@
 
 #include "document/AllowedValues.h"
 #include "document/Cglt30_loaderDoc.h"
+#include "operations/SettingLabel.h"
 #include "resources/StringTable.h"
 #include "shell/FieldAppearance.h"
 #include "shell/MessageBoxes.h"
@@ -27,17 +28,16 @@ using Doc = Cglt30_loaderDoc;
 using Parameter = std::int32_t Doc::*;
 
 struct LogList {
-    const char* name;
-    strings::Id caption;
+    const char* name;  // the parameter's key
     Parameter parameter;
     OptionList options;
 };
 
 const LogList kLists[] = {
-    {"loggingEnd", strings::LoggingEndLabel, &Doc::loggingEnd, options::kLoggingEnds},
-    {"logKind", strings::LogKindLabel, &Doc::logKind, options::kLogKinds},
-    {"logTrigger", strings::LogTriggerLabel, &Doc::logTrigger, options::kLogTriggers},
-    {"logInterval", strings::LogIntervalLabel, &Doc::logInterval, options::kLogIntervals},
+    {"loggingEnd", &Doc::loggingEnd, options::kLoggingEnds},
+    {"logKind", &Doc::logKind, options::kLogKinds},
+    {"logTrigger", &Doc::logTrigger, options::kLogTriggers},
+    {"logInterval", &Doc::logInterval, options::kLogIntervals},
 };
 enum ListIndex : std::size_t { kEndList, kKindList, kTriggerList, kIntervalList };
 
@@ -110,11 +110,22 @@ constexpr TriggerRule kUnknownTriggerRule = {true, true};
 constexpr int kFieldColumn = 1;
 constexpr int kFieldSpan = 8;
 
-QLabel* AddLabel(strings::Id text, QWidget* box, QGridLayout* grid, int row, int column)
+QLabel* AddLabel(const QString& text, QWidget* box, QGridLayout* grid, int row, int column)
 {
-    auto* label = new QLabel(messagebox::Text(text), box);
+    auto* label = new QLabel(text, box);
     grid->addWidget(label, row, column);
     return label;
+}
+
+QLabel* AddLabel(strings::Id text, QWidget* box, QGridLayout* grid, int row, int column)
+{
+    return AddLabel(messagebox::Text(text), box, grid, row, column);
+}
+
+// The caption of the parameter `key`.
+QLabel* AddCaption(const char* key, QWidget* box, QGridLayout* grid, int row)
+{
+    return AddLabel(QString::fromStdString(SettingLabel(key)), box, grid, row, 0);
 }
 
 // Centred; typing stops at `characters`, but a longer value from a file or a
@@ -160,7 +171,7 @@ void CLOGView::AddListRow(std::size_t list, QGridLayout* grid, int row)
     const LogList& entry = kLists[list];
     QWidget* box = grid->parentWidget();
     const QString name = QString::fromUtf8(entry.name);
-    QLabel* caption = AddLabel(entry.caption, box, grid, row, 0);
+    QLabel* caption = AddCaption(entry.name, box, grid, row);
     caption->setObjectName(name + "Caption");
     auto* combo = new QComboBox(box);
     combo->setObjectName(name);
@@ -173,7 +184,7 @@ void CLOGView::AddListRow(std::size_t list, QGridLayout* grid, int row)
 void CLOGView::AddCapacityRow(QGridLayout* grid, int row)
 {
     QWidget* box = grid->parentWidget();
-    QLabel* caption = AddLabel(strings::LogCapacityLabel, box, grid, row, 0);
+    QLabel* caption = AddCaption("logCapacityWarning", box, grid, row);
     caption->setObjectName(QStringLiteral("capacityCaption"));
     m_capacity = new QLineEdit(box);
     m_capacity->setObjectName(QStringLiteral("capacity"));

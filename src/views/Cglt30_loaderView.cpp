@@ -11,6 +11,7 @@
 
 #include "document/AllowedValues.h"
 #include "document/Cglt30_loaderDoc.h"
+#include "operations/SettingLabel.h"
 #include "resources/StringTable.h"
 #include "shell/FieldAppearance.h"
 #include "shell/MessageBoxes.h"
@@ -28,7 +29,7 @@ int WiringValue(std::size_t i) { return options::kWiringSystems[i].value; }
 Cglt30_loaderView::Cglt30_loaderView(Cglt30_loaderDoc* document, QWidget* parent) : CGlt30FormView(document, parent)
 {
     auto* product = new QGroupBox(messagebox::Text(strings::ProductGroup), this);
-    auto* wiringBox = new QGroupBox(messagebox::Text(strings::WiringGroup), product);
+    auto* wiringBox = new QGroupBox(QString::fromStdString(SettingLabel("wiringSystem")), product);
     auto* wiringColumn = new QVBoxLayout(wiringBox);
     m_wiringGroup = new QButtonGroup(this);
     for (std::size_t i = 0; i < m_wiring.size(); ++i) {
@@ -40,7 +41,7 @@ Cglt30_loaderView::Cglt30_loaderView(Cglt30_loaderDoc* document, QWidget* parent
         m_wiring[i] = button;
     }
 
-    m_addressLabel = new QLabel(messagebox::Text(strings::CommAddressLabel), product);
+    m_addressLabel = new QLabel(QString::fromStdString(SettingLabel("commAddress")), product);
     m_addressLabel->setObjectName("addressLabel");
     m_address = new QLineEdit(product);
     m_address->setObjectName("address");

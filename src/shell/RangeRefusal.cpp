@@ -1,6 +1,7 @@
 #include "shell/RangeRefusal.h"
 
 #include "document/ParameterList.h"
+#include "operations/SettingLabel.h"
 #include "resources/StringTable.h"
 #include "shell/MessageBoxes.h"
 
@@ -10,11 +11,14 @@ bool RefuseFieldsOutOfRange(QWidget* parent, Cglt30_loaderDoc& document)
     if (fields.empty())
         return false;
     QString text = messagebox::Text(strings::InputValueError);
-    for (const FieldOutOfRange& field : fields)
+    // Each field by its view's caption: the key only where no view shows it.
+    for (const FieldOutOfRange& field : fields) {
+        const std::string label = SettingLabel(field.name);
         text += QStringLiteral("\n%1 = %2 (%3)")
-                    .arg(QString::fromStdString(field.name))
+                    .arg(QString::fromStdString(label.empty() ? field.name : label))
                     .arg(field.value)
                     .arg(QString::fromStdString(field.allowed));
+    }
     messagebox::Show(parent, text, messagebox::Text(strings::InputRangeErrorCaption), messagebox::Kind::Warning);
     return true;
 }

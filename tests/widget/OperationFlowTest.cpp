@@ -175,9 +175,9 @@ private slots:
         Main()->Action(command::Write)->trigger();
         QCOMPARE(m_messages->Texts(),
                  QStringList{QString::fromUtf8("入力値が異常のパラメタがあります\n"
-                                               "currentRange = 7 (0..5)\n"
-                                               "doMode[0] = 20 (0..13)\n"
-                                               "diMode[0] = 9 (0..4)")});
+                                               "電流レンジ = 7 (0..5)\n"
+                                               "DO 1 モード = 20 (0..13)\n"
+                                               "DI 1 モード = 9 (0..4)")});
         QCOMPARE(m_messages->requests[0].caption, QString::fromUtf8("入力範囲エラー"));
         QCOMPARE(m_messages->requests[0].kind, messagebox::Kind::Warning);
         QVERIFY(!frame->IsRunning());

@@ -1,8 +1,9 @@
 // vmr24-screenshots: the loader's window with each settings view, the
-// traffic window during a Read, the monitor view, trend and traffic windows
-// after a while of monitoring a simulated meter, and the line window scanning
-// and writing a line of simulated meters, rendered into PNG files for the
-// README and the manual. The trend window is shot with each of its quantities.
+// traffic window and the status bar during a Read, the monitor view, trend
+// and traffic windows after a while of monitoring a simulated meter and once
+// its adapter went away, and the line window scanning, writing and comparing
+// a line of simulated meters, rendered into PNG files for the README and the
+// manual. The trend window is shot with each of its quantities.
 //
 //   vmr24-screenshots FOLDER [--monitor-seconds N]      (default 60; 0 skips monitoring)
 #include <QAction>
@@ -23,13 +24,15 @@
 #include <string>
 #include <vector>
 
-#include "SimulatorProcess.h"
+#include "WindowSimulator.h"
+#include "document/Cglt30_loaderDoc.h"
 #include "document/DocumentFile.h"
 #include "line/LineWindow.h"
 #include "shell/CChildFrame.h"
 #include "shell/CLeftView.h"
 #include "shell/CMainFrame.h"
 #include "shell/Cglt30_loaderApp.h"
+#include "shell/CProgressStatusBar.h"
 #include "shell/CommandIds.h"
 #include "shell/MessageBoxes.h"
 #include "shell/TrafficWindow.h"
@@ -86,7 +89,7 @@ constexpr const char* kTrendShots[] = {"trend.png", "trend-power.png", "trend-cu
 // The traffic window halfway through a Read from a meter that answers late now and then.
 bool TrafficReadShot(Cglt30_loaderApp& app, CChildFrame* frame, const QDir& folder)
 {
-    SimulatorProcess sim({"--set", "0x0111=3", "--wire-time", "--fault-rate", "0.05:delay=250-600", "--seed", "3"});
+    WindowSimulator sim({"--set", "0x0111=3", "--wire-time", "--fault-rate", "0.05:delay=250-600", "--seed", "3"});
     messagebox::SetHandler([](const messagebox::Request&) { return true; });
     CMainFrame* main = app.MainFrame();
     main->MdiArea()->setActiveSubWindow(frame);
@@ -95,7 +98,8 @@ bool TrafficReadShot(Cglt30_loaderApp& app, CChildFrame* frame, const QDir& fold
     traffic->ResetButton()->click();
     main->Action(command::Read)->trigger();
     RunEventLoopFor(4);
-    const bool saved = Save(traffic, folder, "traffic-read.png");
+    bool saved = Save(traffic, folder, "traffic-read.png");
+    saved = Save(main, folder, "read-progress.png") && saved;  // the share done and the end beside the bar
     while (frame->IsRunning())
         RunEventLoopFor(1);
     traffic->ClearButton()->click();
@@ -109,7 +113,7 @@ bool MonitorShots(Cglt30_loaderApp& app, CChildFrame* frame, const QDir& folder,
 {
     std::vector<std::string> options = {"--address", "1", "--address", "2"};
     options.insert(options.end(), kWidestValues.begin(), kWidestValues.end());
-    SimulatorProcess sim(options);  // COM1 leads to it from here on
+    WindowSimulator sim(options);
     CChildFrame* widest = app.CreateDocument(QStringLiteral("VMR24_2"), QStringLiteral("2"));
     messagebox::SetHandler([](const messagebox::Request&) { return true; });
     CMainFrame* main = app.MainFrame();
@@ -140,8 +144,39 @@ bool MonitorShots(Cglt30_loaderApp& app, CChildFrame* frame, const QDir& folder,
     }
     quantity->setCurrentIndex(0);
     saved = Save(main->TrafficView(), folder, "traffic-monitor.png") && saved;
+    trend->hide();
+    // The adapter goes away: the monitor says it opens the port anew.
+    sim.Stop();
+    for (int waited = 0; waited < 10 && main->StatusBar()->currentMessage().isEmpty(); ++waited)
+        RunEventLoopFor(1);
+    saved = Save(main, folder, "monitor-reopening.png") && saved;
     main->Action(command::Monitor)->trigger();
     return saved;
+}
+
+// The line window comparing a file that differs from what was written in a
+// scaled value, a list's choice and a phase's angle, the first meter's
+// differences in the pane.
+bool CompareShot(LineWindow& line, const QString& written, const QDir& folder)
+{
+    Cglt30_loaderDoc settings("template", "1");
+    std::string error;
+    if (!LoadDocumentFile(settings, written.toStdString(), error))
+        return false;
+    settings.currentScaleHigh += 100;
+    settings.wiringSystem = settings.wiringSystem == 1 ? 2 : 1;
+    settings.pfCorrectionAngle[0] += 5;
+    const QString file = written.section(u'/', 0, -2) + QStringLiteral("/compare.lod");
+    if (!SaveDocumentFile(settings, file.toStdString(), error)) {
+        std::fprintf(stderr, "vmr24-screenshots: %s\n", error.c_str());
+        return false;
+    }
+    line.CompareFileWithSelection(file);
+    while (line.IsWorking())
+        RunEventLoopFor(1);
+    line.Table()->selectRow(0);
+    RunEventLoopFor(1);
+    return Save(&line, folder, "line-compare.png");
 }
 
 // Eight meters on a line of 24 addresses, one of them logging: the line window
@@ -153,7 +188,7 @@ bool LineShots(Cglt30_loaderApp& app, const QDir& folder)
     for (const char* address : {"1", "2", "3", "5", "8", "13", "21", "22"})
         options.insert(options.end(), {"--address", address});
     options.insert(options.end(), {"--set", "8@0x0110=8"});
-    SimulatorProcess sim(options);
+    WindowSimulator sim(options);
     messagebox::SetHandler([](const messagebox::Request&) { return true; });
     CMainFrame* main = app.MainFrame();
     while (main->IsPortInUse())  // monitoring winds down
@@ -186,6 +221,7 @@ bool LineShots(Cglt30_loaderApp& app, const QDir& folder)
     saved = Save(line, folder, "line-write.png") && saved;
     while (line->IsWorking())  // the write ends, so that monitoring shows its results beside the readings
         RunEventLoopFor(1);
+    saved = CompareShot(*line, file, folder) && saved;
 
     // Wide enough to show every column of the readings side by side.
     const QSize size = line->size();

@@ -9,6 +9,7 @@
 #include "cli/LineProgress.h"
 #include "operations/FailureCause.h"
 #include "operations/TransferStatusMessage.h"
+#include "resources/causes/CauseText.h"
 
 namespace cli {
 
@@ -57,8 +58,8 @@ std::string Summary(const std::vector<std::int32_t>& addresses, const std::vecto
 
 MeterResult MeterResult::From(TransferStatus status, const Cglt30_loaderDoc& doc, std::string file)
 {
-    return {status == transfer::kSuccess, Trimmed(TransferStatusMessage(status)), FailureCause(status, doc),
-            std::move(file)};
+    return {status == transfer::kSuccess, Trimmed(TransferStatusMessage(status)),
+            CauseText(FailureCause(status, doc), Language::English), std::move(file)};
 }
 
 int RunOnLine(const std::vector<std::int32_t>& addresses, const std::function<void(const MeterReport&)>& line,

@@ -4,6 +4,7 @@
 #include "cli/Commands.h"
 #include "operations/FailureCause.h"
 #include "operations/TransferStatusMessage.h"
+#include "resources/causes/CauseText.h"
 
 namespace cli {
 
@@ -18,8 +19,8 @@ int Outcome(TransferStatus status, const Cglt30_loaderDoc& doc, std::ostream& er
     if (status == transfer::kSuccess)
         return kSuccess;
     err << TransferStatusMessage(status) << "\n";
-    if (const std::string cause = FailureCause(status, doc); !cause.empty())
-        err << cause << "\n";
+    if (const Cause cause = FailureCause(status, doc))
+        err << CauseText(cause, Language::English) << "\n";
     return kFailure;
 }
 

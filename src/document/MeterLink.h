@@ -54,7 +54,7 @@ public:
     int Connect(bool close);
     bool IsConnected() const;
     // Why the last Connect could not open the port: the device and the reason.
-    const std::string& ConnectFailure() const { return connection_->OpenFailure(); }
+    const Cause& ConnectFailure() const { return connection_->OpenCause(); }
     bool AdapterEchoesUnasked() const { return connection_->AdapterEchoesUnasked(); }
     // Why the port's device went away during the operation; empty while it did not.
     std::string PortLoss() const { return connection_->Loss(); }

@@ -5,7 +5,7 @@
 #include "line/LineJob.h"
 #include "monitor/MonitorLoop.h"
 #include "monitor/MonitorSession.h"
-#include "resources/StringTable.h"
+#include "shell/MessageBoxes.h"
 
 namespace {
 
@@ -40,8 +40,7 @@ QString LineMonitorRun::Run(const LinePort& port, const QList<int>& addresses, i
     MonitorSession session;
     MonitorOptions options{intervalMs, false, {}};
     if (!session.Start(meters, options, port)) {
-        const QString failure = QString::fromUtf8(strings::LoadString(strings::PortCannotOpen)) + u'\n' +
-            QString::fromStdString(session.Line().OpenFailure());
+        const QString failure = messagebox::PortFailure(session.Line().OpenCause());
         session.Stop();
         return failure;
     }

@@ -1,8 +1,8 @@
 #include "line/LineScanRun.h"
 
 #include "line/LineJob.h"
-#include "resources/StringTable.h"
 #include "serial/exchange/comm.h"
+#include "shell/MessageBoxes.h"
 
 bool LineScanRun::Start(const LinePort& port, Range range)
 {
@@ -17,8 +17,7 @@ QString LineScanRun::Run(const LinePort& port, Range range, const std::stop_toke
     const auto post = [this](auto call) { QMetaObject::invokeMethod(this, call, Qt::QueuedConnection); };
     comm line;
     if (!line.OpenPort(port, false)) {
-        const QString failure = QString::fromUtf8(strings::LoadString(strings::PortCannotOpen)) + u'\n' +
-            QString::fromStdString(line.OpenFailure());
+        const QString failure = messagebox::PortFailure(line.OpenCause());
         line.ClosePort();
         return failure;
     }

@@ -11,7 +11,7 @@ QString MeterResultText(TransferStatus status, const Cglt30_loaderDoc& meter)
         return messagebox::Text(strings::LineSucceeded);
     // The message is padded for its box.
     QString text = QString::fromStdString(TransferStatusMessage(status)).trimmed();
-    if (const std::string cause = FailureCause(status, meter); !cause.empty())
-        text += QStringLiteral("  ") + QString::fromStdString(cause);
+    if (const Cause cause = FailureCause(status, meter))
+        text += QStringLiteral("  ") + messagebox::CauseLine(cause);
     return text;
 }

@@ -349,8 +349,8 @@ QString CChildFrame::DocumentLine() const
 QString CChildFrame::ResultText(TransferStatus status) const
 {
     QString text = QString::fromStdString(TransferStatusMessage(status));
-    if (const std::string cause = FailureCause(status, *m_document); !cause.empty())
-        text += u'\n' + QString::fromStdString(cause);
+    if (const Cause cause = FailureCause(status, *m_document))
+        text += u'\n' + messagebox::CauseLine(cause);
     return text + DocumentLine();
 }
 

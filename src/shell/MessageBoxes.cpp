@@ -7,6 +7,7 @@
 #include <QStyle>
 
 #include "resources/StringTable.h"
+#include "resources/causes/CauseText.h"
 
 namespace messagebox {
 
@@ -74,6 +75,10 @@ bool Show(QWidget* parent, const QString& text, const QString& caption, Kind kin
 }
 
 QString Text(int stringId) { return QString::fromUtf8(strings::LoadString(stringId)); }
+
+QString CauseLine(const Cause& cause) { return QString::fromStdString(CauseText(cause, Language::Japanese)); }
+
+QString PortFailure(const Cause& cause) { return Text(strings::PortCannotOpen) + u'\n' + CauseLine(cause); }
 
 void SetHandler(Handler handler) { CurrentHandler() = std::move(handler); }
 

@@ -2,6 +2,8 @@
 #include <QString>
 #include <functional>
 
+#include "resources/causes/Cause.h"
+
 class QWidget;
 
 // Every message box of the application passes through here, so that tests can
@@ -29,6 +31,10 @@ bool Show(QWidget* parent, const QString& text, const QString& caption, Kind kin
 
 // A text or caption from the string table.
 QString Text(int stringId);
+// A cause as the window tells it, under its message: in Japanese, with what to do.
+QString CauseLine(const Cause& cause);
+// "ポートが開けません" and the port's cause under it.
+QString PortFailure(const Cause& cause);
 
 // Replaces the interactive box; an empty handler restores it.
 void SetHandler(Handler handler);

@@ -93,9 +93,7 @@ void MonitorController::Start()
         m_documents[i]->m_monitorPath = m_session.FilePath(m_meters[i]);
     }
     if (!started) {
-        messagebox::Show(m_services.dialogParent,
-                         messagebox::Text(strings::PortCannotOpen) + u'\n' +
-                             QString::fromStdString(m_session.Line().OpenFailure()),
+        messagebox::Show(m_services.dialogParent, messagebox::PortFailure(m_session.Line().OpenCause()),
                          messagebox::Text(strings::AppTitle), messagebox::Kind::Warning);
         return;
     }

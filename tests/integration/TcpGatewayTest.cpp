@@ -10,6 +10,7 @@
 #include "DocumentOnSimulator.h"
 #include "operations/FailureCause.h"
 #include "operations/Workers.h"
+#include "resources/causes/CauseText.h"
 
 namespace {
 
@@ -86,9 +87,10 @@ TEST_F(Gateway, DroppedMidOperationEndsAsALostPortAtOnce)
     const TransferStatus status = WriteWorker(doc);
     EXPECT_EQ(status.kind(), TransferStatus::Kind::PortLost);
     EXPECT_TRUE(status.MayBePartlyWritten());
-    EXPECT_EQ(FailureCause(status, doc), "port lost (" + sim_->Path() +
-                                             ": closed by the other end): meter 1 may be partly written; "
-                                             "write it again once the port is back");
+    EXPECT_EQ(CauseText(FailureCause(status, doc), Language::English),
+              "port lost (" + sim_->Path() +
+                  ": closed by the other end): meter 1 may be partly written; "
+                  "write it again once the port is back");
     EXPECT_FALSE(doc.Link().IsConnected());
     EXPECT_EQ(Requests().back(), WriteOf(0x0706, doc.currentRange));
 

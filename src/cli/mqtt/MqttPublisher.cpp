@@ -27,7 +27,7 @@ std::string Hostname()
 }
 
 // libmosquitto's sentences as a cause that a message goes on after.
-std::string Cause(std::string sentence)
+std::string CauseFrom(std::string sentence)
 {
     if (!sentence.empty() && sentence.back() == '.')
         sentence.pop_back();
@@ -37,7 +37,7 @@ std::string Cause(std::string sentence)
 // A libmosquitto result as words; an error of the system names its cause.
 std::string ResultText(int result)
 {
-    return Cause(result == MOSQ_ERR_ERRNO ? std::strerror(errno) : mosquitto_strerror(result));
+    return CauseFrom(result == MOSQ_ERR_ERRNO ? std::strerror(errno) : mosquitto_strerror(result));
 }
 
 // Library set-up once per process, before the first client.
@@ -147,7 +147,7 @@ void MqttPublisher::OnConnect(mosquitto*, void* self, int result)
     {
         std::lock_guard lock(publisher.mutex_);
         if (result != 0) {
-            publisher.cause_ = Cause(mosquitto_connack_string(result));
+            publisher.cause_ = CauseFrom(mosquitto_connack_string(result));
             return;
         }
         publisher.connected_ = true;
@@ -175,7 +175,7 @@ void MqttPublisher::OnLog(mosquitto*, void* self, int level, const char* text)
     auto& publisher = *static_cast<MqttPublisher*>(self);
     std::lock_guard lock(publisher.mutex_);
     if ((level & MOSQ_LOG_ERR) && !publisher.connected_)
-        publisher.cause_ = Cause(text);
+        publisher.cause_ = CauseFrom(text);
 }
 
 void MqttPublisher::OnPublish(mosquitto*, void* self, int)

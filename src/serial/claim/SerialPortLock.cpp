@@ -103,14 +103,13 @@ std::string ProcessName(pid_t pid)
     return name;
 }
 
-std::string Describe(const LockFileHolder& holder, const std::string& path)
+Cause Describe(const LockFileHolder& holder, const std::string& path)
 {
     if (holder.state == LockFileHolder::State::Planted)
-        return "lock file " + path + " is not a regular file";
+        return {.key = Cause::Key::LockFileNotRegular, .path = path};
     if (holder.state != LockFileHolder::State::Live)
-        return "used by another program (see " + path + ")";
-    const std::string name = ProcessName(holder.pid);
-    return "used by process " + std::to_string(holder.pid) + (name.empty() ? "" : " (" + name + ")");
+        return {.key = Cause::Key::HeldByProgram, .path = path};
+    return {.key = Cause::Key::HeldByProcess, .process = ProcessName(holder.pid), .pid = holder.pid};
 }
 
 }  // namespace
@@ -128,7 +127,7 @@ std::string SerialPortLock::DefaultFolder()
 
 bool SerialPortLock::TakeLockFile(const std::string& devicePath)
 {
-    refusal_.clear();
+    refusal_ = {};
     const std::string device = DeviceName(devicePath);
     if (folder_.empty() || device.empty())
         return true;
@@ -173,10 +172,10 @@ int SerialPortLock::CreateLockFile(const std::string& path)
 
 bool SerialPortLock::LockDevice(int descriptor)
 {
-    refusal_.clear();
+    refusal_ = {};
     if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK)
         return true;  // a device without advisory locks still has the lock file and its exclusive mode
-    refusal_ = "used by another program";
+    refusal_ = {.key = Cause::Key::HeldByProgram};
     return false;
 }
 

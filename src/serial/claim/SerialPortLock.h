@@ -4,6 +4,8 @@
 #include <string>
 #include <utility>
 
+#include "resources/causes/Cause.h"
+
 // Keeps the other programs of this machine off a serial device while we use
 // it, by the conventions serial programs honour: a UUCP lock file
 // "LCK..<device>" holding our process number in the lock folder, and an
@@ -31,7 +33,7 @@ public:
     // Takes the advisory lock on the open device; false when another open of it holds one.
     bool LockDevice(int descriptor);
     // Who holds the device, after a Take or Lock that failed.
-    const std::string& Refusal() const { return refusal_; }
+    const Cause& Refusal() const { return refusal_; }
     // Removes the lock file this lock made, if any.
     void Release();
 
@@ -42,5 +44,5 @@ private:
     std::string folder_;
     std::string lockFile_;  // the file made, while it is held
     struct stat made_ {};   // which file that is, so that only ours is ever removed
-    std::string refusal_;
+    Cause refusal_;
 };

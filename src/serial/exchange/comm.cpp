@@ -100,13 +100,13 @@ bool comm::OpenPort(const LinePort& port, bool trace)
     if (!claim_)
         claim_ = line_.Claim();
     const bool opened = claim_ && claim_.Open(port.device);
-    openFailure_.clear();
+    openFailure_ = {};
     loss_.clear();
     device_ = port.device;
     if (!opened) {
         // Another user holding the line is the same to this caller as a port that will not open.
-        openFailure_ = port.device + ": " +
-            (claim_ ? claim_->transport->OpenFailure() : "the line is in use by another connection");
+        openFailure_ = claim_ ? claim_->transport->OpenFailure() : Cause{.key = Cause::Key::HeldByConnection};
+        openFailure_.device = port.device;
         claim_.Reset();
     }
     if (trace)
@@ -122,7 +122,8 @@ bool comm::OpenPort(const LinePort& port, bool trace)
         echo_ = framing_.echo == LineSettings::Echo::On;
     if (claim_->transport->Configure(framing_))
         return true;
-    openFailure_ = port.device + ": " + claim_->transport->OpenFailure();
+    openFailure_ = claim_->transport->OpenFailure();
+    openFailure_.device = port.device;
     return false;
 }
 

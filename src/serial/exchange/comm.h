@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "resources/causes/Cause.h"
+#include "resources/causes/CauseText.h"
 #include "serial/claim/LineClaim.h"
 #include "serial/exchange/SerialLine.h"
 #include "serial/protocol/TransferStatus.h"
@@ -40,8 +42,10 @@ public:
     // A write's copy came sooner than any meter could answer, though the
     // settings say the adapter hands back nothing.
     bool AdapterEchoesUnasked() const { return adapterEchoes_; }
-    // Why the last OpenPort failed: the device and the reason; empty after a success.
-    const std::string& OpenFailure() const { return openFailure_; }
+    // Why the last OpenPort failed, with its device; no cause after a success.
+    const Cause& OpenCause() const { return openFailure_; }
+    // The same in English, as vmr24ctl prints it; empty after a success.
+    std::string OpenFailure() const { return CauseText(openFailure_, Language::English); }
     // Why the port's device went away since the last OpenPort: the device and
     // the system's reason; empty while it is there. Every exchange then ends kPortLost.
     std::string Loss() const;
@@ -134,7 +138,7 @@ private:
     LogFile trace_;
     LineSettings framing_;
     std::optional<bool> echo_;  // whether the line hands back what is sent; unknown until a read tells
-    std::string openFailure_;
+    Cause openFailure_;
     std::string device_;  // of the last OpenPort
     std::string loss_;
     bool askingAgain_ = false;                              // an unproven reply's request is made again once, not more

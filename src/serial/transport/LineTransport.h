@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "resources/causes/Cause.h"
 #include "serial/transport/LineSettings.h"
 
 // What carries the frames to the meters: a serial device or a serial-to-Ethernet
@@ -27,8 +28,8 @@ public:
     virtual bool Open(const std::string& deviceText) = 0;
     // Sets the framing of the line, where the transport is the one to set it.
     virtual bool Configure(const LineSettings& settings) = 0;
-    // Why the last Open or Configure failed, in the system's words; empty after a success.
-    const std::string& OpenFailure() const { return openFailure_; }
+    // Why the last Open or Configure failed, the system's words in it; no cause after a success.
+    const Cause& OpenFailure() const { return openFailure_; }
     // Why the open device went away (it failed or hung up, the gateway closed
     // the connection), in the system's words; empty while it is there. A lost
     // device stays lost: only a new transport opens it again.
@@ -50,7 +51,7 @@ public:
     virtual bool PacedByTheLine() const { return true; }
 
 protected:
-    void SetOpenFailure(std::string failure) { openFailure_ = std::move(failure); }
+    void SetOpenFailure(Cause failure) { openFailure_ = std::move(failure); }
     // The first reason counts: what follows a loss is its consequence.
     void NoteLoss(std::string reason)
     {
@@ -59,7 +60,7 @@ protected:
     }
 
 private:
-    std::string openFailure_;
+    Cause openFailure_;
     std::string loss_;
 };
 

@@ -68,9 +68,19 @@ int ConnectOne(const addrinfo& candidate, Clock::time_point deadline)
     return -1;
 }
 
+// Why no connection was made: the host unknown, or why its last address would not connect.
+Cause Failure(bool resolved, int resolveError, int connectError)
+{
+    if (resolved)
+        return {.key = connectError == ECONNREFUSED ? Cause::Key::GatewayRefused : Cause::Key::GatewayUnreachable,
+                .system = std::strerror(connectError)};
+    return {.key = resolveError == EAI_AGAIN ? Cause::Key::HostNotFoundInTime : Cause::Key::HostNotFound,
+            .system = ::gai_strerror(resolveError)};
+}
+
 }  // namespace
 
-int ConnectTcp(const TcpAddress& address, std::chrono::milliseconds timeout, std::string* failure)
+int ConnectTcp(const TcpAddress& address, std::chrono::milliseconds timeout, Cause* failure)
 {
     const auto deadline = Clock::now() + timeout;
     int resolveError = 0;
@@ -82,9 +92,6 @@ int ConnectTcp(const TcpAddress& address, std::chrono::milliseconds timeout, std
         connectError = errno;
     }
     if (failure)
-        *failure = list ? std::strerror(connectError)
-            : resolveError == EAI_AGAIN
-            ? "host not found in time (" + std::string(::gai_strerror(resolveError)) + ")"
-            : "host not found (" + std::string(::gai_strerror(resolveError)) + ")";
+        *failure = Failure(list != nullptr, resolveError, connectError);
     return -1;
 }

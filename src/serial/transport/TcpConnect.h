@@ -2,6 +2,7 @@
 #include <chrono>
 #include <string>
 
+#include "resources/causes/Cause.h"
 #include "serial/transport/GatewayLookup.h"
 #include "serial/transport/TcpAddress.h"
 
@@ -10,4 +11,4 @@
 // must leave at once), or -1 when no address accepted the connection; then
 // `failure`, if given, tells why (the host unknown, refused, timed out).
 // Resolving the host name counts against the time-out.
-int ConnectTcp(const TcpAddress& address, std::chrono::milliseconds timeout, std::string* failure = nullptr);
+int ConnectTcp(const TcpAddress& address, std::chrono::milliseconds timeout, Cause* failure = nullptr);

@@ -15,10 +15,10 @@ bool TcpTransport::Open(const std::string& deviceText)
 {
     const auto address = TcpAddress::Parse(deviceText);
     if (!address) {
-        SetOpenFailure("not a gateway address tcp:HOST:PORT");
+        SetOpenFailure({.key = Cause::Key::GatewayAddressWrong});
         return false;
     }
-    std::string failure;
+    Cause failure;
     Adopt(ConnectTcp(*address, kConnectTimeout, &failure));
     SetOpenFailure(failure);
     return Descriptor() >= 0;

@@ -24,24 +24,31 @@ bool SpeedConstant(int speed, speed_t& out)
     }
 }
 
-// What a user denied a device can do about it: join the group that may use it.
-std::string AccessHint(const std::string& devicePath)
+// What a user denied a device can do about it: join the group that may use it; empty when none may.
+std::string AccessGroup(const std::string& devicePath)
 {
     struct stat status {};
     if (::stat(devicePath.c_str(), &status) != 0 || (status.st_mode & (S_IRGRP | S_IWGRP)) != (S_IRGRP | S_IWGRP))
         return {};
     const group* owner = ::getgrgid(status.st_gid);
-    return owner ? std::string(" — the user must be in the ") + owner->gr_name + " group" : std::string();
+    return owner ? owner->gr_name : "";
 }
 
-std::string OpenErrorText(int error, const std::string& devicePath)
+Cause OpenErrorCause(int error, const std::string& devicePath)
 {
-    std::string failure = std::strerror(error);
-    if (error == EACCES)
-        failure += AccessHint(devicePath);
-    else if (error == EBUSY)
-        failure += " — another program is using it";
-    return failure;
+    Cause cause{.key = Cause::Key::PortOpenFailed, .system = std::strerror(error)};
+    switch (error) {
+    case ENOENT:
+    case ENODEV:
+    case ENXIO: cause.key = Cause::Key::PortNotFound; break;
+    case EACCES:
+        cause.group = AccessGroup(devicePath);
+        cause.key = cause.group.empty() ? Cause::Key::AccessDenied : Cause::Key::AccessOutsideGroup;
+        break;
+    case EBUSY: cause.key = Cause::Key::PortBusy; break;
+    default: break;
+    }
+    return cause;
 }
 
 }  // namespace
@@ -64,7 +71,7 @@ bool TermiosTransport::Open(const std::string& devicePath)
         return Abandon(lock_.Refusal());
     const int fd = ::open(devicePath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return Abandon(OpenErrorText(errno, devicePath));
+        return Abandon(OpenErrorCause(errno, devicePath));
     Adopt(fd);
     if (!lock_.LockDevice(fd))
         return Abandon(lock_.Refusal());
@@ -75,7 +82,7 @@ bool TermiosTransport::Open(const std::string& devicePath)
 }
 
 // Closed without giving back an exclusive mode that is not ours.
-bool TermiosTransport::Abandon(const std::string& failure)
+bool TermiosTransport::Abandon(const Cause& failure)
 {
     Adopt(-1);
     lock_.Release();
@@ -88,11 +95,11 @@ bool TermiosTransport::Configure(const LineSettings& settings)
     termios tio{};
     speed_t speed{};
     if (::tcgetattr(Descriptor(), &tio) != 0) {
-        SetOpenFailure(std::string("not a serial device (") + std::strerror(errno) + ")");
+        SetOpenFailure({.key = Cause::Key::NotSerialDevice, .system = std::strerror(errno)});
         return false;
     }
     if (!SpeedConstant(settings.speed, speed)) {
-        SetOpenFailure("no such speed: " + std::to_string(settings.speed));
+        SetOpenFailure({.key = Cause::Key::SpeedRefused, .speed = settings.speed});
         return false;
     }
     ::cfmakeraw(&tio);
@@ -110,7 +117,7 @@ bool TermiosTransport::Configure(const LineSettings& settings)
     tio.c_cc[VMIN] = 0;
     tio.c_cc[VTIME] = 0;
     if (::tcsetattr(Descriptor(), TCSANOW, &tio) != 0) {
-        SetOpenFailure(std::string("the framing was refused (") + std::strerror(errno) + ")");
+        SetOpenFailure({.key = Cause::Key::FramingRefused, .system = std::strerror(errno)});
         return false;
     }
     // DTR and RTS off. A pseudo-terminal has no modem lines and refuses this; that is harmless.

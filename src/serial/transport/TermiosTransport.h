@@ -15,7 +15,7 @@ public:
 
 private:
     // Leaves the device as it was before this open and says why.
-    bool Abandon(const std::string& failure);
+    bool Abandon(const Cause& failure);
     ssize_t WriteSome(const std::uint8_t* bytes, std::size_t size) override;
 
     SerialPortLock lock_;

@@ -54,6 +54,18 @@ void SetFraming(DCB& dcb, const LineSettings& settings)
     dcb.fAbortOnError = FALSE;
 }
 
+// A port that another program holds refuses access; a folder would too.
+Cause OpenErrorCause(DWORD error, const std::string& deviceText)
+{
+    Cause cause{.key = Cause::Key::PortOpenFailed, .system = Win32ErrorText(error)};
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+        cause.key = Cause::Key::PortNotFound;
+    else if (Win32SerialTransport::NamesComPort(deviceText) &&
+             (error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION))
+        cause.key = Cause::Key::PortBusy;
+    return cause;
+}
+
 }  // namespace
 
 Win32SerialTransport::~Win32SerialTransport() { Close(); }
@@ -79,12 +91,7 @@ bool Win32SerialTransport::Open(const std::string& deviceText)
     HANDLE handle = CreateFileW(DeviceName(deviceText).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
-        const DWORD error = GetLastError();
-        std::string failure = Win32ErrorText(error);
-        // A port that another program holds refuses access; a folder would too.
-        if (NamesComPort(deviceText) && (error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION))
-            failure += " — another program is using it";
-        SetOpenFailure(failure);
+        SetOpenFailure(OpenErrorCause(GetLastError(), deviceText));
         return false;
     }
     handle_ = handle;
@@ -99,12 +106,12 @@ bool Win32SerialTransport::Configure(const LineSettings& settings)
     DCB dcb{};
     dcb.DCBlength = sizeof dcb;
     if (!GetCommState(handle_, &dcb)) {
-        SetOpenFailure("not a serial device (" + Win32ErrorText(GetLastError()) + ")");
+        SetOpenFailure({.key = Cause::Key::NotSerialDevice, .system = Win32ErrorText(GetLastError())});
         return false;
     }
     SetFraming(dcb, settings);
     if (!SetCommState(handle_, &dcb)) {
-        SetOpenFailure("the framing was refused (" + Win32ErrorText(GetLastError()) + ")");
+        SetOpenFailure({.key = Cause::Key::FramingRefused, .system = Win32ErrorText(GetLastError())});
         return false;
     }
     // A port without modem lines refuses these; that is harmless.

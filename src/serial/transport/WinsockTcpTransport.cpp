@@ -71,15 +71,15 @@ bool WinsockTcpTransport::Open(const std::string& deviceText)
 {
     const auto address = TcpAddress::Parse(deviceText);
     if (!address) {
-        SetOpenFailure("not a gateway address tcp:HOST:PORT");
+        SetOpenFailure({.key = Cause::Key::GatewayAddressWrong});
         return false;
     }
     const auto deadline = Clock::now() + kConnectTimeout;
     int resolveError = 0;
     const AddressList list = LookUpGateway(*address, deadline, resolveError);
     if (!list) {
-        SetOpenFailure((resolveError == EAI_AGAIN ? "host not found in time (" : "host not found (") +
-                       Win32ErrorText(static_cast<unsigned long>(resolveError)) + ")");
+        SetOpenFailure({.key = resolveError == EAI_AGAIN ? Cause::Key::HostNotFoundInTime : Cause::Key::HostNotFound,
+                        .system = Win32ErrorText(static_cast<unsigned long>(resolveError))});
         return false;
     }
     int connectError = 0;
@@ -92,7 +92,9 @@ bool WinsockTcpTransport::Open(const std::string& deviceText)
         }
         connectError = WSAGetLastError();
     }
-    SetOpenFailure(Win32ErrorText(static_cast<unsigned long>(connectError)));
+    SetOpenFailure(
+        {.key = connectError == WSAECONNREFUSED ? Cause::Key::GatewayRefused : Cause::Key::GatewayUnreachable,
+         .system = Win32ErrorText(static_cast<unsigned long>(connectError))});
     return false;
 }
 

@@ -11,6 +11,7 @@
 #include "operations/FailureCause.h"
 #include "operations/TransferStatusMessage.h"
 #include "operations/Workers.h"
+#include "resources/causes/CauseText.h"
 #include "serial/protocol/Frames.h"
 #include "serial/protocol/MeterRegisters.h"
 
@@ -56,7 +57,7 @@ void ExpectShownAsStopped(Cglt30_loaderDoc& doc, TransferStatus status)
     EXPECT_EQ(doc.transferStatus.load(), transfer::kStopped);
     doc.Link().SetStopToken({});
     EXPECT_EQ(TransferStatusMessage(status), "異常終了しました");
-    EXPECT_EQ(FailureCause(status, doc), "stopped on request before the end");
+    EXPECT_EQ(CauseText(FailureCause(status, doc), Language::English), "stopped on request before the end");
 }
 
 TEST(StoppedOperation, ALogAcquisitionStoppedAtARecordEndsAsStopped)
@@ -101,7 +102,7 @@ TEST(StoppedOperation, AMeterThatDidNotAnswerIsNoStop)
     ASSERT_TRUE(stop.Requested());
     EXPECT_EQ(status, transfer::kNoReply);
     doc->Link().SetStopToken({});
-    EXPECT_EQ(FailureCause(status, *doc), "meter 9 did not answer");
+    EXPECT_EQ(CauseText(FailureCause(status, *doc), Language::English), "meter 9 did not answer");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "TransferStatusWord.h"
 #include "document/Cglt30_loaderDoc.h"
 #include "operations/FailureCause.h"
+#include "resources/causes/CauseText.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -15,6 +16,12 @@
 #endif
 
 namespace {
+
+// The cause as vmr24ctl prints it.
+std::string EnglishCause(TransferStatus status, const Cglt30_loaderDoc& doc)
+{
+    return CauseText(FailureCause(status, doc), Language::English);
+}
 
 struct CauseCase {
     TransferStatus status;
@@ -31,7 +38,7 @@ class FailureCauseOfStatus : public testing::TestWithParam<CauseCase> {};
 TEST_P(FailureCauseOfStatus, NamesTheMeterAndRegister)
 {
     Cglt30_loaderDoc doc("VMR24", "5");
-    EXPECT_EQ(FailureCause(GetParam().status, doc), GetParam().cause) << GetParam().status;
+    EXPECT_EQ(EnglishCause(GetParam().status, doc), GetParam().cause) << GetParam().status;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -53,12 +60,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(FailureCauseOfStop, IsToldByTheResult)
 {
     Cglt30_loaderDoc doc("VMR24", "5");
-    EXPECT_EQ(FailureCause(MeterLink::kStopped, doc), "stopped on request before the end");
+    EXPECT_EQ(EnglishCause(MeterLink::kStopped, doc), "stopped on request before the end");
     std::stop_source stop;
     doc.Link().SetStopToken(stop.get_token());
     stop.request_stop();
-    EXPECT_EQ(FailureCause(transfer::kNoReply, doc), "meter 5 did not answer");
-    EXPECT_EQ(FailureCause(transfer::NoUsableReply(0x0110), doc), "meter 5 did not answer register 0x0110");
+    EXPECT_EQ(EnglishCause(transfer::kNoReply, doc), "meter 5 did not answer");
+    EXPECT_EQ(EnglishCause(transfer::NoUsableReply(0x0110), doc), "meter 5 did not answer register 0x0110");
 }
 
 // The port's own reason, read back from an open that failed.
@@ -69,7 +76,7 @@ std::string CauseOfOpening(const std::string& device)
     doc.Link().SetTrace(false);
     const bool opened = doc.Link().Connect(false) == 0;
     doc.Link().Connect(true);
-    return opened ? "opened" : FailureCause(transfer::kNoReply, doc);
+    return opened ? "opened" : EnglishCause(transfer::kNoReply, doc);
 }
 
 TEST(FailureCauseOfOpening, GivesTheDeviceAndTheSystemsReason)

@@ -20,6 +20,7 @@
 
 #include "TemporaryFolder.h"
 #include "platform/FileDescriptor.h"
+#include "resources/causes/CauseText.h"
 #include "serial/claim/SerialPortLock.h"
 
 namespace {
@@ -104,7 +105,7 @@ TEST_F(SerialPortLockTest, ALockFileIsHonouredWhileItsProcessLives)
         std::ofstream(lockFile_) << c.content;
         SerialPortLock lock(Folder());
         EXPECT_EQ(lock.TakeLockFile(Device()), c.taken) << c.content;
-        EXPECT_EQ(lock.Refusal(), c.refusal) << c.content;
+        EXPECT_EQ(CauseText(lock.Refusal(), Language::English), c.refusal) << c.content;
         EXPECT_EQ(Contents(lockFile_), c.taken ? PidLine(::getpid()) : c.content) << "only an ended holder's file goes";
         lock.Release();
         fs::remove(lockFile_);
@@ -138,7 +139,9 @@ TEST_F(SerialPortLockTest, ALockFileThatIsNotARegularFileIsRefusedWithoutWaiting
             ADD_FAILURE() << c.what << ": still waiting after 10 s";
         }
         EXPECT_FALSE(taken.get()) << c.what;
-        EXPECT_EQ(lock.Refusal(), "lock file " + lockFile_.string() + " is not a regular file") << c.what;
+        EXPECT_EQ(CauseText(lock.Refusal(), Language::English),
+                  "lock file " + lockFile_.string() + " is not a regular file")
+            << c.what;
         EXPECT_TRUE(fs::exists(fs::symlink_status(lockFile_))) << c.what << ": left for its owner";
         fs::remove(lockFile_);
     }
@@ -164,7 +167,7 @@ TEST_F(SerialPortLockTest, AnOpenDeviceLockedByAnotherOpenIsRefused)
     SerialPortLock other(Folder());
     ASSERT_TRUE(holder.LockDevice(held.Get()));
     EXPECT_FALSE(other.LockDevice(second.Get()));
-    EXPECT_EQ(other.Refusal(), "used by another program");
+    EXPECT_EQ(CauseText(other.Refusal(), Language::English), "used by another program");
     held.Reset();
     EXPECT_TRUE(other.LockDevice(second.Get())) << "free once its holder closed it";
 }

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "resources/causes/CauseText.h"
 #include "serial/transport/PlatformTransports.h"
 #include "serial/transport/TransportBackends.h"
 
@@ -39,7 +40,7 @@ TEST(TransportBackends, AMalformedGatewayIsNotOpenedAsAFile)
 {
     const auto transport = MakeTransport("tcp:no-port");
     EXPECT_FALSE(transport->Open("tcp:no-port"));
-    EXPECT_EQ(transport->OpenFailure(), "not a gateway address tcp:HOST:PORT");
+    EXPECT_EQ(CauseText(transport->OpenFailure(), Language::English), "not a gateway address tcp:HOST:PORT");
 }
 
 }  // namespace

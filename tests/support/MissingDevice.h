@@ -1,7 +1,7 @@
 #pragma once
-#include <string>
 
-// A device path that names nothing, and what opening it says: the path and
-// the system's own words for a missing file, which differ between systems.
+// A device path that names nothing, and the cause the window gives for it
+// on every system.
 inline constexpr char kMissingDevice[] = "/nonexistent/ttyVMR24";
-std::string MissingDeviceFailure();
+inline constexpr char kMissingDeviceCause[] =
+    "ポート /nonexistent/ttyVMR24 が見つかりません。通信設定でポートを確認してください。";

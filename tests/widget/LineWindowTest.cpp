@@ -287,7 +287,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(inSettingMode(2) && inSettingMode(3), 10000);
         Window()->StopButton()->click();
         QTRY_VERIFY_WITH_TIMEOUT(!Window()->IsWorking(), 10000);
-        const QString stopped = QString::fromUtf8("異常終了しました  stopped on request before the end");
+        const QString stopped = QString::fromUtf8(
+            "異常終了しました  停止の指示により、最後まで行わずに終了しました。必要ならやり直してください。");
         QCOMPARE(Cell(Meters()->RowOf(2), LineTableModel::Result), stopped);
         QCOMPARE(Cell(Meters()->RowOf(3), LineTableModel::Result), stopped);
         for (const std::uint8_t meter : {std::uint8_t{2}, std::uint8_t{3}}) {

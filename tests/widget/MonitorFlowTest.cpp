@@ -93,7 +93,7 @@ private slots:
         PrivateProfile::Write(QStringLiteral("Ports/COM1"), QString::fromLatin1(kMissingDevice));
         NewDocument("VMR24_1", "1");
         MonitorCommand()->trigger();
-        QCOMPARE(m_messages->Texts().last(), Utf8("ポートが開けません\n") + QString::fromStdString(MissingDeviceFailure()));
+        QCOMPARE(m_messages->Texts().last(), Utf8("ポートが開けません\n") + Utf8(kMissingDeviceCause));
         QCOMPARE(m_messages->requests.last().caption, Utf8("VMR24_Loader"));
         QVERIFY(!Main()->IsMonitoring());
         QVERIFY(Enabled(command::Read));

@@ -214,14 +214,15 @@ private slots:
         QTest::newRow("write while logging")
             << int(command::Write) << QStringList{"--logging"} << QString::fromUtf8("書き込み処理")
             << QString::fromUtf8("ロギング処理中です") << QString();
-        QTest::newRow("exception reply") << int(command::Read) << QStringList{"--fault", "0x0110:exception=2"}
-                                         << QString::fromUtf8("読み込み処理")
-                                         << QString::fromUtf8("異常応答 (2) : アドレス = 0x110")
-                                         << QStringLiteral(
-                                                "meter 1 refused register 0x0110: exception 2 (no such register)");
+        QTest::newRow("exception reply")
+            << int(command::Read) << QStringList{"--fault", "0x0110:exception=2"} << QString::fromUtf8("読み込み処理")
+            << QString::fromUtf8("異常応答 (2) : アドレス = 0x110")
+            << QString::fromUtf8("メーター 1 にレジスタ 0x0110 がありません (例外 2)。"
+                                 "メーターの型式とファームウェアがこの機能に対応しているか確認してください。");
         QTest::newRow("silent meter") << int(command::Write) << QStringList{"--fault", "0x0110:silent"}
                                       << QString::fromUtf8("書き込み処理") << QString::fromUtf8("異常終了しました")
-                                      << QStringLiteral("meter 1 did not answer");
+                                      << QString::fromUtf8("メーター 1 が応答しません。"
+                                                           "配線・通信アドレス・通信速度を確認してください。");
     }
 
     void failuresReadAsTheirMessages()
@@ -323,7 +324,7 @@ private slots:
         Main()->Action(command::Read)->trigger();
         WaitForEnd(frame);
         QCOMPARE(m_messages->requests.last().text,
-                 Result("異常終了しました", frame, QString::fromStdString(MissingDeviceFailure())));
+                 Result("異常終了しました", frame, QString::fromUtf8(kMissingDeviceCause)));
         QCOMPARE(m_messages->requests.last().kind, messagebox::Kind::Warning);
         QVERIFY(frame->Splitter()->isEnabled());
     }

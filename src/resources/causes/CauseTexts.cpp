@@ -11,45 +11,45 @@ using Key = Cause::Key;
 // then what the technician can do about it.
 constexpr std::array<CauseTemplates, static_cast<std::size_t>(Key::Count) - 1> kTexts{{
     {Key::PortNotFound, "[{device}: ]{system}",
-     "ポート[ {device}] が見つかりません。通信設定でポートを確認してください。"},
+     "ポート[ {device} ]が見つかりません。通信設定でポートを確認してください。"},
     {Key::PortOpenFailed, "[{device}: ]{system}",
-     "ポート[ {device}] を開けません ({system})。通信設定でポートを確認してください。"},
+     "ポート[ {device} ]を開けません ({system})。通信設定でポートを確認してください。"},
     {Key::AccessDenied, "[{device}: ]{system}",
-     "ポート[ {device}] を使う権限がありません ({system})。ポートの使用権限を管理者に確認してください。"},
+     "ポート[ {device} ]を使う権限がありません ({system})。ポートの使用権限を管理者に確認してください。"},
     {Key::AccessOutsideGroup, "[{device}: ]{system} — the user must be in the {group} group",
-     "ポート[ {device}] を使う権限がありません。ユーザーを {group} グループに加え、ログインし直してください。"},
+     "ポート[ {device} ]を使う権限がありません。ユーザーを {group} グループに加え、ログインし直してください。"},
     {Key::PortBusy, "[{device}: ]{system} — another program is using it",
-     "ポート[ {device}] は別のプログラムが使用中です。そのプログラムを終了してください。"},
+     "ポート[ {device} ]は別のプログラムが使用中です。そのプログラムを終了してください。"},
     {Key::HeldByProcess, "[{device}: ]used by process {pid}[ ({process})]",
-     "ポート[ {device}] は別のプログラム (プロセス {pid}[ {process}]) "
+     "ポート[ {device} ]は別のプログラム (プロセス {pid}[ {process}]) "
      "が使用中です。そのプログラムを終了してください。"},
     {Key::HeldByProgram, "[{device}: ]used by another program[ (see {path})]",
-     "ポート[ {device}] は別のプログラムが使用中です。そのプログラムを終了してください。"
+     "ポート[ {device} ]は別のプログラムが使用中です。そのプログラムを終了してください。"
      "[使っているプログラムがないときは、ロックファイル {path} を削除してください。]"},
     {Key::LockFileNotRegular, "[{device}: ]lock file {path} is not a regular file",
-     "ポート[ {device}] のロックファイル {path} が通常のファイルではありません。"
+     "ポート[ {device} ]のロックファイル {path} が通常のファイルではありません。"
      "置いたユーザーを確かめてから、取り除いてください。"},
     {Key::HeldByConnection, "[{device}: ]the line is in use by another connection",
-     "ポート[ {device}] はこのプログラムの別の通信 (モニタリングなど) が使用中です。"
+     "ポート[ {device} ]はこのプログラムの別の通信 (モニタリングなど) が使用中です。"
      "その通信が終わってから、やり直してください。"},
     {Key::NotSerialDevice, "[{device}: ]not a serial device ({system})",
-     "デバイス[ {device}] はシリアルポートではありません ({system})。通信設定でポートを確認してください。"},
+     "デバイス[ {device} ]はシリアルポートではありません ({system})。通信設定でポートを確認してください。"},
     {Key::SpeedRefused, "[{device}: ]no such speed: {speed}",
-     "ポート[ {device}] は通信速度 {speed} bps に対応していません。通信設定で通信速度を確認してください。"},
+     "ポート[ {device} ]は通信速度 {speed} bps に対応していません。通信設定で通信速度を確認してください。"},
     {Key::FramingRefused, "[{device}: ]the framing was refused ({system})",
-     "ポート[ {device}] が通信速度・データ長・パリティ・ストップビットの設定を受け付けません ({system})。"
+     "ポート[ {device} ]が通信速度・データ長・パリティ・ストップビットの設定を受け付けません ({system})。"
      "通信設定を確認してください。"},
     {Key::GatewayAddressWrong, "[{device}: ]not a gateway address tcp:HOST:PORT",
-     "ゲートウェイの指定[ {device}] が正しくありません。通信設定で tcp:ホスト名:ポート番号 の形で入力してください。"},
+     "ゲートウェイの指定[ {device} ]が正しくありません。通信設定で tcp:ホスト名:ポート番号 の形で入力してください。"},
     {Key::HostNotFound, "[{device}: ]host not found ({system})",
-     "ゲートウェイ[ {device}] のホストが見つかりません ({system})。ホスト名とネットワークの設定を確認してください。"},
+     "ゲートウェイ[ {device} ]のホストが見つかりません ({system})。ホスト名とネットワークの設定を確認してください。"},
     {Key::HostNotFoundInTime, "[{device}: ]host not found in time ({system})",
-     "ゲートウェイ[ {device}] のホスト名を時間内に調べられません ({system})。"
+     "ゲートウェイ[ {device} ]のホスト名を時間内に調べられません ({system})。"
      "ネットワークと DNS の設定を確認してください。"},
     {Key::GatewayRefused, "[{device}: ]{system}",
-     "ゲートウェイ[ {device}] に接続を拒否されました ({system})。ゲートウェイのポート番号と設定を確認してください。"},
+     "ゲートウェイ[ {device} ]に接続を拒否されました ({system})。ゲートウェイのポート番号と設定を確認してください。"},
     {Key::GatewayUnreachable, "[{device}: ]{system}",
-     "ゲートウェイ[ {device}] に接続できません ({system})。ゲートウェイの電源とネットワークの接続を確認してください。"},
+     "ゲートウェイ[ {device} ]に接続できません ({system})。ゲートウェイの電源とネットワークの接続を確認してください。"},
     {Key::PortLost, "port lost ({system}): check the adapter and its cable",
      "ポートが使えなくなりました ({system})。変換器とケーブルを確認してください。"},
     {Key::PortLostMidWrite,

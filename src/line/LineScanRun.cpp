@@ -1,6 +1,7 @@
 #include "line/LineScanRun.h"
 
 #include "line/LineJob.h"
+#include "resources/StringTable.h"
 #include "serial/exchange/comm.h"
 #include "shell/MessageBoxes.h"
 
@@ -32,6 +33,7 @@ QString LineScanRun::Run(const LinePort& port, Range range, const std::stop_toke
     }
     line.ClosePort();
     if (!line.Loss().empty())
-        return QString::fromUtf8(strings::LoadString(strings::PortLost)) + u'\n' + QString::fromStdString(line.Loss());
+        return messagebox::Text(strings::PortLost) + u'\n' +
+            messagebox::CauseLine({.key = Cause::Key::PortLost, .system = line.Loss()});
     return {};
 }

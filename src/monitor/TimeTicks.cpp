@@ -1,9 +1,12 @@
 #include "monitor/TimeTicks.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdio>
 #include <optional>
+
+#include "monitor/TrendGraph.h"
 
 namespace {
 
@@ -104,4 +107,16 @@ std::vector<TimeTick> TimeTicksFor(const std::vector<std::string>& labels, std::
             break;
     }
     return ticks;
+}
+
+std::vector<TimeTick> TrendTimeTicks(const TrendGraph& graph, double acrossPlot)
+{
+    const std::vector<std::string>& labels = graph.Labels();
+    const std::optional<std::size_t> firstSample = graph.FirstSamplePoint();
+    if (!firstSample || labels.size() < 2)
+        return {};
+    const auto lastIndex = static_cast<double>(labels.size() - 1);
+    const double filled = (lastIndex - static_cast<double>(*firstSample)) / lastIndex;
+    const auto fitting = static_cast<std::size_t>(std::max(1.0, filled * acrossPlot));
+    return TimeTicksFor(labels, *firstSample, fitting);
 }

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+class TrendGraph;
+
 // A time label along the trend's time axis: the point it stands at and its text.
 struct TimeTick {
     std::size_t point = 0;
@@ -19,3 +21,8 @@ struct TimeTick {
 // intervals of whole minutes.
 std::vector<TimeTick> TimeTicksFor(const std::vector<std::string>& labels, std::size_t firstSample,
                                    std::size_t maxTicks);
+
+// The labels of a trend graph's time axis: across the part of the plot that
+// holds samples, as many as that part has room for when `acrossPlot` of them
+// fit side by side across the whole plot, and at least one.
+std::vector<TimeTick> TrendTimeTicks(const TrendGraph& graph, double acrossPlot);

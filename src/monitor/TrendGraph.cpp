@@ -106,6 +106,15 @@ TrendPicture TrendGraph::Redraw(int width, int height)
     return picture;
 }
 
+// The count stops at the last index: from then on every point holds a sample,
+// save, once, point 0, which still carries the first sample's label.
+std::optional<std::size_t> TrendGraph::FirstSamplePoint() const
+{
+    if (m_sampleCount == 0)
+        return std::nullopt;
+    return m_sampleCount < LastIndex() ? m_labels.size() - m_sampleCount : 0;
+}
+
 std::string TrendGraph::FirstLabel() const { return m_labels.empty() ? kEmptyLabel : m_labels.front(); }
 
 std::string TrendGraph::LastLabel() const { return m_labels.empty() ? kEmptyLabel : m_labels.back(); }

@@ -44,6 +44,10 @@ public:
     const std::vector<std::string>& Labels() const { return m_labels; }
     // Samples since the last Reset, counting up to the number of points - 1.
     std::size_t SampleCount() const { return m_sampleCount; }
+    // The point of the oldest sample held; none before the first. Samples enter
+    // on the right, so until the buffer has filled the points left of it are
+    // empty (their labels the first sample's).
+    std::optional<std::size_t> FirstSamplePoint() const;
     const std::vector<float>& RawValues(std::size_t series) const { return m_raw.at(series); }
     const std::vector<std::int32_t>& ScaledValues(std::size_t series) const { return m_scaled.at(series); }
 

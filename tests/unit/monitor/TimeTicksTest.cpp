@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CaseName.h"
+#include "monitor/TrendGraph.h"
 
 namespace {
 
@@ -98,6 +99,67 @@ TEST(TimeTicksTest, PauseOfTheReadingsGetsNoLabel)
 {
     const std::vector<std::string> labels{"10:00:00", "10:00:01", "10:05:00", "10:05:01"};
     EXPECT_EQ(TimeTicksFor(labels, 0, 4), (std::vector<TimeTick>{{0, "10:00"}}));
+}
+
+// Readings a second apart from 10:00:00 into a trend graph of kPoints points,
+// labelled across a plot that has room for ten labels.
+struct AxisCase {
+    const char* what;
+    std::size_t readings;
+    std::size_t firstSample;  // the point of the oldest reading held
+    std::vector<TimeTick> ticks;
+};
+
+void PrintTo(const AxisCase& c, std::ostream* os) { *os << c.what; }
+
+class TrendTimeTicksTest : public testing::TestWithParam<AxisCase> {};
+
+// The ticks stand on the points of their times, all within the part of the
+// plot that holds readings.
+TEST_P(TrendTimeTicksTest, LabelThePartThatHoldsReadings)
+{
+    const AxisCase& c = GetParam();
+    TrendGraph graph;
+    graph.Init(1000, kPoints, 1);
+    for (std::size_t i = 0; i < c.readings; ++i)
+        graph.AddSample(0, 5.0F, Label(At(10, 0, 0) + static_cast<long>(i)));
+    EXPECT_EQ(graph.FirstSamplePoint(), c.firstSample);
+    const std::vector<TimeTick> ticks = TrendTimeTicks(graph, 10.0);
+    EXPECT_EQ(ticks, c.ticks);
+    for (const TimeTick& tick : ticks) {
+        EXPECT_GE(tick.point, c.firstSample) << tick.text;
+        EXPECT_EQ(graph.Labels()[tick.point].substr(0, tick.text.size()), tick.text);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Filling, TrendTimeTicksTest,
+    testing::Values(AxisCase{"one reading", 1, kPoints - 1, {{kPoints - 1, "10:00:00"}}},
+                    AxisCase{"two minutes", 120, kPoints - 120, {{kPoints - 120, "10:00"}, {kPoints - 60, "10:01"}}},
+                    // The oldest reading held is the 45th, 10:00:44.
+                    AxisCase{"buffer full",
+                             600,
+                             0,
+                             {{16, "10:01"},
+                              {76, "10:02"},
+                              {136, "10:03"},
+                              {196, "10:04"},
+                              {256, "10:05"},
+                              {316, "10:06"},
+                              {376, "10:07"},
+                              {436, "10:08"},
+                              {496, "10:09"}}}),
+    NamedBy<&AxisCase::what>());
+
+TEST(TrendTimeTicksTest, EmptyGraphGetsNoLabels)
+{
+    TrendGraph graph;
+    graph.Init(1000, kPoints, 1);
+    EXPECT_EQ(graph.FirstSamplePoint(), std::nullopt);
+    EXPECT_TRUE(TrendTimeTicks(graph, 10.0).empty());
+    graph.AddSample(0, 5.0F, "10:00:00");
+    graph.Reset();
+    EXPECT_TRUE(TrendTimeTicks(graph, 10.0).empty());
 }
 
 }  // namespace

@@ -128,8 +128,6 @@ void CTrendGraphDlg::BuildControls()
     m_valueAxes->addWidget(m_valueAxis);
     m_timeAxis = new TrendTimeAxis(*m_plot, *m_pGraph);
     m_timeAxis->setObjectName(QStringLiteral("timeAxis"));
-    m_startTime = NewLabel(QStringLiteral("00:00:00"), "startTime");
-    m_endTime = NewLabel(QStringLiteral("00:00:00"), "endTime");
     m_unitCaption = NewLabel(QString(), "unitCaption");
     SetTextColour(m_unitCaption, Qt::red);
     m_choice = new QComboBox;
@@ -145,12 +143,6 @@ void CTrendGraphDlg::BuildControls()
     ok->setAutoDefault(false);
     connect(ok, &QPushButton::clicked, this, &QWidget::hide);
 
-    auto* times = new QHBoxLayout;
-    times->addWidget(m_startTime);
-    times->addStretch();
-    times->addWidget(NewLabel(Text(strings::TrendTime)));
-    times->addStretch();
-    times->addWidget(m_endTime);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(m_unitCaption);
     bottom->addStretch();
@@ -166,8 +158,7 @@ void CTrendGraphDlg::BuildControls()
     layout->addWidget(m_valueAxes, 1, 0);
     layout->addWidget(m_plot, 1, 1);
     layout->addWidget(m_timeAxis, 2, 0, 1, 2);
-    layout->addLayout(times, 3, 1);
-    layout->addLayout(bottom, 4, 1);
+    layout->addLayout(bottom, 3, 1);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
@@ -230,7 +221,7 @@ void CTrendGraphDlg::Reset()
         FitScale(measurement);
     }
     m_plot->Redraw();
-    m_timeAxis->update();
+    m_timeAxis->Refresh();
 }
 
 void CTrendGraphDlg::ShowQuantity(Quantity quantity)
@@ -300,9 +291,8 @@ void CTrendGraphDlg::SetRange(int unit, float latest)
 
 void CTrendGraphDlg::UpdateTimeLabels()
 {
-    m_startTime->setText(QString::fromStdString(m_pGraph->FirstLabel()));
-    m_endTime->setText(QString::fromStdString(m_pGraph->LastLabel()));
-    m_timeAxis->update();
+    m_timeAxis->ShowTimes(QString::fromStdString(m_pGraph->FirstLabel()),
+                          QString::fromStdString(m_pGraph->LastLabel()));
 }
 
 // Escape does not cancel this window (and, with no default button, Enter does not accept it).

@@ -66,8 +66,6 @@ private:
     TrendTimeAxis* m_timeAxis = nullptr;
     QLabel* m_maxText = nullptr;
     QLabel* m_minText = nullptr;
-    QLabel* m_startTime = nullptr;
-    QLabel* m_endTime = nullptr;
     QLabel* m_unitCaption = nullptr;
     QWidget* m_legend = nullptr;
     QComboBox* m_choice = nullptr;

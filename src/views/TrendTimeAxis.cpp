@@ -1,42 +1,66 @@
 #include "views/TrendTimeAxis.h"
 
+#include <QLabel>
 #include <QPainter>
+#include <algorithm>
+#include <optional>
 
 #include "monitor/TrendGraph.h"
+#include "resources/StringTable.h"
+#include "shell/MessageBoxes.h"
 
 namespace {
 
 constexpr int kMarkLength = 4;
 constexpr int kMinimumGap = 12;  // between neighbouring labels
+constexpr int kRowGap = 6;       // between the round times and the oldest and newest time
 const QString kWidestText = QStringLiteral("00:00:00");
+
+QLabel* NewTime(const char* name, QWidget* parent)
+{
+    auto* label = new QLabel(QStringLiteral("00:00:00"), parent);
+    label->setObjectName(QString::fromLatin1(name));
+    return label;
+}
+
+// A box of `size` centred between `left` and `right`, at `top`.
+QRect CentredBetween(int left, int right, int top, QSize size)
+{
+    return {QPoint(left + (right - left - size.width()) / 2, top), size};
+}
 
 }  // namespace
 
 TrendTimeAxis::TrendTimeAxis(const QWidget& plot, const TrendGraph& graph, QWidget* parent)
-    : QWidget(parent), m_plot(plot), m_graph(&graph)
-{}
+    : QWidget(parent), m_plot(plot), m_graph(&graph), m_oldest(NewTime("startTime", this)),
+      m_caption(new QLabel(messagebox::Text(strings::TrendTime), this)), m_newest(NewTime("endTime", this))
+{
+    m_caption->setObjectName(QStringLiteral("timeCaption"));
+}
 
 void TrendTimeAxis::SetGraph(const TrendGraph& graph)
 {
     m_graph = &graph;
+    Refresh();
+}
+
+void TrendTimeAxis::Refresh()
+{
+    PlaceTimes();
     update();
 }
 
-// Points before the first sample of a buffer not yet full carry its label too;
-// the labels share the part of the axis that holds samples. The count stops
-// one short of the points, when every point holds one (or, once, the first
-// sample's label twice).
+void TrendTimeAxis::ShowTimes(const QString& oldest, const QString& newest)
+{
+    m_oldest->setText(oldest);
+    m_newest->setText(newest);
+    Refresh();
+}
+
 std::vector<TimeTick> TrendTimeAxis::Ticks() const
 {
-    const std::vector<std::string>& labels = m_graph->Labels();
-    const std::size_t lastIndex = std::max<std::size_t>(1, labels.size() - 1);
-    const std::size_t count = m_graph->SampleCount();
-    const std::size_t firstSample = count >= lastIndex ? 0 : labels.size() - count;
-    const double filled =
-        static_cast<double>(lastIndex - std::min(firstSample, lastIndex)) / static_cast<double>(lastIndex);
     const int room = fontMetrics().horizontalAdvance(kWidestText) + kMinimumGap;
-    const auto fitting = static_cast<std::size_t>(filled * m_plot.width() / room);
-    return TimeTicksFor(labels, firstSample, std::max<std::size_t>(1, fitting));
+    return TrendTimeTicks(*m_graph, static_cast<double>(m_plot.width()) / room);
 }
 
 QStringList TrendTimeAxis::Texts() const
@@ -47,19 +71,19 @@ QStringList TrendTimeAxis::Texts() const
     return texts;
 }
 
-QSize TrendTimeAxis::sizeHint() const { return {m_plot.width(), kMarkLength + fontMetrics().height()}; }
+QSize TrendTimeAxis::sizeHint() const
+{
+    return {m_plot.width(), TicksHeight() + kRowGap + m_oldest->sizeHint().height()};
+}
 
 // Each label centred under its point, kept inside the axis; one that would
 // come too close to the label before it is left out.
 std::vector<TrendTimeAxis::Placed> TrendTimeAxis::Layout() const
 {
-    const std::size_t lastIndex = std::max<std::size_t>(1, m_graph->Labels().size() - 1);
-    const int plotLeft = mapFrom(window(), m_plot.mapTo(window(), QPoint(0, 0))).x();
     std::vector<Placed> placed;
     for (const TimeTick& tick : Ticks()) {
         const QString text = QString::fromStdString(tick.text);
-        const int x = plotLeft +
-            static_cast<int>(static_cast<double>(tick.point) * m_plot.width() / static_cast<double>(lastIndex));
+        const int x = PointX(tick.point);
         const int textWidth = fontMetrics().horizontalAdvance(text);
         QRect box(x - textWidth / 2, kMarkLength, textWidth, fontMetrics().height());
         if (box.left() < 0)
@@ -73,6 +97,52 @@ std::vector<TrendTimeAxis::Placed> TrendTimeAxis::Layout() const
     return placed;
 }
 
+int TrendTimeAxis::TicksHeight() const { return kMarkLength + fontMetrics().height(); }
+
+int TrendTimeAxis::PlotLeft() const { return mapFrom(window(), m_plot.mapTo(window(), QPoint(0, 0))).x(); }
+
+// Where the curve draws the point: the first at the left edge, the last at the right.
+int TrendTimeAxis::PointX(std::size_t point) const
+{
+    const std::size_t lastIndex = std::max<std::size_t>(1, m_graph->Labels().size() - 1);
+    return PlotLeft() +
+        static_cast<int>(static_cast<double>(point) * m_plot.width() / static_cast<double>(lastIndex));
+}
+
+// The newest time ends at the plot's right edge; the oldest begins under the
+// first sample, or at the left edge with none, and gives way to the newest
+// while only a few samples came.
+void TrendTimeAxis::PlaceTimes()
+{
+    const int top = TicksHeight() + kRowGap;
+    const int plotLeft = PlotLeft();
+    const QSize newestSize = m_newest->sizeHint();
+    const QRect newest(QPoint(plotLeft + m_plot.width() - newestSize.width(), top), newestSize);
+    const QSize oldestSize = m_oldest->sizeHint();
+    const std::optional<std::size_t> firstSample = m_graph->FirstSamplePoint();
+    const int wanted = firstSample ? PointX(*firstSample) : plotLeft;
+    const int left = std::max(plotLeft, std::min(wanted, newest.left() - kMinimumGap - oldestSize.width()));
+    const QRect oldest(QPoint(left, top), oldestSize);
+    m_oldest->setGeometry(oldest);
+    m_newest->setGeometry(newest);
+    m_caption->setGeometry(CaptionBox(oldest, newest));
+}
+
+// Midway under the plot, as long as the oldest time leaves room; else in the
+// wider of the spaces beside the oldest time.
+QRect TrendTimeAxis::CaptionBox(const QRect& oldest, const QRect& newest) const
+{
+    const int plotLeft = PlotLeft();
+    const QSize size = m_caption->sizeHint();
+    const QRect middle = CentredBetween(plotLeft, plotLeft + m_plot.width(), oldest.top(), size);
+    if (!middle.adjusted(-kMinimumGap, 0, kMinimumGap, 0).intersects(oldest))
+        return middle;
+    const int leftSpace = oldest.left() - plotLeft;
+    const int rightSpace = newest.left() - (oldest.right() + 1);
+    return leftSpace > rightSpace ? CentredBetween(plotLeft, oldest.left(), oldest.top(), size)
+                                  : CentredBetween(oldest.right() + 1, newest.left(), oldest.top(), size);
+}
+
 void TrendTimeAxis::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -81,3 +151,5 @@ void TrendTimeAxis::paintEvent(QPaintEvent*)
         painter.drawText(placed.box, Qt::AlignCenter, placed.text);
     }
 }
+
+void TrendTimeAxis::resizeEvent(QResizeEvent*) { PlaceTimes(); }

@@ -265,6 +265,39 @@ private slots:
             QVERIFY(texts[i - 1] < texts[i] && texts[i].size() == 5);
     }
 
+    // The oldest time stands under the first reading (point 556 - n of n, at
+    // x = point × 612 / 555), beside the newest while it would cover it; the
+    // caption keeps clear of both.
+    void oldestTimeStandsUnderTheFirstReading_data()
+    {
+        QTest::addColumn<int>("readings");
+        QTest::addColumn<int>("left");  // of the oldest time on the plot; -1: just before the newest
+        QTest::newRow("one reading") << 1 << -1;
+        QTest::newRow("half a buffer") << 300 << 256 * 612 / 555;
+        QTest::newRow("buffer full") << 556 << 0;
+    }
+    void oldestTimeStandsUnderTheFirstReading()
+    {
+        QFETCH(int, readings);
+        QFETCH(int, left);
+        for (int second = 0; second < readings; ++second)
+            m_dlg->AddReading({true, 0, 5.0F, QTime(10, 0).addSecs(second).toString(QStringLiteral("hh:mm:ss")), {}});
+        const auto box = [this](const char* name) {
+            const auto* widget = Find<QWidget>(name);
+            return QRect(widget->mapTo(m_dlg.get(), QPoint(0, 0)), widget->size());
+        };
+        const QRect plot = box("plot");
+        const QRect oldest = box("startTime");
+        const QRect newest = box("endTime");
+        const QRect caption = box("timeCaption");
+        QCOMPARE(newest.right(), plot.right());
+        if (left < 0)
+            QVERIFY(oldest.left() > plot.center().x() && oldest.right() < newest.left());
+        else
+            QCOMPARE(oldest.left() - plot.left(), left);
+        QVERIFY(!caption.intersects(oldest) && !caption.intersects(newest));
+    }
+
     void enterAndEscapeDoNotCloseIt_data()
     {
         QTest::addColumn<int>("key");

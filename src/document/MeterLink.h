@@ -57,7 +57,7 @@ public:
     const Cause& ConnectFailure() const { return connection_->OpenCause(); }
     bool AdapterEchoesUnasked() const { return connection_->AdapterEchoesUnasked(); }
     // Why the port's device went away during the operation; empty while it did not.
-    std::string PortLoss() const { return connection_->Loss(); }
+    Cause PortLoss() const { return connection_->LossCause(); }
     // The longest the meter's replies came after their time ran out; 0 while none did.
     std::chrono::milliseconds MeterLateness() const { return connection_->Lateness(Slave()); }
     // From now on this link's exchanges go over holder's connection, which

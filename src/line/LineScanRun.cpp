@@ -34,6 +34,6 @@ QString LineScanRun::Run(const LinePort& port, Range range, const std::stop_toke
     line.ClosePort();
     if (!line.Loss().empty())
         return messagebox::Text(strings::PortLost) + u'\n' +
-            messagebox::CauseLine({.key = Cause::Key::PortLost, .system = line.Loss()});
+            messagebox::CauseLine(line.LossCause());
     return {};
 }

@@ -45,12 +45,12 @@ Cause Unanswered(const Cglt30_loaderDoc& doc, std::optional<std::uint16_t> reg)
 }
 
 // The device, not the meter: and a Write cut off half-way must be made again.
-// The loss comes as the link tells it, its device in front.
 Cause PortLostCause(TransferStatus status, const Cglt30_loaderDoc& doc)
 {
-    return {.key = status.MayBePartlyWritten() ? Key::PortLostMidWrite : Key::PortLost,
-            .system = doc.Link().PortLoss(),
-            .meter = doc.commAddress};
+    Cause cause = doc.Link().PortLoss();
+    cause.key = status.MayBePartlyWritten() ? Key::PortLostMidWrite : Key::PortLost;
+    cause.meter = doc.commAddress;
+    return cause;
 }
 
 }  // namespace

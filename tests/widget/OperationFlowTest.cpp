@@ -8,6 +8,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <optional>
 #include <QTimer>
 #include <algorithm>
 
@@ -217,11 +218,11 @@ private slots:
         QTest::newRow("exception reply")
             << int(command::Read) << QStringList{"--fault", "0x0110:exception=2"} << QString::fromUtf8("読み込み処理")
             << QString::fromUtf8("異常応答 (2) : アドレス = 0x110")
-            << QString::fromUtf8("メーター 1 にレジスタ 0x0110 がありません (例外 2)。"
-                                 "メーターの型式とファームウェアがこの機能に対応しているか確認してください。");
+            << QString::fromUtf8("電力計 1 にレジスタ 0x0110 がありません (例外 2)。"
+                                 "電力計の型式とファームウェアがこの機能に対応しているか確認してください。");
         QTest::newRow("silent meter") << int(command::Write) << QStringList{"--fault", "0x0110:silent"}
                                       << QString::fromUtf8("書き込み処理") << QString::fromUtf8("異常終了しました")
-                                      << QString::fromUtf8("メーター 1 が応答しません。"
+                                      << QString::fromUtf8("電力計 1 が応答しません。"
                                                            "配線・通信アドレス・通信速度を確認してください。");
     }
 
@@ -262,6 +263,26 @@ private slots:
         const QStringList dated = folder.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
         QCOMPARE(dated.size(), 1);
         QCOMPARE(QDir(folder.filePath(dated[0])).entryList({QStringLiteral("*_log.csv")}).size(), 1);
+    }
+
+    // The adapter goes away once the meter is in the setting mode: the box
+    // names the lost port, not a silent meter, and tells to write again.
+    void anAdapterLostMidWriteIsNamedAsSuch()
+    {
+        std::optional<WindowSimulator> sim(std::in_place);
+        const QString device = QString::fromStdString(sim->Path());
+        CChildFrame* frame = NewDocument();
+        Main()->Action(command::Write)->trigger();
+        const RecordedRequest enterSettingMode{1, 6, 0x0999, 1, true};
+        QTRY_VERIFY_WITH_TIMEOUT(std::ranges::count(sim->Requests(), enterSettingMode) == 1, 10000);
+        sim.reset();
+        WaitForEnd(frame);
+        const QString text = m_messages->requests.last().text;
+        QVERIFY2(text.startsWith(QString::fromUtf8("ポートとの接続が切れました\nポート %1 が使えなくなりました (").arg(device)),
+                 qPrintable(text));
+        QVERIFY2(text.contains(QString::fromUtf8("。電力計 1 には設定の一部だけが書き込まれている可能性があります。"
+                                                 "ポートが戻ったら、もう一度書き込んでください。\n")),
+                 qPrintable(text));
     }
 
     void leavingMidWriteAsksThenStopsIt()

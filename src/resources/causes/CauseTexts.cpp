@@ -50,45 +50,45 @@ constexpr std::array<CauseTemplates, static_cast<std::size_t>(Key::Count) - 1> k
      "ゲートウェイ[ {device} ]に接続を拒否されました ({system})。ゲートウェイのポート番号と設定を確認してください。"},
     {Key::GatewayUnreachable, "[{device}: ]{system}",
      "ゲートウェイ[ {device} ]に接続できません ({system})。ゲートウェイの電源とネットワークの接続を確認してください。"},
-    {Key::PortLost, "port lost ({system}): check the adapter and its cable",
-     "ポートが使えなくなりました ({system})。変換器とケーブルを確認してください。"},
+    {Key::PortLost, "port lost ([{device}: ]{system}): check the adapter and its cable",
+     "ポート[ {device} ]が使えなくなりました ({system})。変換器とケーブルを確認してください。"},
     {Key::PortLostMidWrite,
-     "port lost ({system}): meter {meter} may be partly written; write it again once the port is back",
-     "ポートが使えなくなりました ({system})。メーター {meter} には設定の一部だけが書き込まれている可能性があります。"
-     "ポートが戻ったら、もう一度書き込んでください。"},
+     "port lost ([{device}: ]{system}): meter {meter} may be partly written; write it again once the port is back",
+     "ポート[ {device} ]が使えなくなりました ({system})。電力計 {meter} には設定の一部だけが書き込まれている"
+     "可能性があります。ポートが戻ったら、もう一度書き込んでください。"},
     {Key::MeterSilent, "meter {meter} did not answer",
-     "メーター {meter} が応答しません。配線・通信アドレス・通信速度を確認してください。"},
+     "電力計 {meter} が応答しません。配線・通信アドレス・通信速度を確認してください。"},
     {Key::MeterSilentAtRegister, "meter {meter} did not answer register {register}",
-     "メーター {meter} がレジスタ {register} に応答しません。配線・通信アドレス・通信速度を確認してください。"},
+     "電力計 {meter} がレジスタ {register} に応答しません。配線・通信アドレス・通信速度を確認してください。"},
     {Key::MeterLate,
      "meter {meter} answers late (up to {late} ms after a request, {allowed} ms allowed): no reply in time",
-     "メーター {meter} の応答が遅れています (要求から最大 {late} ms、許容 {allowed} ms)。時間内に応答がありません。"
+     "電力計 {meter} の応答が遅れています (要求から最大 {late} ms、許容 {allowed} ms)。時間内に応答がありません。"
      "ゲートウェイや変換器の設定と回線の混み具合を確認してください。"},
     {Key::MeterLateAtRegister,
      "meter {meter} answers late (up to {late} ms after a request, {allowed} ms allowed): "
      "no reply to register {register} in time",
-     "メーター {meter} の応答が遅れています (要求から最大 {late} ms、許容 {allowed} ms)。"
+     "電力計 {meter} の応答が遅れています (要求から最大 {late} ms、許容 {allowed} ms)。"
      "レジスタ {register} の応答が時間内にありません。ゲートウェイや変換器の設定と回線の混み具合を確認してください。"},
     {Key::AdapterEchoes,
      "meter {meter} did not answer register {register}: the adapter hands back what it sends, though echo is set "
      "off (use echo auto)",
-     "メーター {meter} がレジスタ {register} に応答しません。変換器が送信したデータを折り返していますが、"
+     "電力計 {meter} がレジスタ {register} に応答しません。変換器が送信したデータを折り返していますが、"
      "エコーが「なし」に設定されています。通信設定でエコーを「自動」にしてください。"},
     {Key::FunctionRefused, "meter {meter} refused register {register}: exception {code} (function not supported)",
-     "メーター {meter} がレジスタ {register} の要求を受け付けません (例外 {code}: 未対応の機能)。"
-     "メーターの型式とファームウェアがこの機能に対応しているか確認してください。"},
+     "電力計 {meter} がレジスタ {register} の要求を受け付けません (例外 {code}: 未対応の機能)。"
+     "電力計の型式とファームウェアがこの機能に対応しているか確認してください。"},
     {Key::NoSuchRegister, "meter {meter} refused register {register}: exception {code} (no such register)",
-     "メーター {meter} にレジスタ {register} がありません (例外 {code})。"
-     "メーターの型式とファームウェアがこの機能に対応しているか確認してください。"},
+     "電力計 {meter} にレジスタ {register} がありません (例外 {code})。"
+     "電力計の型式とファームウェアがこの機能に対応しているか確認してください。"},
     {Key::ValueRefused, "meter {meter} refused register {register}: exception {code} (value not allowed)",
-     "メーター {meter} がレジスタ {register} の値を受け付けません (例外 {code})。"
-     "設定値がメーターの仕様の範囲内か確認してください。"},
+     "電力計 {meter} がレジスタ {register} の値を受け付けません (例外 {code})。"
+     "設定値が電力計の仕様の範囲内か確認してください。"},
     {Key::MeterFailure, "meter {meter} refused register {register}: exception {code} (meter failure)",
-     "メーター {meter} がレジスタ {register} の処理をできませんでした (例外 {code}: メーター異常)。"
-     "メーターの状態を確認してから、やり直してください。"},
+     "電力計 {meter} がレジスタ {register} の処理をできませんでした (例外 {code}: 電力計異常)。"
+     "電力計の状態を確認してから、やり直してください。"},
     {Key::MeterRefused, "meter {meter} refused register {register}: exception {code}",
-     "メーター {meter} がレジスタ {register} の要求を受け付けません (例外 {code})。"
-     "メーターの型式と設定値を確認してください。"},
+     "電力計 {meter} がレジスタ {register} の要求を受け付けません (例外 {code})。"
+     "電力計の型式と設定値を確認してください。"},
     {Key::LogFileUnwritable, "{path}: could not be written",
      "ログファイル {path} に書き込めません。ディスクの空きと書き込み権限を確認してください。"},
     {Key::LogFolderUnwritable, "{path}: no log file could be made there",

@@ -206,14 +206,24 @@ TransferStatus comm::OrPortLost(TransferStatus status)
 void comm::KeepLoss()
 {
     if (loss_.empty() && PortIsLost())
-        loss_ = device_ + ": " + claim_->transport->Loss();
+        loss_ = claim_->transport->Loss();
+}
+
+std::string comm::LossReason() const
+{
+    return !loss_.empty() || !PortIsLost() ? loss_ : claim_->transport->Loss();
 }
 
 std::string comm::Loss() const
 {
-    if (!loss_.empty() || !PortIsLost())
-        return loss_;
-    return device_ + ": " + claim_->transport->Loss();
+    const std::string reason = LossReason();
+    return reason.empty() ? reason : device_ + ": " + reason;
+}
+
+Cause comm::LossCause() const
+{
+    const std::string reason = LossReason();
+    return reason.empty() ? Cause{} : Cause{.key = Cause::Key::PortLost, .device = device_, .system = reason};
 }
 
 TransferStatus comm::SendAndAwaitEcho(const Request& request)

@@ -49,6 +49,8 @@ public:
     // Why the port's device went away since the last OpenPort: the device and
     // the system's reason; empty while it is there. Every exchange then ends kPortLost.
     std::string Loss() const;
+    // The same as a cause: PortLost with the device and the reason apart; none while it is there.
+    Cause LossCause() const;
 
     // lastIndex is the number of registers minus one (at most 12). dest is
     // touched only on success.
@@ -99,6 +101,7 @@ private:
     TransferStatus OrPortLost(TransferStatus status);
     // Keeps why the port went away past its closing.
     void KeepLoss();
+    std::string LossReason() const;
     // The trace's line naming the port and its framing.
     void TraceFraming(const LinePort& port);
     // Sends a read request and judges its reply; a request that brings no usable
@@ -140,7 +143,7 @@ private:
     std::optional<bool> echo_;  // whether the line hands back what is sent; unknown until a read tells
     Cause openFailure_;
     std::string device_;  // of the last OpenPort
-    std::string loss_;
+    std::string loss_;  // the transport's reason, kept past the close
     bool askingAgain_ = false;                              // an unproven reply's request is made again once, not more
     std::chrono::steady_clock::time_point exchangeSent_{};  // when the last read or write went out
     std::chrono::steady_clock::time_point sendStarted_{};   // when the last request began to go out

@@ -111,7 +111,7 @@ TEST(CauseTable, LeavesOutAnOptionalPartWithoutItsField)
         {"a silent register",
          {.key = Key::MeterSilentAtRegister, .meter = 1, .reg = 0x0801},
          "meter 1 did not answer register 0x0801",
-         "メーター 1 がレジスタ 0x0801 に応答しません。配線・通信アドレス・通信速度を確認してください。"},
+         "電力計 1 がレジスタ 0x0801 に応答しません。配線・通信アドレス・通信速度を確認してください。"},
     };
     for (const RenderCase& c : cases) {
         EXPECT_EQ(CauseText(c.cause, Language::English), c.english) << c.what;

@@ -53,15 +53,26 @@ void WidenForCaption(QMessageBox& box)
                     layout->columnCount());
 }
 
-bool ShowInteractive(QWidget* parent, const Request& request)
+}  // namespace
+
+std::unique_ptr<QMessageBox> Make(QWidget* parent, const Request& request)
 {
     const Appearance& look = kAppearances[static_cast<int>(request.kind)];
-    QMessageBox box(look.icon, request.caption, request.text, look.confirm | look.refuse, parent);
-    box.button(look.confirm)->setText(Text(look.confirmText));
+    auto box = std::make_unique<QMessageBox>(look.icon, request.caption, request.text, look.confirm | look.refuse,
+                                             parent);
+    box->button(look.confirm)->setText(Text(look.confirmText));
     if (look.refuse != QMessageBox::NoButton)
-        box.button(look.refuse)->setText(Text(look.refuseText));
-    WidenForCaption(box);
-    return box.exec() == look.confirm;
+        box->button(look.refuse)->setText(Text(look.refuseText));
+    WidenForCaption(*box);
+    return box;
+}
+
+namespace {
+
+bool ShowInteractive(QWidget* parent, const Request& request)
+{
+    const std::unique_ptr<QMessageBox> box = Make(parent, request);
+    return box->exec() == kAppearances[static_cast<int>(request.kind)].confirm;
 }
 
 }  // namespace

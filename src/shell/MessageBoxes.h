@@ -1,9 +1,11 @@
 #pragma once
 #include <QString>
 #include <functional>
+#include <memory>
 
 #include "resources/causes/Cause.h"
 
+class QMessageBox;
 class QWidget;
 
 // Every message box of the application passes through here, so that tests can
@@ -21,13 +23,15 @@ enum class Kind {
 struct Request {
     QString text;
     QString caption;
-    Kind kind;
+    Kind kind = Kind::Information;
 };
 
 // Returns true when the user confirmed with OK or はい.
 using Handler = std::function<bool(const Request&)>;
 
 bool Show(QWidget* parent, const QString& text, const QString& caption, Kind kind = Kind::Information);
+// The box that Show opens for a request, not yet shown: for a picture of it.
+std::unique_ptr<QMessageBox> Make(QWidget* parent, const Request& request);
 
 // A text or caption from the string table.
 QString Text(int stringId);

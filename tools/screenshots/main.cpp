@@ -1,5 +1,6 @@
 // vmr24-screenshots: the loader's window with each settings view, the
-// traffic window and the status bar during a Read, the monitor view, trend
+// traffic window and the status bar during a Read, a refused value and a
+// Write that lost its adapter, the monitor view, trend
 // and traffic windows after a while of monitoring a simulated meter and once
 // its adapter went away, and the line window scanning, writing and comparing
 // a line of simulated meters, rendered into PNG files for the README and the
@@ -11,16 +12,21 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFont>
+#include <QLineEdit>
 #include <QMdiArea>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +35,7 @@
 #include "document/DocumentFile.h"
 #include "line/LineWindow.h"
 #include "shell/CChildFrame.h"
+#include "shell/CGlt30FormView.h"
 #include "shell/CLeftView.h"
 #include "shell/CMainFrame.h"
 #include "shell/Cglt30_loaderApp.h"
@@ -237,6 +244,49 @@ bool LineShots(Cglt30_loaderApp& app, const QDir& folder)
     return saved;
 }
 
+// A box as Show would open it over the main window.
+bool SaveBox(CMainFrame* main, const messagebox::Request& request, const QDir& folder, const char* file)
+{
+    const std::unique_ptr<QMessageBox> box = messagebox::Make(main, request);
+    box->show();
+    QApplication::processEvents();
+    const bool saved = Save(box.get(), folder, file);
+    box->hide();
+    return saved;
+}
+
+// The refusal of a value out of range, with its field's range, and the
+// result of a Write whose adapter went away half-way.
+bool MessageShots(Cglt30_loaderApp& app, CChildFrame* frame, const QDir& folder)
+{
+    CMainFrame* main = app.MainFrame();
+    messagebox::Request last;
+    messagebox::SetHandler([&last](const messagebox::Request& request) {
+        last = request;
+        return true;
+    });
+    Show(frame, ViewKind::Initial);
+    auto* limiter = frame->CurrentFormView()->findChild<QLineEdit*>(QStringLiteral("lightLoadLimiter"));
+    const QString before = limiter->text();
+    limiter->setText(QStringLiteral("25"));
+    CLeftView* tree = frame->LeftView();
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(tree->ItemOf(ViewKind::Product)).center());
+    if (last.text.isEmpty()) {
+        std::fprintf(stderr, "vmr24-screenshots: the value out of range was not refused\n");
+        return false;
+    }
+    bool saved = Save(main, folder, "input-error-field.png") && SaveBox(main, last, folder, "input-error.png");
+    limiter->setText(before);
+
+    std::optional<WindowSimulator> sim(std::in_place, std::vector<std::string>{"--wire-time"});
+    main->Action(command::Write)->trigger();
+    RunEventLoopFor(2);
+    sim.reset();
+    while (frame->IsRunning())
+        RunEventLoopFor(1);
+    return SaveBox(main, last, folder, "port-lost.png") && saved;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -270,8 +320,8 @@ int main(int argc, char* argv[])
             return 1;
     }
     if (monitorSeconds > 0 &&
-        (!TrafficReadShot(app, frame, folder) || !MonitorShots(app, frame, folder, monitorSeconds) ||
-         !LineShots(app, folder)))
+        (!TrafficReadShot(app, frame, folder) || !MessageShots(app, frame, folder) ||
+         !MonitorShots(app, frame, folder, monitorSeconds) || !LineShots(app, folder)))
         return 1;
     return 0;
 }

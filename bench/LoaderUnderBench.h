@@ -19,7 +19,7 @@ public:
     explicit LoaderUnderBench(const QString& name)
     {
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_profile.path());
-        messagebox::SetHandler([](const messagebox::Request&) { return true; });
+        messagebox::SetHandler([](const messagebox::Request&) { return messagebox::Answer::Confirm; });
         RegisterSettingsViews();
         m_app = std::make_unique<Cglt30_loaderApp>();  // on the bench's profile from the start
         m_app->InitInstance({name});

@@ -194,6 +194,13 @@ bool SaveDocumentFile(Cglt30_loaderDoc& doc, const std::string& path, std::strin
     return true;
 }
 
+std::vector<std::uint8_t> DocumentImage(Cglt30_loaderDoc& doc)
+{
+    Archive archive = Archive::ForStoring();
+    doc.Serialize(archive);
+    return archive.Failed() ? std::vector<std::uint8_t>() : archive.Data();
+}
+
 bool LoadDocumentFile(Cglt30_loaderDoc& doc, const std::string& path, std::string& error)
 {
     std::vector<std::uint8_t> data;

@@ -1,5 +1,7 @@
 #pragma once
+#include <cstdint>
 #include <string>
+#include <vector>
 
 class Cglt30_loaderDoc;
 
@@ -12,3 +14,6 @@ class Cglt30_loaderDoc;
 bool SaveDocumentFile(Cglt30_loaderDoc& doc, const std::string& path, std::string& error);
 // On failure the document keeps its values; the caller discards it all the same.
 bool LoadDocumentFile(Cglt30_loaderDoc& doc, const std::string& path, std::string& error);
+// The bytes a save would write now: two documents hold the same settings when
+// their images are equal. Empty when the document cannot be stored.
+std::vector<std::uint8_t> DocumentImage(Cglt30_loaderDoc& doc);

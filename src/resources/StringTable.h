@@ -147,6 +147,10 @@ enum Id : int {
     AboutTitle = 62220,
     AboutVersion = 62221,
     AboutCopyright = 62222,
+    // Closing a document whose settings differ from what was last saved, opened or read.
+    SaveChangesQuestion = 62225,  // %1 the document
+    SaveButton = 62226,
+    DiscardButton = 62227,
     MachineSetTitle = 62230,
     DeviceNameLabel = 62231,
     CommAddressLabel = 62232,

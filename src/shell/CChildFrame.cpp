@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "document/Cglt30_loaderDoc.h"
+#include "document/DocumentFile.h"
 #include "operations/FailureCause.h"
 #include "operations/ProgressShare.h"
 #include "operations/TransferStatusMessage.h"
@@ -95,6 +96,7 @@ CChildFrame::CChildFrame(const FrameServices& services, int frameNumber, std::un
     m_showProgress = new PacedCall(kProgressPeriodMs, [this] { ShowProgress(); }, this);
     m_document->Link().SetProgressListener(
         [this] { QMetaObject::invokeMethod(m_showProgress, &PacedCall::Request, Qt::QueuedConnection); });
+    MarkSaved();
 }
 
 CChildFrame* CChildFrame::Containing(const QWidget* widget)
@@ -268,6 +270,7 @@ bool CChildFrame::StartOperation(const Operation& operation, bool ask)
     if (operation.sendsDocument && RefuseFieldsOutOfRange(this, *m_document))
         return false;
     m_operationTitle = messagebox::Text(operation.titleId);
+    m_operation = &operation;
     if (ask &&
         !messagebox::Show(this, messagebox::Text(operation.questionId) + DocumentLine(), m_operationTitle,
                           messagebox::Kind::Question))
@@ -335,6 +338,9 @@ void CChildFrame::OnWorkerFinished()
                          status == transfer::kSuccess ? messagebox::Kind::Information : messagebox::Kind::Warning);
     if (m_formView)
         m_formView->ShowFromDocument();
+    // What a Read brought is the meter's: nothing to save yet.
+    if (m_operation == &ReadOperation() && status == transfer::kSuccess)
+        MarkSaved();
     if (ended)
         ended(status);
 }
@@ -420,9 +426,37 @@ void CChildFrame::changeEvent(QEvent* event)
 
 void CChildFrame::closeEvent(QCloseEvent* event)
 {
-    if (IsRunning() || m_services.lineUse.MonitorRunning()) {
+    if (IsRunning() || m_services.lineUse.MonitorRunning() || !AgreeToClose()) {
         event->ignore();
         return;
     }
     QMdiSubWindow::closeEvent(event);
+}
+
+// The document as it is: storing the view into it here would change a
+// damaged value the view cannot show the moment a file is opened.
+void CChildFrame::MarkSaved()
+{
+    m_savedImage = DocumentImage(*m_document);
+    m_closeAgreed = false;
+}
+
+bool CChildFrame::AgreeToClose()
+{
+    if (m_closeAgreed || m_bRunning)
+        return true;
+    PrepareDocumentForSaving();
+    if (DocumentImage(*m_document) != m_savedImage) {
+        const QString question = messagebox::Text(strings::SaveChangesQuestion).arg(m_title);
+        switch (messagebox::Ask(this, question, messagebox::Text(strings::AppTitle), messagebox::Kind::SaveQuestion)) {
+        case messagebox::Answer::Confirm:
+            if (!m_save || !m_save(this))
+                return false;
+            break;
+        case messagebox::Answer::Refuse: break;
+        case messagebox::Answer::Cancel: return false;
+        }
+    }
+    m_closeAgreed = true;
+    return true;
 }

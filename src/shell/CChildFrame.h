@@ -5,6 +5,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "operations/BackgroundRunner.h"
 #include "serial/protocol/TransferStatus.h"
@@ -78,6 +79,19 @@ public:
     // Save and Save As: allowed while the current view has no input error.
     bool CanSave() const;
 
+    // --- unsaved changes ---
+    // Saves the frame's document, asking for a name where it has none; false
+    // when it was not saved (cancelled or failed, the user told).
+    using Saver = std::function<bool(CChildFrame* frame)>;
+    void SetSaver(Saver save) { m_save = std::move(save); }
+    // The settings as they are now count as saved: after a New, an Open, a
+    // Save and a successful Read.
+    void MarkSaved();
+    // Whether the frame may close: yes when its settings are as last saved;
+    // otherwise the user chooses to save them, to let them go, or not to close.
+    // A frame whose document a worker holds is not asked.
+    bool AgreeToClose();
+
 signals:
     void TitleChanged();
     // What the frame's commands depend on has changed: an operation started
@@ -125,6 +139,10 @@ private:
     PacedCall* m_showProgress = nullptr;
     bool m_showsResult = false;  // from an operation's start until StopOperation
     QString m_operationTitle;
+    const Operation* m_operation = nullptr;  // the one running or last run
+    std::vector<std::uint8_t> m_savedImage;  // DocumentImage when last saved, opened or read
+    Saver m_save;
+    bool m_closeAgreed = false;  // asked once: closing the application then the frame asks no more
     std::chrono::system_clock::time_point m_operationStart;  // when its end is foreseen from
     OperationProgressed m_operationProgressed;               // set for a Read of the line window
     OperationEnded m_operationEnded;                         // likewise

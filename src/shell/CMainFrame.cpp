@@ -12,6 +12,7 @@
 #include <QStatusTipEvent>
 #include <QStyle>
 #include <QToolBar>
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -396,7 +397,10 @@ void CMainFrame::UpdateTitle()
 
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
-    if (!AgreeToEndOperations()) {
+    const QList<CChildFrame*> frames = ChildFrames();
+    const bool agreed = AgreeToEndOperations() &&
+        std::all_of(frames.begin(), frames.end(), [](CChildFrame* frame) { return frame->AgreeToClose(); });
+    if (!agreed) {
         event->ignore();
         return;
     }

@@ -174,8 +174,7 @@ CChildFrame* Cglt30_loaderApp::CreateDocument(const QString& deviceName, const Q
     auto document = std::make_unique<Cglt30_loaderDoc>(deviceName.toStdString(), addressText.toStdString());
     auto* frame =
         new CChildFrame(m_mainFrame->ServicesForFrames(), m_mainFrame->NextFrameNumber(), std::move(document));
-    m_mainFrame->AddChildFrame(frame);
-    TitleWithDeviceName(frame);
+    Adopt(frame);
     return frame;
 }
 
@@ -211,10 +210,17 @@ CChildFrame* Cglt30_loaderApp::OpenDocumentFile(const QString& path)
     auto* frame =
         new CChildFrame(m_mainFrame->ServicesForFrames(), m_mainFrame->NextFrameNumber(), std::move(document));
     frame->SetFilePath(absolute);
-    m_mainFrame->AddChildFrame(frame);
-    TitleWithDeviceName(frame);
+    Adopt(frame);
     AddRecentFile(absolute);
     return frame;
+}
+
+// A closing frame whose changes are to be kept saves them as Save does.
+void Cglt30_loaderApp::Adopt(CChildFrame* frame)
+{
+    frame->SetSaver([this](CChildFrame* closing) { return SaveDocument(closing, false); });
+    m_mainFrame->AddChildFrame(frame);
+    TitleWithDeviceName(frame);
 }
 
 bool Cglt30_loaderApp::SaveDocument(CChildFrame* frame, bool askForName)
@@ -238,6 +244,7 @@ bool Cglt30_loaderApp::SaveDocument(CChildFrame* frame, bool askForName)
         return false;
     }
     frame->SetFilePath(path);
+    frame->MarkSaved();
     AddRecentFile(path);
     return true;
 }

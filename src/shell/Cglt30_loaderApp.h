@@ -64,6 +64,8 @@ private:
     void CreateMainFrame();
     void ConnectCommands();
     void RaiseMainWindow();
+    // Takes a new frame into the main window, titled, able to save when it closes.
+    void Adopt(CChildFrame* frame);
     void TitleWithDeviceName(CChildFrame* frame);
     QString LastFolderUsed() const;
     void ShowFailure(const QString& text) const;

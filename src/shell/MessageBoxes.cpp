@@ -20,16 +20,21 @@ struct Appearance {
     QMessageBox::Icon icon;
     QMessageBox::StandardButton confirm;
     QMessageBox::StandardButton refuse;  // NoButton for a box with one button
+    QMessageBox::StandardButton cancel;  // NoButton for a box with one or two buttons
     int confirmText;
     int refuseText;  // unused for a box with one button
 };
 
 // Indexed by Kind.
 const Appearance kAppearances[] = {
-    {QMessageBox::Information, QMessageBox::Ok, QMessageBox::NoButton, strings::OkButton, 0},
-    {QMessageBox::Warning, QMessageBox::Ok, QMessageBox::NoButton, strings::OkButton, 0},
-    {QMessageBox::Question, QMessageBox::Ok, QMessageBox::Cancel, strings::OkButton, strings::CancelButton},
-    {QMessageBox::Question, QMessageBox::Yes, QMessageBox::No, strings::YesButton, strings::NoButton},
+    {QMessageBox::Information, QMessageBox::Ok, QMessageBox::NoButton, QMessageBox::NoButton, strings::OkButton, 0},
+    {QMessageBox::Warning, QMessageBox::Ok, QMessageBox::NoButton, QMessageBox::NoButton, strings::OkButton, 0},
+    {QMessageBox::Question, QMessageBox::Ok, QMessageBox::Cancel, QMessageBox::NoButton, strings::OkButton,
+     strings::CancelButton},
+    {QMessageBox::Question, QMessageBox::Yes, QMessageBox::No, QMessageBox::NoButton, strings::YesButton,
+     strings::NoButton},
+    {QMessageBox::Question, QMessageBox::Save, QMessageBox::Discard, QMessageBox::Cancel, strings::SaveButton,
+     strings::DiscardButton},
 };
 
 Handler& CurrentHandler()
@@ -58,31 +63,42 @@ void WidenForCaption(QMessageBox& box)
 std::unique_ptr<QMessageBox> Make(QWidget* parent, const Request& request)
 {
     const Appearance& look = kAppearances[static_cast<int>(request.kind)];
-    auto box = std::make_unique<QMessageBox>(look.icon, request.caption, request.text, look.confirm | look.refuse,
-                                             parent);
+    auto box = std::make_unique<QMessageBox>(look.icon, request.caption, request.text,
+                                             look.confirm | look.refuse | look.cancel, parent);
     box->button(look.confirm)->setText(Text(look.confirmText));
     if (look.refuse != QMessageBox::NoButton)
         box->button(look.refuse)->setText(Text(look.refuseText));
+    if (look.cancel != QMessageBox::NoButton)
+        box->button(look.cancel)->setText(Text(strings::CancelButton));
     WidenForCaption(*box);
     return box;
 }
 
 namespace {
 
-bool ShowInteractive(QWidget* parent, const Request& request)
+Answer AskInteractive(QWidget* parent, const Request& request)
 {
     const std::unique_ptr<QMessageBox> box = Make(parent, request);
-    return box->exec() == kAppearances[static_cast<int>(request.kind)].confirm;
+    const Appearance& look = kAppearances[static_cast<int>(request.kind)];
+    const int chosen = box->exec();
+    if (chosen == look.confirm)
+        return Answer::Confirm;
+    return chosen == look.cancel && look.cancel != QMessageBox::NoButton ? Answer::Cancel : Answer::Refuse;
 }
 
 }  // namespace
 
 bool Show(QWidget* parent, const QString& text, const QString& caption, Kind kind)
 {
+    return Ask(parent, text, caption, kind) == Answer::Confirm;
+}
+
+Answer Ask(QWidget* parent, const QString& text, const QString& caption, Kind kind)
+{
     const Request request{text, caption, kind};
     if (const Handler& handler = CurrentHandler())
         return handler(request);
-    return ShowInteractive(parent, request);
+    return AskInteractive(parent, request);
 }
 
 QString Text(int stringId) { return QString::fromUtf8(strings::LoadString(stringId)); }

@@ -18,7 +18,12 @@ enum class Kind {
     Warning,        // OK: a failure or a refusal
     Question,       // OK and キャンセル
     YesNoQuestion,  // はい and いいえ
+    SaveQuestion,   // 保存, 保存しない and キャンセル
 };
+
+// The button the user chose: OK, はい or 保存; キャンセル, いいえ or 保存しない; the
+// キャンセル of a box with three buttons (and its Escape).
+enum class Answer { Confirm, Refuse, Cancel };
 
 struct Request {
     QString text;
@@ -26,10 +31,12 @@ struct Request {
     Kind kind = Kind::Information;
 };
 
-// Returns true when the user confirmed with OK or はい.
-using Handler = std::function<bool(const Request&)>;
+using Handler = std::function<Answer(const Request&)>;
 
+// Returns true when the user confirmed with OK or はい.
 bool Show(QWidget* parent, const QString& text, const QString& caption, Kind kind = Kind::Information);
+// The same for any kind of box, with the button chosen.
+Answer Ask(QWidget* parent, const QString& text, const QString& caption, Kind kind);
 // The box that Show opens for a request, not yet shown: for a picture of it.
 std::unique_ptr<QMessageBox> Make(QWidget* parent, const Request& request);
 

@@ -84,6 +84,8 @@ const int kMessages[] = {
     strings::MonitorStartQuestion,
     strings::MonitorEndQuestion,
     strings::ExitDuringOperation,
+    strings::PortLost,
+    strings::MonitorResumed,
     strings::ReadTitle,
     strings::WriteTitle,
     strings::AcquireLogsTitle,
@@ -213,10 +215,14 @@ TEST_F(ManualText, HoldsEveryOtherMessage)
 {
     for (const int id : kMessages)
         EXPECT_TRUE(Holds(strings::LoadString(id))) << strings::LoadString(id);
-    // Shown with the adapter's latency timer; the manual's example has the usual 16 ms.
-    std::string slowAdapter = strings::LoadString(strings::SlowUsbAdapter);
-    slowAdapter.replace(slowAdapter.find("%1"), 2, "16");
-    EXPECT_TRUE(Holds(slowAdapter)) << slowAdapter;
+    // Shown with a number: the manual's examples have the usual 16 ms, the
+    // first reopening's second and a document's name.
+    for (const auto& [id, example] : {std::pair{strings::SlowUsbAdapter, "16"}, std::pair{strings::MonitorReopening, "1"},
+                                      std::pair{strings::SaveChangesQuestion, "ドキュメント名"}}) {
+        std::string text = strings::LoadString(id);
+        text.replace(text.find("%1"), 2, example);
+        EXPECT_TRUE(Holds(text)) << text;
+    }
 }
 
 TEST_F(ManualText, QuotesTheUsageAndExamplesOfEveryVmr24ctlCommand)

@@ -365,7 +365,7 @@ private slots:
         QList<messagebox::Request> shown;
         messagebox::SetHandler([&](const messagebox::Request& request) {
             shown.append(request);
-            return true;
+            return messagebox::Answer::Confirm;
         });
         CommSettings running;
         CComSetDlg dialog(running);

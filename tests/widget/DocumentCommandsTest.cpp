@@ -14,11 +14,13 @@
 
 #include "ShellTest.h"
 #include "document/Cglt30_loaderDoc.h"
+#include "document/DocumentFile.h"
 #include "shell/CChildFrame.h"
 #include "shell/CGlt30FormView.h"
 #include "shell/CMainFrame.h"
 #include "shell/CommandIds.h"
 #include "shell/Machine_Set.h"
+#include "shell/MessageBoxes.h"
 #include "shell/SingleInstance.h"
 
 namespace {
@@ -97,6 +99,63 @@ private slots:
         // Opening it again shows the open document instead of a copy.
         QCOMPARE(App()->OpenDocumentFile(path), opened);
         QCOMPARE(App()->MainFrame()->ChildFrames().size(), 1);
+    }
+
+    // Closing a document asks only when its settings differ from what was
+    // last opened or saved; each answer does what its button says.
+    void closingAsksBeforeChangesAreLost_data()
+    {
+        QTest::addColumn<bool>("edited");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("closes");
+        QTest::addColumn<QString>("addressInTheFile");
+        using messagebox::Answer;
+        QTest::newRow("as opened") << false << int(Answer::Cancel) << true << QStringLiteral("1");
+        QTest::newRow("edited, cancelled") << true << int(Answer::Cancel) << false << QStringLiteral("1");
+        QTest::newRow("edited, not saved") << true << int(Answer::Refuse) << true << QStringLiteral("1");
+        QTest::newRow("edited, saved") << true << int(Answer::Confirm) << true << QStringLiteral("12");
+    }
+    void closingAsksBeforeChangesAreLost()
+    {
+        QFETCH(bool, edited);
+        QFETCH(int, answer);
+        QFETCH(bool, closes);
+        QFETCH(QString, addressInTheFile);
+        const QString path = PathOf(QStringLiteral("abc.lod"));
+        App()->SetSaveFileChooser([path](QWidget*, const QString&, const QString&) { return path; });
+        QVERIFY(App()->SaveDocument(App()->CreateDocument(QStringLiteral("ABC"), QStringLiteral("1")), true));
+        CloseFrame(App()->MainFrame()->ActiveChildFrame());
+        CChildFrame* frame = App()->OpenDocumentFile(path);
+        if (edited)
+            frame->CurrentFormView()->findChild<QLineEdit*>(QStringLiteral("address"))->setText(QStringLiteral("12"));
+        m_messages->requests.clear();
+        m_messages->saveAnswer = static_cast<messagebox::Answer>(answer);
+
+        QCOMPARE(frame->close(), closes);
+        QCOMPARE(m_messages->Texts(), edited ? QStringList{QString::fromUtf8("ABC への変更を保存しますか？")} : QStringList{});
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(App()->MainFrame()->ChildFrames().size(), closes ? 0 : 1);
+        Cglt30_loaderDoc inTheFile("", "1");
+        std::string error;
+        QVERIFY(LoadDocumentFile(inTheFile, path.toStdString(), error));
+        QCOMPARE(QString::number(inTheFile.commAddress), addressInTheFile);
+    }
+
+    // Leaving the application asks for every document with changes; a
+    // キャンセル keeps it all open.
+    void leavingAsksForEachChangedDocument()
+    {
+        CChildFrame* first = App()->CreateDocument(QStringLiteral("A"), QStringLiteral("1"));
+        App()->CreateDocument(QStringLiteral("B"), QStringLiteral("2"));
+        first->CurrentFormView()->findChild<QLineEdit*>(QStringLiteral("address"))->setText(QStringLiteral("7"));
+        m_messages->saveAnswer = messagebox::Answer::Cancel;
+        QVERIFY(!App()->MainFrame()->close());
+        QCOMPARE(m_messages->Texts(), QStringList{QString::fromUtf8("A への変更を保存しますか？")});
+        QCOMPARE(App()->MainFrame()->ChildFrames().size(), 2);
+
+        m_messages->saveAnswer = messagebox::Answer::Refuse;
+        QVERIFY(App()->MainFrame()->close());
+        QCOMPARE(m_messages->requests.size(), 2);
     }
 
     void failedOpenIsReportedAndOpensNothing_data()

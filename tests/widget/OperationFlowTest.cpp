@@ -78,6 +78,9 @@ private slots:
         QVERIFY(frame->Splitter()->isEnabled());
         for (int id : {Read, Write, AcquireLogs, CommSettingsDialog, FileNew, FileOpen, FileClose, FileSave})
             QVERIFY2(Enabled(id), qPrintable(QString::number(id)));
+        // What was read is the meter's, not a change to be saved.
+        QVERIFY(frame->close());
+        QCOMPARE(m_messages->requests.size(), 2);
     }
 
     // Told once the progress bar is gone, and only after the first operation on the port.

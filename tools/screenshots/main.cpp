@@ -97,7 +97,7 @@ constexpr const char* kTrendShots[] = {"trend.png", "trend-power.png", "trend-cu
 bool TrafficReadShot(Cglt30_loaderApp& app, CChildFrame* frame, const QDir& folder)
 {
     WindowSimulator sim({"--set", "0x0111=3", "--wire-time", "--fault-rate", "0.05:delay=250-600", "--seed", "3"});
-    messagebox::SetHandler([](const messagebox::Request&) { return true; });
+    messagebox::SetHandler([](const messagebox::Request&) { return messagebox::Answer::Confirm; });
     CMainFrame* main = app.MainFrame();
     main->MdiArea()->setActiveSubWindow(frame);
     main->Action(command::ViewTraffic)->trigger();
@@ -122,7 +122,7 @@ bool MonitorShots(Cglt30_loaderApp& app, CChildFrame* frame, const QDir& folder,
     options.insert(options.end(), kWidestValues.begin(), kWidestValues.end());
     WindowSimulator sim(options);
     CChildFrame* widest = app.CreateDocument(QStringLiteral("VMR24_2"), QStringLiteral("2"));
-    messagebox::SetHandler([](const messagebox::Request&) { return true; });
+    messagebox::SetHandler([](const messagebox::Request&) { return messagebox::Answer::Confirm; });
     CMainFrame* main = app.MainFrame();
     main->Settings().interval = 1000;
     main->UpdateCommandStates();
@@ -196,7 +196,7 @@ bool LineShots(Cglt30_loaderApp& app, const QDir& folder)
         options.insert(options.end(), {"--address", address});
     options.insert(options.end(), {"--set", "8@0x0110=8"});
     WindowSimulator sim(options);
-    messagebox::SetHandler([](const messagebox::Request&) { return true; });
+    messagebox::SetHandler([](const messagebox::Request&) { return messagebox::Answer::Confirm; });
     CMainFrame* main = app.MainFrame();
     while (main->IsPortInUse())  // monitoring winds down
         RunEventLoopFor(1);
@@ -263,7 +263,7 @@ bool MessageShots(Cglt30_loaderApp& app, CChildFrame* frame, const QDir& folder)
     messagebox::Request last;
     messagebox::SetHandler([&last](const messagebox::Request& request) {
         last = request;
-        return true;
+        return messagebox::Answer::Confirm;
     });
     Show(frame, ViewKind::Initial);
     auto* limiter = frame->CurrentFormView()->findChild<QLineEdit*>(QStringLiteral("lightLoadLimiter"));

@@ -15,7 +15,9 @@ public:
     {
         messagebox::SetHandler([this](const messagebox::Request& request) {
             requests.append(request);
-            return answer;
+            if (request.kind == messagebox::Kind::SaveQuestion)
+                return saveAnswer;
+            return answer ? messagebox::Answer::Confirm : messagebox::Answer::Refuse;
         });
     }
     ~MessageRecorder() { messagebox::SetHandler({}); }
@@ -32,6 +34,8 @@ public:
 
     QList<messagebox::Request> requests;
     bool answer = true;  // OK to every question
+    // To whether a document's changes are to be saved: 保存しない, so that a test ends without a file dialog.
+    messagebox::Answer saveAnswer = messagebox::Answer::Refuse;
 };
 
 // A started application with a private profile and no single-instance socket.

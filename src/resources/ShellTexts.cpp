@@ -33,6 +33,7 @@ std::span<const Entry> ShellTexts()
         {AboutTitle, "バージョン情報 VMR24_loader"},
         {AboutVersion, "VMR24_loader Version 1.0.0.1"},
         {AboutCopyright, "Copyright (C) Kestrel. All rights reserved."},
+        {AboutBuild, "ビルド %1"},
         {MachineSetTitle, "機器設定"},
         {DeviceNameLabel, "機器名"},
         {CommAddressLabel, "通信アドレス"},

@@ -147,6 +147,7 @@ enum Id : int {
     AboutTitle = 62220,
     AboutVersion = 62221,
     AboutCopyright = 62222,
+    AboutBuild = 62223,  // %1 the build's version
     // Closing a document whose settings differ from what was last saved, opened or read.
     SaveChangesQuestion = 62225,  // %1 the document
     SaveButton = 62226,

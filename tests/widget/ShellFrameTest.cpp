@@ -19,6 +19,7 @@
 
 #include "ShellFixture.h"
 #include "document/Cglt30_loaderDoc.h"
+#include "shell/CAboutDlg.h"
 #include "shell/CChildFrame.h"
 #include "shell/CGlt30FormView.h"
 #include "shell/CGltSplitterWnd.h"
@@ -129,6 +130,16 @@ private slots:
         for (int id : {FileClose, FileSave, FileSaveAs, Read, Write, AcquireLogs, Monitor, EditCopy, EditUndo})
             QVERIFY2(!Enabled(id), qPrintable(QString::number(id)));
         QCOMPARE(Main()->menuBar()->actions().size(), Main()->NoDocumentMenus().size());
+    }
+
+    // The About box keeps its text and tells which build it is, as vmr24ctl --version does.
+    void aboutShowsTheBuildsVersion()
+    {
+        CAboutDlg about(Main());
+        QCOMPARE(about.findChild<QLabel*>(QStringLiteral("version"))->text(),
+                 QStringLiteral("VMR24_loader Version 1.0.0.1"));
+        QCOMPARE(about.findChild<QLabel*>(QStringLiteral("build"))->text(),
+                 QString::fromUtf8("ビルド ") + QStringLiteral(VMR24_TEST_VERSION));
     }
 
     void progressBarSitsOnTheMessagePaneAndClamps()

@@ -28,7 +28,6 @@
 #include "line/LineWriteRun.h"
 #include "line/MeterResultText.h"
 #include "operations/AddressListText.h"
-#include "operations/EndEstimate.h"
 #include "operations/ProgressShare.h"
 #include "resources/StringTable.h"
 #include "shell/ColumnFitting.h"
@@ -281,6 +280,7 @@ void LineWindow::StartScan()
     m_scanStopped = false;
     m_progress->setRange(range.first, range.last + 1);
     m_progress->setValue(range.first);
+    m_jobStart = std::chrono::system_clock::now();
     if (!m_scanRun->Start(m_settings.Port(m_ports), range)) {
         ShowFailure(messagebox::Text(strings::EndedAbnormally));
         return;
@@ -294,9 +294,13 @@ void LineWindow::OnProbing(int address)
         m_meters->Clear();
     m_probed.second = address;
     m_progress->setValue(address);
+    const std::string share = ProgressShareText(address - m_progress->minimum(),
+                                                m_progress->maximum() - m_progress->minimum(), m_jobStart,
+                                                std::chrono::system_clock::now());
     m_progressText->setText(messagebox::Text(strings::LineProbing)
                                 .arg(address)
-                                .arg(FoundText(static_cast<int>(m_meters->Meters().size()))));
+                                .arg(FoundText(static_cast<int>(m_meters->Meters().size())))
+                                .arg(QString::fromStdString(share)));
 }
 
 void LineWindow::OnScanEnded(const QString& failure)
@@ -441,17 +445,10 @@ void LineWindow::FollowWriteProgress()
             m_meters->SetProgress(addresses[index], QStringLiteral("%1 %").arg(percent));
     }
     m_progress->setValue(addresses.isEmpty() ? 0 : percents / static_cast<int>(addresses.size()));
-    m_progressText->setText(messagebox::Text(strings::LineWriting).arg(addresses.size()).arg(ended) +
-                            EndsAtText(m_writeRun->EstimatedEnd()));
-}
-
-// When a job should end, once some of it is done; nothing before.
-QString LineWindow::EndsAtText(std::optional<std::chrono::system_clock::time_point> end)
-{
-    if (!end)
-        return {};
-    return messagebox::Text(strings::LineWriteEndsAt)
-        .arg(QDateTime::fromSecsSinceEpoch(std::chrono::system_clock::to_time_t(*end)).toString("HH:mm"));
+    m_progressText->setText(messagebox::Text(strings::LineWriting)
+                                .arg(addresses.size())
+                                .arg(ended)
+                                .arg(QString::fromStdString(m_writeRun->ShareText())));
 }
 
 void LineWindow::OnWriteEnded()
@@ -501,7 +498,7 @@ bool LineWindow::CompareFileWithSelection(const QString& path)
     }
     m_compared = 0;
     m_comparePercent = 0;
-    m_compareStart = std::chrono::system_clock::now();
+    m_jobStart = std::chrono::system_clock::now();
     m_progress->setRange(0, 100 * static_cast<int>(addresses.size()));
     ShowCompareProgress();
     SetJob(Job::Compare);
@@ -531,9 +528,9 @@ void LineWindow::ShowCompareProgress()
     const int meters = m_progress->maximum() / 100;
     const int done = 100 * m_compared + m_comparePercent;
     m_progress->setValue(done);
-    const auto end =
-        ::EstimatedEnd(meters > 0 ? done / (100.0 * meters) : 0.0, m_compareStart, std::chrono::system_clock::now());
-    m_progressText->setText(messagebox::Text(strings::LineComparing).arg(meters).arg(m_compared) + EndsAtText(end));
+    const std::string share = ProgressShareText(done, 100 * meters, m_jobStart, std::chrono::system_clock::now());
+    m_progressText->setText(
+        messagebox::Text(strings::LineComparing).arg(meters).arg(m_compared).arg(QString::fromStdString(share)));
 }
 
 void LineWindow::OnCompareEnded()

@@ -98,7 +98,6 @@ private:
     void OnMeterCompared(int address, const QString& result, const QString& details);
     void OnCompareProgress(int address, int percent);
     void ShowCompareProgress();
-    static QString EndsAtText(std::optional<std::chrono::system_clock::time_point> end);
     void OnCompareEnded();
     void ShowDetailsOfCurrentRow();
     // The settings file at path, or nullptr after the user has been told why it would not load.
@@ -129,7 +128,7 @@ private:
     PacedCall* m_followWrite = nullptr;  // the list write's progress, in the table and below it
     PacedCall* m_followCompare = nullptr;  // likewise for a comparison
     int m_comparePercent = 0;              // of the meter the comparison reads now
-    std::chrono::system_clock::time_point m_compareStart;
+    std::chrono::system_clock::time_point m_jobStart;  // of the scan or the comparison, for its end
     Job m_job = Job::None;
     int m_compared = 0;  // meters of the comparison done
     int m_monitored = 0;  // meters of the monitoring

@@ -4,7 +4,7 @@
 
 #include "line/LineJob.h"
 #include "line/MeterResultText.h"
-#include "operations/EndEstimate.h"
+#include "operations/ProgressShare.h"
 #include "operations/LineWrite.h"
 
 bool LineWriteRun::Start(std::unique_ptr<Cglt30_loaderDoc> settings, const QList<int>& addresses)
@@ -44,13 +44,13 @@ int LineWriteRun::MeterPercent(int index) const
     return total > 0 ? std::clamp(meter.Link().ProgressCount() * 100 / total, 0, 100) : 0;
 }
 
-std::optional<std::chrono::system_clock::time_point> LineWriteRun::EstimatedEnd() const
+std::string LineWriteRun::ShareText() const
 {
-    double count = 0;
-    double total = 0;
+    std::int64_t count = 0;
+    std::int64_t total = 0;
     for (const auto& meter : m_meters) {
         count += meter->Link().ProgressCount();
         total += meter->Link().ProgressTotal();
     }
-    return ::EstimatedEnd(total > 0 ? count / total : 0.0, m_start, std::chrono::system_clock::now());
+    return ProgressShareText(count, total, m_start, std::chrono::system_clock::now());
 }

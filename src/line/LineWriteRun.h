@@ -1,6 +1,7 @@
 #pragma once
 #include <QList>
 #include <QObject>
+#include <string>
 #include <QString>
 #include <chrono>
 #include <memory>
@@ -28,8 +29,8 @@ public:
     const QList<int>& Addresses() const { return m_addresses; }
     // How far the meter at `index` of the list is, in percent.
     int MeterPercent(int index) const;
-    // When the whole list should end, once some of it is done.
-    std::optional<std::chrono::system_clock::time_point> EstimatedEnd() const;
+    // The whole list's share done and when it should end, "45 %  終了予定 10:42:13".
+    std::string ShareText() const;
 
 signals:
     // A meter's Write has ended; `result` is 成功 or what the document's Write would have said.

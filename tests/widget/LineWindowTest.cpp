@@ -315,8 +315,9 @@ private slots:
         QVERIFY(Window()->IsWorking());
         QVERIFY(!Enabled(command::Read));
         // While it reads, the share done and when it should end.
-        QVERIFY(QTest::qWaitFor(
-            [this] { return Window()->ProgressText()->text().contains(QString::fromUtf8("終了予定")); }, 60000));
+        const QRegularExpression comparing(
+            QString::fromUtf8("^比較中  3 台中 [0-2] 台終了  \\d+ %  終了予定 \\d\\d:\\d\\d:\\d\\d$"));
+        QVERIFY(QTest::qWaitFor([&] { return comparing.match(Window()->ProgressText()->text()).hasMatch(); }, 60000));
         QTRY_VERIFY_WITH_TIMEOUT(!Window()->IsWorking(), 60000);
         const QStringList results{Cell(Meters()->RowOf(2), LineTableModel::Result),
                                   Cell(Meters()->RowOf(3), LineTableModel::Result),

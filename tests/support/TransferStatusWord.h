@@ -1,5 +1,7 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <ostream>
 
 #include "serial/protocol/TransferStatus.h"
@@ -12,8 +14,10 @@ inline bool operator==(TransferStatus status, std::uint32_t word) { return statu
 // How gtest shows a result that was not the one expected.
 inline void PrintTo(TransferStatus status, std::ostream* out)
 {
+    // In the order of TransferStatus::Kind.
     static constexpr const char* kKinds[] = {"ok",
                                              "no reply",
+                                             "port lost",
                                              "unusable reply",
                                              "exception",
                                              "stopped",
@@ -21,6 +25,7 @@ inline void PrintTo(TransferStatus status, std::ostream* out)
                                              "no log data",
                                              "log info unreadable",
                                              "meter logging"};
+    static_assert(std::size(kKinds) == static_cast<std::size_t>(TransferStatus::Kind::MeterLogging) + 1);
     *out << kKinds[static_cast<int>(status.kind())] << " (0x" << std::hex << status.Word() << std::dec << ")";
 }
 

@@ -1,5 +1,6 @@
 #include "monitor/MonitorCsvFile.h"
 
+#include <cerrno>
 #include <cstdio>
 
 #include "document/DatedFileNames.h"
@@ -16,6 +17,13 @@ constexpr std::string_view kTitles = "時間[年/月/日 時:分:秒],積算電�
 constexpr std::string_view kLineEnd = "\r\n";
 
 int TwoDigitYear(const std::tm& t) { return t.tm_year % 100; }
+
+// Constant text: the test of a new file's first line holds its CP932 bytes.
+const std::string& Cp932Titles()
+{
+    static const std::string titles = Utf8ToCp932(kTitles).value();
+    return titles;
+}
 
 }  // namespace
 
@@ -42,9 +50,21 @@ bool MonitorCsvFile::Create(const std::string& path, const Creator& create)
 {
     file_.Reset(create(path));
     size_ = 0;
-    // Constant text: the test of a new file's first line holds its CP932 bytes.
-    static const std::string titles = Utf8ToCp932(kTitles).value();
-    return file_.IsOpen() && WriteLine(titles);
+    return file_.IsOpen() && WriteLine(Cp932Titles());
+}
+
+bool MonitorCsvFile::Append(const std::string& path, const Creator& openToAppend)
+{
+    file_.Reset(openToAppend(path));
+    size_ = file_.IsOpen() ? files::SizeOf(file_.Get()) : -1;
+    if (size_ < 0) {
+        const int error = errno;
+        file_.Reset();
+        writeFailed_ = true;
+        errno = error;
+        return false;
+    }
+    return size_ > 0 || WriteLine(Cp932Titles());
 }
 
 // A row is ASCII, which CP932 leaves as it is.
@@ -62,9 +82,11 @@ bool MonitorCsvFile::WriteLine(std::string_view bytes)
     }
     // What reached the disk of this line goes again. Only a device cannot be
     // cut, and a device keeps nothing to cut.
+    const int error = errno;
     [[maybe_unused]] const bool cut = files::Truncate(file_.Get(), size_);
     file_.Reset();
     writeFailed_ = true;
+    errno = error;
     return false;
 }
 

@@ -9,7 +9,8 @@
 
 // The monitor file of one document and run: CP932 text, CR LF line ends, a
 // title line, then one row per reading, each written out as it comes.
-// It is always a new file; an existing one is never opened.
+// It is a new file, except where a service opens its file again after a log
+// rotation took it away (Append).
 class MonitorCsvFile {
 public:
     // Creates a new file and returns its descriptor, or -1.
@@ -24,6 +25,10 @@ public:
 
     // Creates the file and writes the title line; false when either fails.
     bool Create(const std::string& path, const Creator& create);
+    // Opens the file at path again to add rows at its end, made when missing,
+    // given its title line when empty; false with errno set when it cannot be
+    // opened, and it counts as not saving from then on.
+    bool Append(const std::string& path, const Creator& openToAppend);
     bool IsOpen() const { return file_.IsOpen(); }
     // Appends one row. A line that does not reach the file whole (a full disk)
     // is cut off again, so the file ends with whole lines, and the file is

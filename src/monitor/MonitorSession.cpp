@@ -39,6 +39,20 @@ MeterReading::Saving SavingOf(const MonitorCsvFile& file)
     return file.WriteFailed() ? MeterReading::Saving::Unwritten : MeterReading::Saving::Unsaved;
 }
 
+// Opens the file with `open`, but never inside a date folder that is a link
+// someone else planted.
+int InDateFolder(const std::string& path, int (*open)(const std::string&))
+{
+    if (LinkFollowingRefused(files::Utf8FromPath(files::PathFromUtf8(path).parent_path()))) {
+        errno = EACCES;
+        return -1;
+    }
+    return open(path);
+}
+
+// errno after a failed call, never 0: a write that took no byte sets none.
+int ErrorNumber() { return errno == 0 ? EIO : errno; }
+
 }  // namespace
 
 struct MonitorSession::Target {
@@ -52,15 +66,10 @@ MonitorEnvironment MonitorEnvironment::Real()
     return {
         [] { return files::LocalTime(std::time(nullptr)); },
         [](const std::string& path) { return files::MakeFolder(path); },
-        // Never overwrites, appends to or follows a link to what is there, nor
-        // enters a date folder that is a link someone else planted.
-        [](const std::string& path) {
-            if (LinkFollowingRefused(files::Utf8FromPath(files::PathFromUtf8(path).parent_path()))) {
-                errno = EACCES;
-                return -1;
-            }
-            return files::OpenNew(path);
-        },
+        // Never overwrites, appends to or follows a link to what is there.
+        [](const std::string& path) { return InDateFolder(path, files::OpenNew); },
+        // The service's own file again, or the one a rotation left in its place.
+        [](const std::string& path) { return InDateFolder(path, files::OpenToAppend); },
     };
 }
 
@@ -225,6 +234,26 @@ MeterReading MonitorSession::ApplyTo(Target& target, const MeterPoll& poll, cons
     if (options_.save)
         reading.saving = SavingOf(target.file);
     return reading;
+}
+
+std::vector<ReopenedFile> MonitorSession::ReopenFiles()
+{
+    std::vector<ReopenedFile> reopened;
+    for (const auto& target : targets_) {
+        if (!target->file.IsOpen())
+            continue;
+        ReopenedFile file{target->path};
+        errno = 0;
+        if (!target->file.Close()) {
+            file.closeError = ErrorNumber();
+            filesComplete_ = false;
+        }
+        errno = 0;
+        if (!target->file.Append(target->path, environment_.appendFile))
+            file.openError = ErrorNumber();
+        reopened.push_back(std::move(file));
+    }
+    return reopened;
 }
 
 void MonitorSession::Stop()

@@ -35,6 +35,9 @@ struct MonitorEnvironment {
     // Creates a new file for writing and returns its descriptor, or -1; never
     // opens a file that exists.
     std::function<int(const std::string& path)> createFile;
+    // Opens a file to add to at its end, made when missing, and returns its
+    // descriptor, or -1; never follows a link.
+    std::function<int(const std::string& path)> appendFile;
 
     static MonitorEnvironment Real();
 };
@@ -75,6 +78,13 @@ struct MeterReading {
     enum class Saving { Off, Saving, Unsaved, Unwritten } saving = Saving::Off;
 };
 
+// How one monitor file went through ReopenFiles; errno values, 0 for a step that succeeded.
+struct ReopenedFile {
+    std::string path;
+    int closeError = 0;  // the old file may lack its last rows
+    int openError = 0;   // the file is not saved to from then on
+};
+
 // Monitor processing: reads the live values of every meter it is given, one
 // meter per tick, turns them into texts and monitor-file rows. The caller drives
 // it: Start, then for every tick Poll (exchanges, may run on another thread) and
@@ -111,6 +121,11 @@ public:
     bool CycleEnded() const { return schedule_.CycleEnded(); }
     // The ticks of a whole cycle: one per meter address.
     std::size_t TicksPerCycle() const { return schedule_.Size(); }
+    // Closes every monitor file being written and opens it again by its path
+    // to add to it, so that a file a log rotation renamed is made anew; call it
+    // between two Applies, on a thread that may apply. Files not made yet and
+    // files given up after a failed row are left as they are.
+    std::vector<ReopenedFile> ReopenFiles();
     // Closes the files and the line.
     void Stop();
     bool IsRunning() const { return running_; }

@@ -17,9 +17,14 @@ int OpenNew(const std::string& path);
 // A file created or emptied for writing; never written through a link, never
 // waited on when the name is a FIFO or device.
 int OpenTruncated(const std::string& path);
+// A file to add to at its end, created when missing; never through a link,
+// never waited on when the name is a FIFO.
+int OpenToAppend(const std::string& path);
 // A file for reading, never waited on when the name is a FIFO or device.
 int OpenForReading(const std::string& path);
 bool IsRegularFile(int fd);
+// The bytes the open file holds; -1 with errno set.
+long long SizeOf(int fd);
 
 // One call's worth of the C library's write and read; -1 with errno set.
 long WriteSome(int fd, const void* bytes, std::size_t size);

@@ -142,6 +142,11 @@ int OpenTruncated(const std::string& path)
     return fd;
 }
 
+int OpenToAppend(const std::string& path)
+{
+    return OpenDescriptor(path, GENERIC_WRITE, OPEN_ALWAYS, _O_WRONLY | _O_APPEND, Links::Refused);
+}
+
 int OpenForReading(const std::string& path)
 {
     return OpenDescriptor(path, GENERIC_READ, OPEN_EXISTING, _O_RDONLY, Links::Followed);
@@ -152,6 +157,16 @@ bool IsRegularFile(int fd)
     BY_HANDLE_FILE_INFORMATION information{};
     return GetFileType(HandleOf(fd)) == FILE_TYPE_DISK && GetFileInformationByHandle(HandleOf(fd), &information) &&
         (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+long long SizeOf(int fd)
+{
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(HandleOf(fd), &size)) {
+        FailWithLastError();
+        return -1;
+    }
+    return size.QuadPart;
 }
 
 long WriteSome(int fd, const void* bytes, std::size_t size)

@@ -1,6 +1,7 @@
 #include "cli/LineMonitor.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "monitor/MonitorLoop.h"
 #include "resources/StringTable.h"
@@ -27,6 +28,7 @@ LineMonitor::~LineMonitor() { Stop(); }
 
 bool LineMonitor::Open()
 {
+    const std::lock_guard lock(files_);
     everOpened_ = session_.Start(meters_, options_, line_.port.Line());
     return everOpened_;
 }
@@ -84,11 +86,32 @@ void LineMonitor::Run(std::stop_token stop, ReadingSink& sink, std::int32_t cycl
 
 bool LineMonitor::Tick(const MeterPoll& poll, std::chrono::system_clock::time_point time, ReadingSink& sink)
 {
+    std::unique_lock lock(files_);
     const std::vector<MeterReading> readings = session_.Apply(poll);
+    lock.unlock();
     ReportUnsaved(readings, sink);
     for (const MeterReading& reading : readings)
         ++(reading.ok ? tallies_[reading.meter].readings : tallies_[reading.meter].failures);
     return sink.Take(*this, poll, readings, time);
+}
+
+bool LineMonitor::ReopenFiles(ReadingSink& sink)
+{
+    std::unique_lock lock(files_);
+    const std::vector<ReopenedFile> files = session_.ReopenFiles();
+    lock.unlock();
+    bool whole = true;
+    for (const ReopenedFile& file : files) {
+        if (file.closeError != 0)
+            sink.Tell("vmr24ctl: closing " + file.path + " failed: " + std::strerror(file.closeError) +
+                      "; its last rows may be lost");
+        if (file.openError != 0)
+            sink.Tell("vmr24ctl: cannot reopen " + file.path + ": " + std::strerror(file.openError));
+        else
+            sink.Tell("vmr24ctl: reopened " + file.path);
+        whole = whole && file.closeError == 0 && file.openError == 0;
+    }
+    return whole;
 }
 
 void LineMonitor::Tell(const LineRecovery::Step& step, ReadingSink& sink)

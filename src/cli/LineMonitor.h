@@ -2,6 +2,7 @@
 #include <atomic>
 #include <chrono>
 #include <map>
+#include <mutex>
 #include <set>
 #include <stop_token>
 #include <string>
@@ -54,6 +55,10 @@ public:
     // Asks the thread to end after the exchange in progress, and waits for it.
     void Stop();
     bool Finished() const { return finished_; }
+    // Opens the line's monitor files again by their paths, between two of its
+    // rows, and tells the sink how each went; false when one could not be
+    // closed whole or opened again. Any thread.
+    bool ReopenFiles(ReadingSink& sink);
 
     const std::string& Name() const { return line_.port.device; }
     const MeterList& Meters() const { return meters_; }
@@ -81,6 +86,8 @@ private:
     MonitorOptions options_;
     SerialLine& serialLine_;
     MonitorSession session_;
+    // Held while the session's files change: its start, its rows, their reopening.
+    std::mutex files_;
     std::map<const MonitoredMeter*, Tally> tallies_;
     std::set<const MonitoredMeter*> unsaved_;
     std::atomic<bool> everOpened_{false};  // read by the thread that awaits the lines

@@ -22,6 +22,7 @@ namespace {
 
 constexpr std::int64_t kLargest = std::numeric_limits<std::int32_t>::max();
 constexpr const char* kLineOption = "--line";
+constexpr const char* kReopenOnHangUp = "--reopen-on-hup";
 // What a site names per line, in the site file or in --line.
 const char* const kLineOptions[] = {"--port", "--address", "--name", "--speed",
                                     "--parity", "--stop", "--bits", "--echo", "--interval"};
@@ -273,10 +274,11 @@ std::optional<MonitorArguments> MonitorArguments::From(std::vector<std::string> 
 {
     error.clear();
     const std::vector<std::string> lineTexts = TakeLines(words, error);
-    const auto line = error.empty() ? CommandLine::Parse(words, kValueOptions, {}, error) : std::nullopt;
+    const auto line = error.empty() ? CommandLine::Parse(words, kValueOptions, {kReopenOnHangUp}, error) : std::nullopt;
     if (!line)
         return std::nullopt;
     MonitorArguments arguments;
+    arguments.reopenOnHangUp = line->flags.count(kReopenOnHangUp) != 0;
     if (line->Has("--settings"))
         arguments.settingsPath = line->options.at("--settings");
     if (line->Has("--influx"))

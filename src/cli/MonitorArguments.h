@@ -32,6 +32,9 @@ struct MonitorArguments {
     MqttOptions mqtt;            // the broker the readings go to, if any
     MonitorOptions options;    // the interval is each line's
     std::int32_t cycles = 0;   // polling cycles to run; 0 until a stop signal
+    // --reopen-on-hup, for a service: SIGHUP opens the output files again
+    // instead of ending the run as a terminal's hang-up does.
+    bool reopenOnHangUp = false;
 
     static const std::set<std::string> kValueOptions;
     // The words after `monitor`; a failure leaves its reason in `error`.

@@ -167,6 +167,15 @@ public:
 
     bool Failed() const { return failed_; }
 
+    // The --influx file opened again, between two ticks' lines; false when it could not be.
+    bool ReopenFile()
+    {
+        const std::lock_guard lock(mutex_);
+        const bool reopened = outputs_.Reopen(err_);
+        err_ << std::flush;
+        return reopened;
+    }
+
 private:
     std::mutex mutex_;
     ReadingOutputs& outputs_;
@@ -280,20 +289,40 @@ bool LinesDone(const Lines& lines)
         std::ranges::all_of(lines, [&](const auto& line) { return line->Finished() || !opened(line); });
 }
 
-// Until the lines are done, a write of the readings failed or a stop signal came.
-void AwaitLines(const Lines& lines, const SiteReadings& readings, StopSignals& signals)
+// After a SIGHUP to a service: every output file opened again by its path, each
+// line's between two of its rows. All are tried; false when one failed.
+bool ReopenOutputs(const Lines& lines, SiteReadings& readings)
 {
-    while (!signals.Wait(kLookAtLines)) {
+    bool reopened = readings.ReopenFile();
+    for (const auto& line : lines)
+        reopened = line->ReopenFiles(readings) && reopened;
+    return reopened;
+}
+
+// Until the lines are done, a write of the readings failed or a stop signal
+// came; false when the output files could not all be reopened, which ends the
+// run too: a service that writes nothing must not seem to run.
+bool AwaitLines(const Lines& lines, SiteReadings& readings, StopSignals& signals)
+{
+    bool reopened = true;
+    for (StopSignals::Signal signal; (signal = signals.Next(kLookAtLines)) != StopSignals::Signal::Stop;) {
+        if (signal == StopSignals::Signal::Reopen && !ReopenOutputs(lines, readings)) {
+            readings.Tell("vmr24ctl: the monitor ends: an output file could not be reopened");
+            reopened = false;
+            break;
+        }
         if (readings.Failed() || LinesDone(lines))
-            return;
+            return true;
     }
     AbandonTcpConnects();  // a gateway being resolved or connected to must not hold up the end
+    return reopened;
 }
 
 int Run(const MonitorArguments& arguments, std::vector<Meters> meters, ReadingOutputs& outputs,
         MqttPublisher* mqtt, std::ostream& err)
 {
-    StopSignals signals;  // before the lines' threads, so that every one inherits the mask
+    // Before the lines' threads, so that every one inherits the mask.
+    StopSignals signals(arguments.reopenOnHangUp ? StopSignals::HangUp::Reopens : StopSignals::HangUp::Stops);
 #ifdef SIGPIPE
     // A reader that goes away fails the next write instead of killing the process with its files open.
     std::signal(SIGPIPE, SIG_IGN);
@@ -321,10 +350,11 @@ int Run(const MonitorArguments& arguments, std::vector<Meters> meters, ReadingOu
     if (!metrics.Start(arguments.metricsAddress, lines, err))
         return kFailure;
     SiteReadings readings(outputs, mqtt, err, arguments.site, metrics.Watcher());
+    bool reopened = true;
     if (readings.WriteHeader()) {
         for (const auto& line : lines)
             line->Launch(readings, arguments.cycles);
-        AwaitLines(lines, readings, signals);
+        reopened = AwaitLines(lines, readings, signals);
     }
     for (const auto& line : lines)
         line->Stop();
@@ -341,7 +371,7 @@ int Run(const MonitorArguments& arguments, std::vector<Meters> meters, ReadingOu
     const bool everyMeterAnswered = readerGone || ReportTallies(lines, arguments.site, err);
     const bool saved = std::ranges::all_of(lines, [](const auto& line) { return line->Unsaved().empty(); });
     const bool written = !outputs.Failed() && saved && filesComplete;
-    return written && everyLineOpened && everyMeterAnswered ? kSuccess : kFailure;
+    return written && reopened && everyLineOpened && everyMeterAnswered ? kSuccess : kFailure;
 }
 
 // Each meter's MQTT names: its own name where one was given, else its line and address.

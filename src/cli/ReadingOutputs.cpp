@@ -18,17 +18,40 @@ ReadingOutputs::ReadingOutputs(std::ostream& out, std::string influxPath)
 {
 }
 
+int ReadingOutputs::OpenFile()
+{
+    errno = 0;
+    // Appended to, so that a restarted service keeps what a follower of the file has not read yet.
+    file_.open(files::PathFromUtf8(influxPath_), std::ios::binary | std::ios::app);
+    return file_.is_open() ? 0 : errno == 0 ? EIO : errno;
+}
+
 bool ReadingOutputs::Open(std::ostream& err)
 {
     if (influxPath_.empty() || influxPath_ == kStdout)
         return true;
-    errno = 0;
-    // Appended to, so that a restarted service keeps what a follower of the file has not read yet.
-    file_.open(files::PathFromUtf8(influxPath_), std::ios::binary | std::ios::app);
-    if (file_.is_open())
-        return true;
-    err << "vmr24ctl: --influx " << influxPath_ << ": " << std::strerror(errno == 0 ? EIO : errno) << "\n";
-    return false;
+    const int error = OpenFile();
+    if (error != 0)
+        err << "vmr24ctl: --influx " << influxPath_ << ": " << std::strerror(error) << "\n";
+    return error == 0;
+}
+
+bool ReadingOutputs::Reopen(std::ostream& err)
+{
+    if (!file_.is_open() || failure_ != 0)
+        return true;  // none, stdout, or an output that has ended already
+    Close();
+    if (failure_ != 0)
+        return false;
+    failure_ = OpenFile();
+    if (failure_ != 0) {
+        fileFailed_ = true;
+        failureTold_ = true;
+        err << "vmr24ctl: cannot reopen " << influxPath_ << ": " << std::strerror(failure_) << "\n";
+        return false;
+    }
+    err << "vmr24ctl: reopened " << influxPath_ << "\n";
+    return true;
 }
 
 bool ReadingOutputs::Put(const std::string& text, std::ostream& stream, bool isFile)
@@ -64,7 +87,7 @@ bool ReadingOutputs::ReaderGone() const { return failure_ == EPIPE && !fileFaile
 
 void ReadingOutputs::ReportFailure(std::ostream& err) const
 {
-    if (!Failed())
+    if (!Failed() || failureTold_)
         return;
     err << "vmr24ctl: cannot write the readings" << (fileFailed_ ? " to " + influxPath_ : std::string()) << ": "
         << std::strerror(failure_) << "\n";

@@ -19,6 +19,11 @@ public:
     bool Write(const std::string& csv, const std::string& influx);
     // Closes the file; a failure shows in Failed().
     void Close();
+    // Closes the --influx file and opens it again by its path, appending, so
+    // that a file a log rotation renamed is made anew; err is told which. False
+    // when the close failed (told by ReportFailure) or the open did (told here);
+    // nothing is written after either.
+    bool Reopen(std::ostream& err);
 
     // True when the reader of stdout went away (`| head`): an end, not a failure.
     bool ReaderGone() const;
@@ -27,6 +32,8 @@ public:
     void ReportFailure(std::ostream& err) const;
 
 private:
+    // Opens the --influx file to append to; 0, or the errno of the failure.
+    int OpenFile();
     bool Put(const std::string& text, std::ostream& stream, bool isFile);
 
     std::ostream& out_;
@@ -34,4 +41,5 @@ private:
     std::ofstream file_;
     int failure_ = 0;  // errno of the failed write or close
     bool fileFailed_ = false;
+    bool failureTold_ = false;
 };

@@ -13,18 +13,29 @@
 // stay blocked: a second signal while the command winds up must not kill it
 // after the first asked for an orderly end. Make the object before any thread
 // is started, so that every thread inherits the mask.
+// A service has no terminal to lose: there SIGHUP may instead ask for the
+// output files to be opened again, as logrotate asks after renaming them.
 // On Windows the requests are the console's control events: Ctrl+C,
 // Ctrl+Break, the console window closed, the user logging off.
 class StopSignals {
 public:
-    StopSignals();
+    // What SIGHUP means to this process.
+    enum class HangUp { Stops, Reopens };
+    // What a wait saw come.
+    enum class Signal { None, Stop, Reopen };
 
-    // Waits up to the given time; true as soon as a stop signal has come, also
-    // one that came before the call (SIGPIPE within 20 ms). Zero only looks.
-    bool Wait(int milliseconds);
+    explicit StopSignals(HangUp hangUp = HangUp::Stops);
+
+    // Waits up to the given time; Stop as soon as a stop signal has come, also
+    // one that came before the call (SIGPIPE within 20 ms), Reopen as soon as a
+    // SIGHUP that reopens has. Zero only looks.
+    Signal Next(int milliseconds);
+    // Next for a command whose SIGHUP stops: true once a stop signal has come.
+    bool Wait(int milliseconds) { return Next(milliseconds) == Signal::Stop; }
 
 private:
 #ifndef _WIN32
     sigset_t signals_{};
+    HangUp hangUp_;
 #endif
 };

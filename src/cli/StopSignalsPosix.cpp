@@ -30,7 +30,7 @@ void CatchPipeClosed()
 
 }  // namespace
 
-StopSignals::StopSignals()
+StopSignals::StopSignals(HangUp hangUp) : hangUp_(hangUp)
 {
     sigemptyset(&signals_);
     sigaddset(&signals_, SIGINT);
@@ -41,21 +41,21 @@ StopSignals::StopSignals()
     CatchPipeClosed();
 }
 
-bool StopSignals::Wait(int milliseconds)
+StopSignals::Signal StopSignals::Next(int milliseconds)
 {
     using namespace std::chrono;
     const auto deadline = steady_clock::now() + std::chrono::milliseconds(milliseconds);
     for (;;) {
         if (pipeClosed != 0)
-            return true;
+            return Signal::Stop;
         const auto left = std::max(nanoseconds::zero(), deadline - steady_clock::now());
         const auto slice = std::min<nanoseconds>(left, kPipeLook);
         const auto seconds = duration_cast<std::chrono::seconds>(slice);
         const timespec timeout{static_cast<std::time_t>(seconds.count()), static_cast<long>((slice - seconds).count())};
-        if (sigtimedwait(&signals_, nullptr, &timeout) > 0)
-            return true;
+        if (const int signal = sigtimedwait(&signals_, nullptr, &timeout); signal > 0)
+            return signal == SIGHUP && hangUp_ == HangUp::Reopens ? Signal::Reopen : Signal::Stop;
         if (errno == EAGAIN && slice == left)
-            return pipeClosed != 0;
+            return pipeClosed != 0 ? Signal::Stop : Signal::None;
         // EINTR: some other signal's handler ran; EAGAIN: a slice of the wait is over.
     }
 }

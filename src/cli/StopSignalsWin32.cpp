@@ -28,10 +28,12 @@ BOOL WINAPI OnControlEvent(DWORD)
 
 }  // namespace
 
-StopSignals::StopSignals() { SetConsoleCtrlHandler(OnControlEvent, TRUE); }
+// A console has no hang-up that asks for files to be reopened: every event stops.
+StopSignals::StopSignals(HangUp) { SetConsoleCtrlHandler(OnControlEvent, TRUE); }
 
-bool StopSignals::Wait(int milliseconds)
+StopSignals::Signal StopSignals::Next(int milliseconds)
 {
     std::unique_lock lock(stopMutex);
-    return stopAsked.wait_for(lock, std::chrono::milliseconds(milliseconds), [] { return stopRequested; });
+    const bool stop = stopAsked.wait_for(lock, std::chrono::milliseconds(milliseconds), [] { return stopRequested; });
+    return stop ? Signal::Stop : Signal::None;
 }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <regex>
 #include <set>
@@ -136,27 +137,35 @@ TEST_F(Vmrctl, MonitorTakesTheMeterFromASettingsFile)
 }
 
 // With an hour between cycles, only a wait that wakes on the signal ends in time.
+// A service's run ends so too, on every stop signal but SIGHUP.
 TEST_F(Vmrctl, MonitorEndsOnAStopSignalWithItsFilesWhole)
 {
     SKIP_UNDER_WINE("a POSIX signal to wine is no console control event of the Windows program");
     Start(kSteadyMeters);
-    for (const int signal : kStopSignals) {
-        const fs::path folder = "csv" + std::to_string(signal);
-        fs::create_directory(folder);
-        const pid_t pid = SpawnCtl(
-            {"monitor", "--port", Port(), "--address", "1,2", "--interval", "3600000", "--csv", folder.string()});
-        ASSERT_GT(pid, 0);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        // The header line and two readings.
-        while (std::ranges::count(Console("out.txt"), '\n') < 3 && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        kill(pid, signal);
-        EXPECT_EQ(WaitForExit(pid, std::chrono::seconds(20)), 0) << signal << " " << Console("err.txt");
-        EXPECT_EQ(Readings(Console("out.txt")).size(), 2u) << signal;
-        const auto files = MonitorFiles(folder);
-        ASSERT_EQ(files.size(), 2u) << signal;
-        for (const auto& [name, file] : files)
-            EXPECT_EQ(Rows(file).size(), 1u) << name << " " << signal;
+    for (const bool service : {false, true}) {
+        for (const int signal : kStopSignals) {
+            if (service && signal == SIGHUP)
+                continue;
+            const fs::path folder = "csv" + std::to_string(signal) + (service ? "service" : "");
+            fs::create_directory(folder);
+            std::vector<std::string> words{
+                "monitor", "--port", Port(), "--address", "1,2", "--interval", "3600000", "--csv", folder.string()};
+            if (service)
+                words.push_back("--reopen-on-hup");
+            const pid_t pid = SpawnCtl(words);
+            ASSERT_GT(pid, 0);
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            // The header line and two readings.
+            while (std::ranges::count(Console("out.txt"), '\n') < 3 && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            kill(pid, signal);
+            EXPECT_EQ(WaitForExit(pid, std::chrono::seconds(20)), 0) << signal << " " << Console("err.txt");
+            EXPECT_EQ(Readings(Console("out.txt")).size(), 2u) << signal;
+            const auto files = MonitorFiles(folder);
+            ASSERT_EQ(files.size(), 2u) << signal;
+            for (const auto& [name, file] : files)
+                EXPECT_EQ(Rows(file).size(), 1u) << name << " " << signal;
+        }
     }
 }
 
@@ -263,6 +272,101 @@ TEST_F(Vmrctl, MonitorInfluxFileFailsWithItsCauseAndStopsWhole)
     const std::string lines = ReadWholeFile("readings.influx");
     EXPECT_EQ(std::ranges::count(lines, '\n'), 2) << lines;
     EXPECT_TRUE(lines.ends_with("\n")) << lines;
+}
+
+// Waits until `done` holds, or 20 s have passed; what it held at the end.
+bool AwaitThat(const std::function<bool()>& done)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return done();
+}
+
+// The monitor files under a folder, by path.
+std::vector<fs::path> MonitorFilePaths(const fs::path& folder)
+{
+    std::vector<fs::path> paths;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (entry.path().extension() == ".csv")
+            paths.push_back(entry.path());
+    std::ranges::sort(paths);
+    return paths;
+}
+
+std::size_t LinesIn(const fs::path& path) { return static_cast<std::size_t>(std::ranges::count(ReadWholeFile(path), '\n')); }
+
+// stdout's readings of one meter.
+std::size_t ReadingsOf(const std::string& out, const std::string& address)
+{
+    return static_cast<std::size_t>(std::ranges::count_if(
+        Readings(out), [&address](const std::string& reading) { return reading.starts_with(address + ","); }));
+}
+
+// As a service after logrotate renamed its files: SIGHUP makes new files at
+// the same paths, the old ones ending with whole rows, and no reading is lost
+// between the two; the run goes on until SIGTERM.
+TEST_F(Vmrctl, MonitorUnderReopenOnHupPutsTheNextRowsIntoNewFiles)
+{
+    SKIP_UNDER_WINE("a POSIX signal to wine is no console control event of the Windows program");
+    Start(kSteadyMeters);
+    fs::create_directory("csv");
+    const pid_t pid = SpawnCtl({"monitor", "--port", Port(), "--address", "1,2", "--csv", "csv", "--influx",
+                                "readings.influx", "--reopen-on-hup"});
+    ASSERT_GT(pid, 0);
+    const auto written = [] {
+        const std::vector<fs::path> files = MonitorFilePaths("csv");
+        return files.size() == 2 && std::ranges::all_of(files, [](const fs::path& file) { return LinesIn(file) >= 2; }) &&
+            fs::exists("readings.influx") && LinesIn("readings.influx") >= 2;
+    };
+    ASSERT_TRUE(AwaitThat(written)) << Console("err.txt");
+    const std::vector<fs::path> paths = MonitorFilePaths("csv");
+    std::vector<fs::path> outputs = paths;
+    outputs.emplace_back("readings.influx");
+    for (const fs::path& path : outputs)
+        fs::rename(path, path.string() + ".1");
+
+    kill(pid, SIGHUP);
+    ASSERT_TRUE(AwaitThat([] { return std::ranges::count(Console("err.txt"), '\n') == 3; })) << Console("err.txt");
+    for (const fs::path& path : outputs)
+        EXPECT_NE(Console("err.txt").find("vmr24ctl: reopened " + path.string() + "\n"), std::string::npos)
+            << Console("err.txt");
+    EXPECT_TRUE(AwaitThat(written)) << "the new files take the next rows";
+    kill(pid, SIGTERM);
+    EXPECT_EQ(WaitForExit(pid, std::chrono::seconds(20)), 0) << Console("err.txt");
+
+    const std::string out = Console("out.txt");
+    for (std::size_t meter = 0; meter < paths.size(); ++meter) {
+        const std::vector<std::string> old = Rows(ReadWholeFile(paths[meter].string() + ".1"));
+        const std::vector<std::string> next = Rows(ReadWholeFile(paths[meter]));
+        EXPECT_FALSE(old.empty() || next.empty()) << paths[meter];
+        EXPECT_EQ(old.size() + next.size(), ReadingsOf(out, std::to_string(meter + 1))) << paths[meter];
+    }
+    for (const std::string& lines : {ReadWholeFile("readings.influx.1"), ReadWholeFile("readings.influx")})
+        EXPECT_TRUE(!lines.empty() && lines.ends_with("\n")) << lines;
+    EXPECT_EQ(LinesIn("readings.influx.1") + LinesIn("readings.influx"), Readings(out).size());
+}
+
+// A file that cannot be opened again is told with its cause and ends the run
+// with exit 1, so that the service manager starts it anew; the old file ends whole.
+TEST_F(Vmrctl, MonitorUnderReopenOnHupEndsWhenAFileCannotBeReopened)
+{
+    SKIP_UNDER_WINE("a POSIX signal to wine is no console control event of the Windows program");
+    Start(kSteadyMeters);
+    fs::create_directory("influx");
+    const pid_t pid = SpawnCtl({"monitor", "--port", Port(), "--address", "1", "--influx", "influx/readings.influx",
+                                "--reopen-on-hup"});
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(AwaitThat([] { return fs::exists("influx/readings.influx") && LinesIn("influx/readings.influx") >= 1; }));
+    fs::rename("influx", "rotated");
+    kill(pid, SIGHUP);
+    EXPECT_EQ(WaitForExit(pid, std::chrono::seconds(20)), 1);
+    EXPECT_EQ(Console("err.txt"),
+              "vmr24ctl: cannot reopen influx/readings.influx: No such file or directory\n"
+              "vmr24ctl: the monitor ends: an output file could not be reopened\n");
+    const std::string lines = ReadWholeFile("rotated/readings.influx");
+    EXPECT_TRUE(lines.ends_with("\n")) << lines;
+    EXPECT_EQ(std::ranges::count(lines, '\n'), static_cast<long>(Readings(Console("out.txt")).size()));
 }
 
 TEST_F(Vmrctl, MonitorWithoutItsPortExitsOne)

@@ -34,6 +34,11 @@ TEST(MonitorArguments, TakesListsAndLeavesTheRestToTheDefaults)
     EXPECT_TRUE(plain->lines.at(0).names.empty());
     EXPECT_EQ(plain->cycles, 0);  // until a stop signal
     EXPECT_FALSE(plain->options.save);
+    EXPECT_FALSE(plain->reopenOnHangUp);  // SIGHUP ends the run, as a closed terminal
+
+    const auto service = MonitorFrom({"--port", "/dev/x", "--address", "7", "--reopen-on-hup"}, error);
+    ASSERT_TRUE(service) << error;
+    EXPECT_TRUE(service->reopenOnHangUp);
 
     // The file names the meter; one name may replace its own.
     const auto fromFile = MonitorFrom({"--port", "/dev/x", "--settings", "m.lod", "--name", "A"}, error);
@@ -75,6 +80,7 @@ TEST(MonitorArguments, RejectsBadArguments)
         {"--address", "1", "--metrics", "65536"},
         {"--address", "1", "--metrics", "0x10"},
         {"--address", "1", "--trace"},
+        {"--address", "1", "--reopen-on-hup", "yes"},
         {"--address", "1", "extra"},
     };
     for (const auto& words : bad) {

@@ -4,6 +4,8 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -335,6 +337,87 @@ TEST_F(MonitorSessionTest, AFileThatTakesNoTitleShowsAsUnwritten)
     stopped.request_stop();
     for (int tick = 0; tick < 2; ++tick)
         EXPECT_EQ(session.Apply(session.Poll(stopped.get_token())).at(0).saving, Saving::Unwritten);
+}
+
+// What a log rotation leaves at a monitor file's path before the service is
+// told to reopen its files, and where its rows go then.
+struct RotationCase {
+    const char* description;
+    // Turns the file at path into what the rotation leaves; rotated is where it may move it.
+    // A link there points at an empty file, which must stay so.
+    void (*rotate)(const std::string& path, const std::string& rotated);
+    int openError;
+    std::size_t rowsAtPath;     // after one row before the reopening and one after
+    std::size_t rowsInRotated;  // the old file's rows, when it was moved
+};
+
+void PrintTo(const RotationCase& c, std::ostream* os) { *os << c.description; }
+
+const RotationCase kRotations[] = {
+    {"renamed away", [](const std::string& path, const std::string& rotated) {
+         std::filesystem::rename(path, rotated);
+     }, 0, 1, 1},
+    {"renamed and made anew empty", [](const std::string& path, const std::string& rotated) {
+         std::filesystem::rename(path, rotated);
+         std::ofstream{path};
+     }, 0, 1, 1},
+    {"left in place", [](const std::string&, const std::string&) {}, 0, 2, 0},
+    {"renamed and a link put there", [](const std::string& path, const std::string& rotated) {
+         std::filesystem::rename(path, rotated);
+         std::ofstream{path + ".other"};
+         std::filesystem::create_symlink(path + ".other", path);
+     }, ELOOP, 0, 1},
+};
+
+class MonitorFileRotation : public MonitorSessionTest, public testing::WithParamInterface<RotationCase> {};
+
+// The rows of a monitor file after its title line; none when it has no title line.
+std::size_t RowsOf(const std::string& path)
+{
+    const std::string bytes = Bytes(path);
+    const std::string title = *Utf8ToCp932(MonitorCsvFile::TitleLine()) + "\r\n";
+    if (!bytes.starts_with(title))
+        return 0;
+    EXPECT_TRUE(bytes.ends_with("\r\n")) << "ends within a row";
+    return static_cast<std::size_t>(std::ranges::count(bytes, '\n')) - 1;
+}
+
+TEST_P(MonitorFileRotation, PutsTheNextRowsAtThePath)
+{
+    AddDocument("VMR24", "1");
+    StartSession();
+    const std::string path = PathOf("VMR24");
+    const std::string rotated = path + ".1";
+    session_.Apply(Polled());
+    GetParam().rotate(path, rotated);
+
+    const std::vector<ReopenedFile> reopened = session_.ReopenFiles();
+    ASSERT_EQ(reopened.size(), 1u);
+    EXPECT_EQ(reopened[0].path, path);
+    EXPECT_EQ(reopened[0].closeError, 0);
+    EXPECT_EQ(reopened[0].openError, GetParam().openError);
+    const Saving after = GetParam().openError == 0 ? Saving::Saving : Saving::Unwritten;
+    EXPECT_EQ(session_.Apply(Polled()).at(0).saving, after);
+    session_.Stop();
+    EXPECT_TRUE(session_.FilesComplete());
+    EXPECT_EQ(RowsOf(path), GetParam().rowsAtPath);
+    if (GetParam().rowsInRotated != 0) {
+        EXPECT_EQ(RowsOf(rotated), GetParam().rowsInRotated);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rotations, MonitorFileRotation, testing::ValuesIn(kRotations),
+                         NamedBy<&RotationCase::description>{});
+
+// Only the files being written are reopened: one not made yet comes at its first row as ever.
+TEST_F(MonitorSessionTest, ReopensNoFileBeforeItsFirstRow)
+{
+    AddDocument("VMR24", "1");
+    StartSession();
+    EXPECT_TRUE(session_.ReopenFiles().empty());
+    EXPECT_EQ(session_.Apply(Polled()).at(0).saving, Saving::Saving);
+    session_.Stop();
+    EXPECT_EQ(RowsOf(PathOf("VMR24")), 1u);
 }
 
 }  // namespace

@@ -58,13 +58,13 @@ void Report(const char* how, const std::function<std::size_t()>& render)
 
 int main()
 {
-    SiteMetrics metrics;
+    SiteMetrics metrics("0.1");
     std::vector<std::unique_ptr<LineTraffic>> traffic;
     std::vector<std::unique_ptr<MonitoredMeter>> meters;
     for (int line = 0; line < kLines; ++line) {
         const std::string name = "tcp:127.0.0.1:" + std::to_string(40000 + line);
         traffic.push_back(std::make_unique<LineTraffic>());
-        metrics.AddLine(name, *traffic.back());
+        metrics.AddLine(name, *traffic.back(), std::chrono::milliseconds(60000));
         for (int address = 1; address <= kMetersPerLine; ++address) {
             meters.push_back(
                 std::make_unique<MonitoredMeter>(MonitoredMeter::WithDefaults(address, "VMR24_" + std::to_string(address))));

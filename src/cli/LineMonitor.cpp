@@ -78,10 +78,22 @@ void LineMonitor::Run(std::stop_token stop, ReadingSink& sink, std::int32_t cycl
                 return false;
             return !line.session_.CycleEnded() || ++cyclesDone != cycles;
         }
-        void Recovered(const LineRecovery::Step& step) override { line.Tell(step, sink); }
+        void Recovered(const LineRecovery::Step& step) override { line.Recover(step, sink); }
     } ticks(*this, sink, cycles);
-    MonitorLoop::Run(session_, ticks, stop, MonitorLoop::SessionPace(session_));
+    // A cycle is timed from the moment its first tick is let go.
+    const MonitorLoop::Pace sessionPace = MonitorLoop::SessionPace(session_);
+    MonitorLoop::Run(session_, ticks, stop, [this, &sessionPace](const std::stop_token& token) {
+        const bool due = sessionPace(token);
+        if (!cycleBegan_)
+            cycleBegan_ = std::chrono::steady_clock::now();
+        return due;
+    });
     finished_ = true;
+}
+
+std::chrono::milliseconds LineMonitor::Interval() const
+{
+    return std::chrono::milliseconds(MonitorSchedule::ClampInterval(line_.interval));
 }
 
 bool LineMonitor::Tick(const MeterPoll& poll, std::chrono::system_clock::time_point time, ReadingSink& sink)
@@ -92,6 +104,7 @@ bool LineMonitor::Tick(const MeterPoll& poll, std::chrono::system_clock::time_po
     ReportUnsaved(readings, sink);
     for (const MeterReading& reading : readings)
         ++(reading.ok ? tallies_[reading.meter].readings : tallies_[reading.meter].failures);
+    Follow(AfterPoll(poll), sink);
     return sink.Take(*this, poll, readings, time);
 }
 
@@ -112,6 +125,37 @@ bool LineMonitor::ReopenFiles(ReadingSink& sink)
         whole = whole && file.closeError == 0 && file.openError == 0;
     }
     return whole;
+}
+
+LineCondition LineMonitor::AfterPoll(const MeterPoll& poll)
+{
+    LineCondition condition = condition_;
+    condition.connected = condition.connected || poll.ok;
+    if (session_.CycleEnded() && cycleBegan_) {
+        condition.lastCycle = std::chrono::steady_clock::now() - *cycleBegan_;
+        cycleBegan_.reset();
+    }
+    return condition;
+}
+
+// Every step but a resumption finds the line down; each reopening that opened it is counted.
+void LineMonitor::Recover(const LineRecovery::Step& step, ReadingSink& sink)
+{
+    Tell(step, sink);
+    if (step.kind == LineRecovery::Step::Kind::Resumed)
+        return;  // the poll's answer has connected the line already
+    LineCondition condition = condition_;
+    condition.connected = false;
+    condition.reopenings += step.kind == LineRecovery::Step::Kind::Reopened ? 1U : 0U;
+    Follow(condition, sink);
+}
+
+void LineMonitor::Follow(const LineCondition& condition, ReadingSink& sink)
+{
+    if (condition == condition_)
+        return;
+    condition_ = condition;
+    sink.Follow(*this, condition_);
 }
 
 void LineMonitor::Tell(const LineRecovery::Step& step, ReadingSink& sink)

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <stop_token>
 #include <string>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "cli/MonitorArguments.h"
+#include "monitor/LineCondition.h"
 #include "monitor/LineRecovery.h"
 #include "monitor/MonitorSession.h"
 #include "serial/exchange/SerialLine.h"
@@ -25,12 +27,15 @@ public:
                       std::chrono::system_clock::time_point time) = 0;
     // A line of news for stderr.
     virtual void Tell(const std::string& message) = 0;
+    // The line's condition, each time it changed.
+    virtual void Follow(const LineMonitor& line, const LineCondition& condition) = 0;
 };
 
 // One line of the monitor: a SerialLine and session of its own, polled on a thread
 // of its own, so that a line whose gateway or meters are gone never holds up
 // another. A line whose port is lost or whose meters all stay silent for a
-// whole cycle is opened anew (LineRecovery), and stderr is told.
+// whole cycle is opened anew (LineRecovery), and stderr is told; the sink
+// follows the line's condition (LineCondition).
 class LineMonitor {
 public:
     // Readings, tallies and MQTT point at them: they stay where they are.
@@ -70,6 +75,8 @@ public:
     // The exchanges of this line, per meter.
     LineTraffic& Traffic() { return serialLine_.Traffic(); }
     const MonitorLine& Settings() const { return line_; }
+    // Between the line's cycles, as the session keeps it.
+    std::chrono::milliseconds Interval() const;
 
 private:
     void Run(std::stop_token stop, ReadingSink& sink, std::int32_t cycles);
@@ -79,6 +86,12 @@ private:
     bool Tick(const MeterPoll& poll, std::chrono::system_clock::time_point time, ReadingSink& sink);
     // Tells stderr of a reopening of the line, and of its meters answering again.
     void Tell(const LineRecovery::Step& step, ReadingSink& sink);
+    // A step of the line's recovery told, and followed in its condition.
+    void Recover(const LineRecovery::Step& step, ReadingSink& sink);
+    // The condition after a tick's poll has been applied: a cycle may have ended.
+    LineCondition AfterPoll(const MeterPoll& poll);
+    // Tells the sink of the condition when it changed.
+    void Follow(const LineCondition& condition, ReadingSink& sink);
     void ReportUnsaved(const std::vector<MeterReading>& readings, ReadingSink& sink);
 
     MonitorLine line_;
@@ -92,6 +105,8 @@ private:
     std::set<const MonitoredMeter*> unsaved_;
     std::atomic<bool> everOpened_{false};  // read by the thread that awaits the lines
     std::chrono::milliseconds backOff_;    // before the next try to open the line at the start
+    LineCondition condition_;
+    std::optional<std::chrono::steady_clock::time_point> cycleBegan_;  // the first tick's start of this cycle
     std::atomic<bool> finished_{false};
     std::jthread thread_;
 };

@@ -29,6 +29,7 @@
 #include "resources/StringTable.h"
 #include "serial/transport/GatewayLookup.h"
 #ifdef VMR24_METRICS
+#include "cli/Version.h"
 #include "metrics/MetricsServer.h"
 #include "metrics/SiteMetrics.h"
 #endif
@@ -128,12 +129,16 @@ std::string ReadingLine(const MeterPoll& poll, const MeterReading& reading, cons
 // Takes each reading as it comes, from the line's thread.
 using ReadingWatcher = std::function<void(const LineMonitor& line, const MeterReading& reading,
                                           std::chrono::system_clock::time_point time)>;
+// Takes each change of a line's condition, from the line's thread.
+using LineWatcher = std::function<void(const LineMonitor& line, const LineCondition& condition)>;
 
 // The readings of every line into the outputs, one tick at a time.
 class SiteReadings : public ReadingSink {
 public:
-    SiteReadings(ReadingOutputs& outputs, MqttPublisher* mqtt, std::ostream& err, bool site, ReadingWatcher watcher)
-        : outputs_(outputs), mqtt_(mqtt), err_(err), site_(site), watcher_(std::move(watcher))
+    SiteReadings(ReadingOutputs& outputs, MqttPublisher* mqtt, std::ostream& err, bool site, ReadingWatcher watcher,
+                 LineWatcher lineWatcher)
+        : outputs_(outputs), mqtt_(mqtt), err_(err), site_(site), watcher_(std::move(watcher)),
+          lineWatcher_(std::move(lineWatcher))
     {
     }
 
@@ -165,6 +170,12 @@ public:
         err_ << message << "\n" << std::flush;
     }
 
+    void Follow(const LineMonitor& line, const LineCondition& condition) override
+    {
+        if (lineWatcher_)
+            lineWatcher_(line, condition);
+    }
+
     bool Failed() const { return failed_; }
 
     // The --influx file opened again, between two ticks' lines; false when it could not be.
@@ -183,6 +194,7 @@ private:
     std::ostream& err_;
     bool site_;
     ReadingWatcher watcher_;
+    LineWatcher lineWatcher_;
     std::atomic<bool> failed_{false};
 };
 
@@ -195,9 +207,9 @@ public:
     {
         if (address.empty())
             return true;
-        metrics_ = std::make_shared<SiteMetrics>();
+        metrics_ = std::make_shared<SiteMetrics>(Version());
         for (const auto& line : lines)
-            metrics_->AddLine(line->Name(), line->Traffic());
+            metrics_->AddLine(line->Name(), line->Traffic(), line->Interval());
         server_ = std::make_unique<MetricsServer>(metrics_);
         std::string error;
         if (!server_->Listen(address, error)) {
@@ -219,6 +231,15 @@ public:
         };
     }
 
+    LineWatcher ConditionWatcher() const
+    {
+        if (!metrics_)
+            return {};
+        return [metrics = metrics_](const LineMonitor& line, const LineCondition& condition) {
+            metrics->Update(line.Name(), condition);
+        };
+    }
+
 private:
     std::shared_ptr<SiteMetrics> metrics_;
     std::unique_ptr<MetricsServer> server_;
@@ -234,6 +255,7 @@ public:
         return address.empty();
     }
     ReadingWatcher Watcher() const { return {}; }
+    LineWatcher ConditionWatcher() const { return {}; }
 };
 #endif
 
@@ -349,7 +371,7 @@ int Run(const MonitorArguments& arguments, std::vector<Meters> meters, ReadingOu
     MetricsEndpoint metrics;  // goes before the lines whose traffic it reads
     if (!metrics.Start(arguments.metricsAddress, lines, err))
         return kFailure;
-    SiteReadings readings(outputs, mqtt, err, arguments.site, metrics.Watcher());
+    SiteReadings readings(outputs, mqtt, err, arguments.site, metrics.Watcher(), metrics.ConditionWatcher());
     bool reopened = true;
     if (readings.WriteHeader()) {
         for (const auto& line : lines)

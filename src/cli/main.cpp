@@ -12,6 +12,7 @@
 #include "cli/CheckedStdout.h"
 #include "cli/Commands.h"
 #include "cli/TrafficReport.h"
+#include "cli/Version.h"
 #include "cli/help/CommandHelp.h"
 #include "serial/exchange/SerialLine.h"
 
@@ -45,7 +46,7 @@ int RunCommand(const std::vector<std::string>& arguments)
         return cli::kSuccess;
     }
     if (name == "--version") {
-        std::cout << "vmr24ctl " VMR24_VERSION "\n";
+        std::cout << "vmr24ctl " << cli::Version() << "\n";
         return cli::kSuccess;
     }
     const auto command = commands.find(name);

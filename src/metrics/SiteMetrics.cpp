@@ -1,5 +1,6 @@
 #include "metrics/SiteMetrics.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -51,6 +52,23 @@ const struct {
     {{"vmr24_retries_total", "Requests made again after no usable reply", MetricType::Counter},
      &ExchangeCounters::retries},
 };
+
+enum LineFamilyIndex : std::size_t { kConnected, kReconnects, kCycle, kInterval };
+
+// Each line's own series, in LineFamilyIndex order.
+const Family kLineFamilies[] = {
+    {"vmr24_line_connected",
+     "1 from a meter's answer on the line until the line is lost or a whole cycle goes unanswered, else 0",
+     MetricType::Gauge},
+    {"vmr24_line_reconnects_total", "Times the line was opened anew after it was lost or fell silent",
+     MetricType::Counter},
+    {"vmr24_line_cycle_seconds", "Duration of the line's last whole polling cycle, the interval after it left out",
+     MetricType::Gauge},
+    {"vmr24_line_interval_seconds", "Interval asked between the line's polling cycles", MetricType::Gauge},
+};
+
+const Family kBuildInfo{"vmr24_build_info", "The version of vmr24ctl serving these metrics, in its label; always 1",
+                        MetricType::Gauge};
 
 constexpr std::int64_t kJoulesPerKilowattHour = 3'600'000;
 constexpr std::int64_t kJoulesPerMegawattHour = 3'600'000'000;
@@ -117,10 +135,22 @@ void AppendFamily(std::string& text, const Family& family, bool openMetrics, con
 
 }  // namespace
 
-void SiteMetrics::AddLine(const std::string& line, LineTraffic& traffic)
+SiteMetrics::SiteMetrics(std::string version) : version_(std::move(version)) {}
+
+void SiteMetrics::AddLine(const std::string& line, LineTraffic& traffic, std::chrono::milliseconds interval)
+{
+    std::string labels;
+    AppendLabels(labels, {{"line", line}});
+    const std::lock_guard lock(mutex_);
+    lines_.push_back({line, &traffic, interval, {}, std::move(labels)});
+}
+
+void SiteMetrics::Update(const std::string& line, const LineCondition& condition)
 {
     const std::lock_guard lock(mutex_);
-    lines_.emplace_back(line, &traffic);
+    const auto found = std::ranges::find(lines_, line, &Line::name);
+    if (found != lines_.end())
+        found->condition = condition;
 }
 
 void SiteMetrics::Record(const std::string& line, const MeterReading& reading,
@@ -197,6 +227,19 @@ void SiteMetrics::AppendText(std::string& text, bool openMetrics) const
                 AppendValue(text, count);
             });
         });
+    for (std::size_t family = 0; family < std::size(kLineFamilies); ++family)
+        AppendFamily(text, kLineFamilies[family], openMetrics, [this, &text, family] {
+            VisitLines(family, [&text, family](const Line& line, double value) {
+                text += kLineFamilies[family].name;
+                text += line.labels;
+                AppendValue(text, value);
+            });
+        });
+    AppendFamily(text, kBuildInfo, openMetrics, [this, &text] {
+        text += kBuildInfo.name;
+        AppendLabels(text, {{"version", version_}});
+        AppendValue(text, 1);
+    });
     AppendEnd(text, openMetrics);
 }
 
@@ -206,6 +249,8 @@ std::vector<MetricFamily> SiteMetrics::Collect() const
     const std::lock_guard lock(mutex_);
     CollectReadings(families);
     CollectExchanges(families);
+    CollectLines(families);
+    CollectBuildInfo(families);
     return families;
 }
 
@@ -225,8 +270,8 @@ void SiteMetrics::CollectReadings(std::vector<MetricFamily>& families) const
 std::vector<SiteMetrics::LineSnapshot> SiteMetrics::Snapshots() const
 {
     std::vector<LineSnapshot> snapshots;
-    for (const auto& [line, traffic] : lines_)
-        snapshots.push_back({line, traffic->Snapshot()});
+    for (const Line& line : lines_)
+        snapshots.push_back({line.name, line.traffic->Snapshot()});
     return snapshots;
 }
 
@@ -254,4 +299,52 @@ void SiteMetrics::CollectExchanges(std::vector<MetricFamily>& families) const
         });
         families.push_back(std::move(family));
     }
+}
+
+std::optional<double> SiteMetrics::LineValue(std::size_t family, const Line& line)
+{
+    const LineCondition& condition = line.condition;
+    switch (family) {
+    case kConnected:
+        return condition.connected ? 1 : 0;
+    case kReconnects:
+        return static_cast<double>(condition.reopenings);
+    case kCycle:
+        return condition.lastCycle ? std::optional(condition.lastCycle->count()) : std::nullopt;
+    case kInterval:
+        return std::chrono::duration<double>(line.interval).count();
+    default:
+        return std::nullopt;
+    }
+}
+
+void SiteMetrics::VisitLines(std::size_t family, const LineVisitor& visit) const
+{
+    for (const Line& line : lines_)
+        if (const auto value = LineValue(family, line))
+            visit(line, *value);
+}
+
+void SiteMetrics::CollectLines(std::vector<MetricFamily>& families) const
+{
+    for (std::size_t index = 0; index < std::size(kLineFamilies); ++index) {
+        MetricFamily family = MakeFamily(kLineFamilies[index]);
+        VisitLines(index, [&family](const Line& line, double value) {
+            ClientMetric metric;
+            metric.label = {{"line", line.name}};
+            SetValue(metric, family.type, value);
+            family.metric.push_back(std::move(metric));
+        });
+        families.push_back(std::move(family));
+    }
+}
+
+void SiteMetrics::CollectBuildInfo(std::vector<MetricFamily>& families) const
+{
+    MetricFamily family = MakeFamily(kBuildInfo);
+    ClientMetric metric;
+    metric.label = {{"version", version_}};
+    metric.gauge.value = 1;
+    family.metric.push_back(std::move(metric));
+    families.push_back(std::move(family));
 }

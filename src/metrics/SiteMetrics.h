@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +13,7 @@
 #include <prometheus/metric_family.h>
 
 #include "metrics/MetricsSource.h"
+#include "monitor/LineCondition.h"
 #include "serial/traffic/LineTraffic.h"
 
 struct MeterReading;
@@ -27,14 +29,22 @@ struct MeterReading;
 // the drop is passed on, which Prometheus's rate() and increase() take for a
 // counter reset.
 //
+// Each line has series of its own (label line): whether it is connected, its
+// reopenings, its last cycle's duration and the interval asked between its
+// cycles; vmr24_build_info names the version serving them.
+//
 // The text of a scrape is that of the collection (MetricsText). Each meter's
 // lines are rendered when it is recorded, so that a scrape only joins them
-// and writes the exchange counters.
+// and writes the exchange counters and the lines' series.
 class SiteMetrics : public prometheus::Collectable, public MetricsSource {
 public:
-    // The line's exchange counters are read from its traffic at each collection.
-    void AddLine(const std::string& line, LineTraffic& traffic);
+    explicit SiteMetrics(std::string version);
+    // The line's exchange counters are read from its traffic at each collection;
+    // interval: the one its cycles are polled at.
+    void AddLine(const std::string& line, LineTraffic& traffic, std::chrono::milliseconds interval);
     void Record(const std::string& line, const MeterReading& reading, std::chrono::system_clock::time_point time);
+    // The line's condition as its monitor last told it; a line not added is ignored.
+    void Update(const std::string& line, const LineCondition& condition);
     std::vector<prometheus::MetricFamily> Collect() const override;
     void AppendText(std::string& text, bool openMetrics) const override;
 
@@ -56,6 +66,14 @@ private:
     using SampleVisitor = std::function<void(std::size_t family, const std::string& phase, double value)>;
     using ExchangeVisitor = std::function<void(const Key& key, const Meter& meter, double count)>;
     using LineSnapshot = std::pair<std::string, LineTraffic::Statistics>;
+    struct Line {
+        std::string name;
+        LineTraffic* traffic;
+        std::chrono::milliseconds interval;
+        LineCondition condition;
+        std::string labels;  // its label set as text
+    };
+    using LineVisitor = std::function<void(const Line& line, double value)>;
 
     // A meter's samples: its vmr24_up, then, once it has answered, the time
     // and the values of its last good reading.
@@ -69,8 +87,15 @@ private:
                         const ExchangeVisitor& visit) const;
     void CollectReadings(std::vector<prometheus::MetricFamily>& families) const;
     void CollectExchanges(std::vector<prometheus::MetricFamily>& families) const;
+    // A line's value in one of its own series; none before its first cycle ended.
+    static std::optional<double> LineValue(std::size_t family, const Line& line);
+    // One of the lines' own series, line by line; a line without its value is left out.
+    void VisitLines(std::size_t family, const LineVisitor& visit) const;
+    void CollectLines(std::vector<prometheus::MetricFamily>& families) const;
+    void CollectBuildInfo(std::vector<prometheus::MetricFamily>& families) const;
 
+    const std::string version_;
     mutable std::mutex mutex_;
     std::map<Key, Meter> meters_;
-    std::vector<std::pair<std::string, LineTraffic*>> lines_;
+    std::vector<Line> lines_;  // in the order added
 };

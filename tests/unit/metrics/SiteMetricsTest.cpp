@@ -12,7 +12,7 @@
 
 namespace {
 
-// Every sample of the collection by "family address phase".
+// Every meter's sample of the collection by "family address phase".
 std::map<std::string, double> Samples(const SiteMetrics& metrics)
 {
     std::map<std::string, double> samples;
@@ -22,6 +22,8 @@ std::map<std::string, double> Samples(const SiteMetrics& metrics)
             for (const auto& label : metric.label)
                 if (label.name == "address" || label.name == "phase")
                     key += " " + label.value;
+            if (key == family.name)
+                continue;  // a line's or the build's
             samples[key] = family.type == prometheus::MetricType::Counter ? metric.counter.value : metric.gauge.value;
         }
     return samples;
@@ -53,7 +55,7 @@ TEST(SiteMetrics, GivesTheEnergyInJoulesExactly)
     };
     for (const auto& c : cases) {
         const MonitoredMeter meter = MonitoredMeter::WithDefaults(1, "m");
-        SiteMetrics metrics;
+        SiteMetrics metrics("0.1");
         metrics.Record("/dev/x", Reading(meter, true, c.energy, c.unit), std::chrono::system_clock::now());
         EXPECT_EQ(Samples(metrics).at("vmr24_energy_joules_total 1"), c.joules) << c.energy;
     }
@@ -64,7 +66,7 @@ TEST(SiteMetrics, GivesTheEnergyInJoulesExactly)
 TEST(SiteMetrics, LeavesOutWhatTheMeterNeverGaveAndPassesAResetOn)
 {
     const MonitoredMeter meter = MonitoredMeter::WithDefaults(7, "m");
-    SiteMetrics metrics;
+    SiteMetrics metrics("0.1");
     const auto now = std::chrono::system_clock::now();
     metrics.Record("/dev/x", Reading(meter, false, "ERROR", 0), now);
     EXPECT_EQ(Samples(metrics), (std::map<std::string, double>{{"vmr24_up 7", 0}}));
@@ -105,13 +107,14 @@ TEST(SiteMetrics, WritesTheTextOfItsCollection)
          {{0, 9, "b", true, "2.5"}, {1, 12, "c", false, "ERROR"}, {0, 2, "a", true, "LLLL"}, {1, 1, "d", true, "0.1"}}},
     };
     for (const auto& c : cases) {
-        SiteMetrics metrics;
+        SiteMetrics metrics("0.1");
         std::vector<std::unique_ptr<LineTraffic>> traffic;
         for (const std::string& line : lines) {
             traffic.push_back(std::make_unique<LineTraffic>());
             traffic.back()->Retrying(0);  // a broadcast: no meter's counter
-            metrics.AddLine(line, *traffic.back());
+            metrics.AddLine(line, *traffic.back(), std::chrono::milliseconds(1500));
         }
+        metrics.Update(lines[1], {true, 3, std::chrono::duration<double>(0.25)});
         std::vector<std::unique_ptr<MonitoredMeter>> meters;
         for (const Step& step : c.steps) {
             meters.push_back(std::make_unique<MonitoredMeter>(MonitoredMeter::WithDefaults(step.address, step.name)));
@@ -134,7 +137,7 @@ TEST(SiteMetrics, WritesTheTextOfItsCollection)
 TEST(SiteMetrics, EscapesItsLabelValues)
 {
     const MonitoredMeter meter = MonitoredMeter::WithDefaults(3, "say \"hi\"\\\nbye");
-    SiteMetrics metrics;
+    SiteMetrics metrics("0.1");
     metrics.Record("\\\\.\\COM10", Reading(meter, false, "ERROR", 0), std::chrono::system_clock::now());
     std::string text;
     metrics.AppendText(text, true);
@@ -142,7 +145,66 @@ TEST(SiteMetrics, EscapesItsLabelValues)
               "# HELP vmr24_up 1 when the meter's last reading succeeded, else 0\n"
               "# TYPE vmr24_up gauge\n"
               "vmr24_up{address=\"3\",line=\"\\\\\\\\.\\\\COM10\",name=\"say \\\"hi\\\"\\\\\\nbye\"} 0\n"
+              "# HELP vmr24_build_info The version of vmr24ctl serving these metrics, in its label; always 1\n"
+              "# TYPE vmr24_build_info gauge\n"
+              "vmr24_build_info{version=\"0.1\"} 1\n"
               "# EOF\n");
 }
 
 }  // namespace
+
+// Each line's own series follow the condition its monitor last told; a cycle's
+// duration appears once one has ended, and a line never added gets none.
+TEST(SiteMetrics, WritesEachLinesSeries)
+{
+    const std::string line = "tcp:10.0.0.2:4001";
+    const std::string header =
+        "# HELP vmr24_line_connected 1 from a meter's answer on the line until the line is lost or a whole cycle "
+        "goes unanswered, else 0\n"
+        "# TYPE vmr24_line_connected gauge\n";
+    const std::string reconnects = "# HELP vmr24_line_reconnects_total Times the line was opened anew after it was "
+                                   "lost or fell silent\n"
+                                   "# TYPE vmr24_line_reconnects_total counter\n";
+    const std::string cycle = "# HELP vmr24_line_cycle_seconds Duration of the line's last whole polling cycle, the "
+                              "interval after it left out\n"
+                              "# TYPE vmr24_line_cycle_seconds gauge\n";
+    const std::string interval = "# HELP vmr24_line_interval_seconds Interval asked between the line's polling "
+                                 "cycles\n"
+                                 "# TYPE vmr24_line_interval_seconds gauge\n"
+                                 "vmr24_line_interval_seconds{line=\"tcp:10.0.0.2:4001\"} 60\n";
+    const std::string buildInfo =
+        "# HELP vmr24_build_info The version of vmr24ctl serving these metrics, in its label; always 1\n"
+        "# TYPE vmr24_build_info gauge\n"
+        "vmr24_build_info{version=\"1.2.3\"} 1\n";
+    const auto samples = [&line](const std::string& family, const std::string& value) {
+        return family + "{line=\"" + line + "\"} " + value + "\n";
+    };
+    const struct {
+        const char* what;
+        std::string updated;
+        LineCondition condition;
+        std::string text;
+    } cases[] = {
+        {"not yet answered", line, {},
+         header + samples("vmr24_line_connected", "0") + reconnects + samples("vmr24_line_reconnects_total", "0") +
+             interval + buildInfo},
+        {"answering, a cycle timed", line, {true, 0, std::chrono::duration<double>(0.25)},
+         header + samples("vmr24_line_connected", "1") + reconnects + samples("vmr24_line_reconnects_total", "0") +
+             cycle + samples("vmr24_line_cycle_seconds", "0.25") + interval + buildInfo},
+        {"down after two reopenings", line, {false, 2, std::chrono::duration<double>(3.5)},
+         header + samples("vmr24_line_connected", "0") + reconnects + samples("vmr24_line_reconnects_total", "2") +
+             cycle + samples("vmr24_line_cycle_seconds", "3.5") + interval + buildInfo},
+        {"another line's news", "/dev/ttyUSB9", {true, 5, std::chrono::duration<double>(1)},
+         header + samples("vmr24_line_connected", "0") + reconnects + samples("vmr24_line_reconnects_total", "0") +
+             interval + buildInfo},
+    };
+    for (const auto& c : cases) {
+        SiteMetrics metrics("1.2.3");
+        LineTraffic traffic;
+        metrics.AddLine(line, traffic, std::chrono::milliseconds(60000));
+        metrics.Update(c.updated, c.condition);
+        std::string text;
+        metrics.AppendText(text, false);
+        EXPECT_EQ(text, c.text) << c.what;
+    }
+}

@@ -195,12 +195,33 @@ protected:
     }
 
     // Waits (at most 30 s) until the file holds the text.
-    static bool AwaitText(const fs::path& path, const std::string& text)
+    static bool AwaitText(const fs::path& path, const std::string& text) { return AwaitTimes(path, text, 1); }
+
+    // Waits (at most 30 s) until the file holds the text so many times.
+    static bool AwaitTimes(const fs::path& path, const std::string& text, std::size_t times)
     {
         const auto deadline = Clock::now() + std::chrono::seconds(30);
-        while (ReadWholeFile(path).find(text) == std::string::npos && Clock::now() < deadline)
+        while (Occurrences(ReadWholeFile(path), text) < times && Clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        return ReadWholeFile(path).find(text) != std::string::npos;
+        return Occurrences(ReadWholeFile(path), text) >= times;
+    }
+
+    static std::size_t Occurrences(const std::string& text, const std::string& part)
+    {
+        std::size_t count = 0;
+        for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+            ++count;
+        return count;
+    }
+
+    // The port told on stderr by --metrics 127.0.0.1:0, once it is told.
+    static std::optional<int> MetricsPort()
+    {
+        const std::string announced = "vmr24ctl: metrics on http://127.0.0.1:";
+        if (!AwaitText("err.txt", announced))
+            return std::nullopt;
+        const std::string err = ReadWholeFile("err.txt");
+        return std::stoi(err.substr(err.find(announced) + announced.size()));
     }
 
     PrivateWorkingDirectory folder_;
@@ -347,6 +368,8 @@ TEST_F(SiteMonitor, ReconnectsAGatewayThatDropped)
         << ReadWholeFile("out.txt");
 }
 
+constexpr const char* kPromtool = "/usr/bin/promtool";
+
 // The series key PrometheusServer::Query gives a meter's value.
 std::string Series(const std::string& metric, const std::string& line, int address, const std::string& phase = {})
 {
@@ -414,6 +437,84 @@ TEST_F(SiteMonitor, PrometheusScrapesEveryMetersValues)
     EXPECT_GT(prometheus.Query("vmr24_retries_total").at(Series("vmr24_retries_total", gateway.Path(), 5)), 0);
     kill(monitor, SIGTERM);
     WaitForExit(monitor);
+}
+
+// What promtool's lint says of a scrape's text: nothing when it passes.
+std::string Lint(const std::string& text)
+{
+    std::ofstream("scrape.txt") << text;
+    const int status = std::system((std::string(kPromtool) + " check metrics <scrape.txt >lint.txt 2>&1").c_str());
+    return (WIFEXITED(status) && WEXITSTATUS(status) == 0 ? "" : "failed: ") + ReadWholeFile("lint.txt");
+}
+
+// Each line's own series in Prometheus: a gateway dropped twice and back is
+// counted once per reopening, the terminal's line never; both are connected
+// again, their cycles timed, the interval the one asked; and the build's
+// version is the one --version prints. promtool finds nothing to lint.
+TEST_F(SiteMonitor, PrometheusFollowsEveryLine)
+{
+    if (!fs::exists(PrometheusServer::kProgram) || !fs::exists(kPromtool))
+        GTEST_SKIP() << PrometheusServer::kProgram << " or " << kPromtool
+                     << " is not installed (scripts/bootstrap installs them)";
+    const Result version = Ctl("--version");
+    ASSERT_EQ(version.exitCode, 0);
+    ASSERT_TRUE(version.out.starts_with("vmr24ctl ")) << version.out;
+    SimulatorProcess terminal(SteadyMeters({1, 2}));
+    std::optional<SimulatorProcess> gateway(std::in_place, SteadyMeters({3}), SimulatorProcess::Transport::Tcp);
+    const std::string device = gateway->Path();
+    const std::vector<std::string> again{"--tcp", device.substr(device.rfind(':') + 1)};
+    const pid_t monitor = Spawn({"monitor", "--line", terminal.Path() + ":1,2", "--line", device + ":3", "--interval",
+                                 "500", "--metrics", "127.0.0.1:0"});
+    ASSERT_GT(monitor, 0);
+    const std::optional<int> metricsPort = MetricsPort();
+    ASSERT_TRUE(metricsPort) << ReadWholeFile("err.txt");
+    const PrometheusServer prometheus(folder_.Path(), *metricsPort);
+    const std::string down = "vmr24ctl: line " + device + ": ";
+    const std::string back = down + "the meters answer again";
+    for (std::size_t drop = 1; drop <= 2; ++drop) {
+        ASSERT_TRUE(AwaitText("out.txt", Row(device, 3).substr(device.size() + 1))) << ReadWholeFile("err.txt");
+        const std::size_t told = Occurrences(ReadWholeFile("err.txt"), down);
+        gateway.reset();
+        ASSERT_TRUE(AwaitTimes("err.txt", down, told + 1)) << ReadWholeFile("err.txt");
+        std::vector<std::string> arguments = SteadyMeters({3});
+        arguments.insert(arguments.end(), again.begin(), again.end());
+        gateway.emplace(arguments, SimulatorProcess::Transport::Tcp);
+        ASSERT_TRUE(AwaitTimes("err.txt", back, drop)) << ReadWholeFile("err.txt");
+    }
+    ASSERT_TRUE(prometheus.AwaitReady()) << ReadWholeFile(folder_.Path() / "prometheus.log");
+
+    const auto series = [](const std::string& metric, const std::string& line) {
+        return "\"__name__\":\"" + metric + "\",\"line\":\"" + line + "\"";
+    };
+    std::string buildInfo = version.out.substr(std::string("vmr24ctl ").size());
+    buildInfo = "\"__name__\":\"vmr24_build_info\",\"version\":\"" + buildInfo.substr(0, buildInfo.find('\n')) + "\"";
+    const std::map<std::string, double> expected{
+        {series("vmr24_line_connected", terminal.Path()), 1},
+        {series("vmr24_line_connected", device), 1},
+        {series("vmr24_line_reconnects_total", terminal.Path()), 0},
+        {series("vmr24_line_reconnects_total", device), 2},
+        {series("vmr24_line_interval_seconds", terminal.Path()), 0.5},
+        {series("vmr24_line_interval_seconds", device), 0.5},
+        {buildInfo, 1},
+    };
+    const std::string query = R"q({__name__=~"vmr24_line_(connected|reconnects_total|interval_seconds)|vmr24_build_info"})q";
+    std::map<std::string, double> scraped;
+    const auto deadline = Clock::now() + std::chrono::seconds(30);
+    while (scraped != expected && Clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        scraped = prometheus.Query(query);
+    }
+    EXPECT_EQ(scraped, expected);
+    const auto cycles = prometheus.Query("vmr24_line_cycle_seconds");
+    for (const std::string& line : {terminal.Path(), device}) {
+        const auto cycle = cycles.find(series("vmr24_line_cycle_seconds", line));
+        ASSERT_NE(cycle, cycles.end()) << line;
+        EXPECT_GT(cycle->second, 0) << line;
+        EXPECT_LT(cycle->second, 30) << line << ": a cycle of its meters alone, without the interval";
+    }
+    EXPECT_EQ(Lint(HttpGet("127.0.0.1", *metricsPort, "/metrics")), "");
+    kill(monitor, SIGTERM);
+    EXPECT_EQ(WaitForExit(monitor), 0) << ReadWholeFile("err.txt");
 }
 
 }  // namespace

@@ -409,6 +409,16 @@ MqttMeters MqttMetersOf(const MonitorArguments& arguments, const std::vector<Met
     return mqttMeters;
 }
 
+// Why two meters cannot both be published: one name, or two names whose Home
+// Assistant ids meet (a hash both names give, or a name made like another's id).
+std::string MqttRepeatReason(const MqttMeter& one, const MqttMeter& other)
+{
+    if (one.name == other.name)
+        return "meters published over MQTT need names of their own; give --name";
+    return "meters \"" + one.name + "\" and \"" + other.name + "\" would share the Home Assistant id vmr24_" +
+        other.discoveryId + "; rename one";
+}
+
 }  // namespace
 
 int Monitor(const std::vector<std::string>& words, std::ostream& out, std::ostream& err)
@@ -434,8 +444,8 @@ int Monitor(const std::vector<std::string>& words, std::ostream& out, std::ostre
     std::optional<MqttPublisher> mqtt;
     if (arguments->mqtt.Wanted()) {
         MqttMeters mqttMeters = MqttMetersOf(*arguments, meters);
-        if (MqttIdsRepeat(mqttMeters))
-            return UsageError("monitor", "meters published over MQTT need names of their own; give --name", err);
+        if (const auto repeat = MqttIdsRepeat(mqttMeters))
+            return UsageError("monitor", MqttRepeatReason(*repeat->first, *repeat->second), err);
         mqtt.emplace(arguments->mqtt, std::move(mqttMeters), arguments->lines.front().port.device);
     }
     ReadingOutputs outputs(out, arguments->influxPath);

@@ -1,6 +1,7 @@
 #pragma once
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,8 +20,9 @@ struct MqttMessage {
 
 // A meter as its topics name it: vmr24/<id>/state and vmr24/<id>/availability.
 struct MqttMeter {
-    std::string id;    // its name, or line-address for a meter that has none of its own
-    std::string name;  // what Home Assistant shows
+    std::string id;           // its name, or line-address for a meter that has none of its own, as a TopicLevel
+    std::string discoveryId;  // the Home Assistant ids' part: [A-Za-z0-9_-] only, the same on every run
+    std::string name;         // what Home Assistant shows
     std::int32_t address = 0;
 
     // named: the meter's name was given (--name, a settings file), not made up from its address.
@@ -28,21 +30,20 @@ struct MqttMeter {
 
     std::string StateTopic() const;
     std::string AvailabilityTopic() const;
-    // The Home Assistant ids: [A-Za-z0-9_-] only, stable while the meter's id is.
-    std::string DiscoveryId() const;
 };
 
 // Each monitored meter with its MQTT names.
 using MqttMeters = std::vector<std::pair<const MonitoredMeter*, MqttMeter>>;
 
-// True when two meters would share a topic or a Home Assistant id.
-bool MqttIdsRepeat(const MqttMeters& meters);
+// The first two meters that would share a topic or a Home Assistant id, if any.
+std::optional<std::pair<const MqttMeter*, const MqttMeter*>> MqttIdsRepeat(const MqttMeters& meters);
 
 // The line as its last path element: ttyUSB0 for /dev/ttyUSB0; a gateway's tcp:HOST:PORT stays whole.
 std::string MqttLineName(const std::string& line);
 
-// A topic level made of any text: MQTT's wildcards '+' and '#', the level
-// separator '/' and control characters become '_'.
+// A topic level made of any text, UTF-8 kept: '/', '+', '#', '%', control
+// characters and bytes that are no well-formed UTF-8 become %XX, so two texts
+// never give the same level, and a text that is not empty no empty one.
 std::string TopicLevel(const std::string& text);
 
 // The publisher's own availability, "online" or "offline" (its last will).

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <thread>
@@ -91,7 +92,7 @@ TEST_F(MqttMonitor, PublishesDiscoveryConfigsAndTheMetersExactValues)
     };
     const std::vector<std::pair<std::string, std::string>> expected{
         {"vmr24/main feeder/state", state("1", "1234.5", "466.641")},
-        {"vmr24/pump_2/state", state("2", "2000.0", "756.000")},
+        {"vmr24/pump%2F2/state", state("2", "2000.0", "756.000")},
         {"vmr24/spare/state", "{\"address\":3,\"up\":false}"},
     };
     ASSERT_TRUE(live.WaitFor(kBridge, "offline"));
@@ -113,18 +114,70 @@ TEST_F(MqttMonitor, PublishesDiscoveryConfigsAndTheMetersExactValues)
         retained[message.topic] = message.payload;
     }
     EXPECT_EQ(retained.size(), 40u) << "12 configs and an availability per meter, and the bridge's";
-    for (const std::string meter : {"main_feeder", "pump_2", "spare"})
+    for (const std::string meter : {"main_feeder-1-18657c83", "pump_2-2-1819b59a", "spare"})
         for (const std::string value : {"energy", "active_power", "reactive_power", "current_r", "current_s", "current_t",
                                         "voltage_r", "voltage_s", "voltage_t", "power_factor", "frequency", "co2"})
             EXPECT_EQ(retained.count("homeassistant/sensor/vmr24_" + meter + "/" + value + "/config"), 1u)
                 << meter << " " << value;
-    const std::string energy = retained["homeassistant/sensor/vmr24_main_feeder/energy/config"];
+    const std::string energy = retained["homeassistant/sensor/vmr24_main_feeder-1-18657c83/energy/config"];
     for (const std::string member :
-         {R"("unique_id":"vmr24_main_feeder_energy")", R"("state_topic":"vmr24/main feeder/state")",
+         {R"("unique_id":"vmr24_main_feeder-1-18657c83_energy")", R"("state_topic":"vmr24/main feeder/state")",
           R"("device_class":"energy","state_class":"total_increasing","unit_of_measurement":"kWh")",
-          R"("device":{"identifiers":["vmr24_main_feeder"],"name":"main feeder","model":"VMR24"})"})
+          R"("device":{"identifiers":["vmr24_main_feeder-1-18657c83"],"name":"main feeder","model":"VMR24"})"})
         EXPECT_NE(energy.find(member), std::string::npos) << member << "\n" << energy;
     EXPECT_EQ(retained[kBridge], "offline");
+}
+
+// Japanese names: each meter on a topic of its name as it is, with Home
+// Assistant ids of its own; only a name given twice, or one made like another
+// meter's id, is refused.
+TEST_F(MqttMonitor, JapaneseNamesGiveEachMeterItsOwnTopicsAndIds)
+{
+    Start(kSteadyMeters);
+    const MqttSubscriber live(broker_.Port());
+    const pid_t pid = Spawn({"--address", "1,2", "--name", "ポンプ,ファン", "--count", "1"});
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(WaitForExit(pid), 0) << ReadWholeFile("err.txt");
+    ASSERT_TRUE(live.WaitFor(kBridge, "offline"));
+    const struct {
+        std::string name;
+        std::string address;
+        std::string id;
+    } meters[] = {{"ポンプ", "1", "vmr24_1-c79639b8"}, {"ファン", "2", "vmr24_2-68b49005"}};
+    const MqttSubscriber later(broker_.Port());
+    ASSERT_TRUE(later.WaitFor([](const std::vector<ReceivedMessage>& messages) { return messages.size() >= 27; }));
+    std::map<std::string, std::string> retained;
+    for (const ReceivedMessage& message : later.Messages())
+        retained[message.topic] = message.payload;
+    EXPECT_EQ(retained.size(), 27u) << "12 configs and an availability per meter, and the bridge's";
+    for (const auto& m : meters) {
+        const std::vector<std::string> states = live.Payloads("vmr24/" + m.name + "/state");
+        ASSERT_EQ(states.size(), 1u) << m.name;
+        EXPECT_NE(states[0].find("\"address\":" + m.address + ","), std::string::npos) << states[0];
+        EXPECT_EQ(retained["vmr24/" + m.name + "/availability"], "online") << m.name;
+        const std::string energy = retained["homeassistant/sensor/" + m.id + "/energy/config"];
+        for (const std::string& member :
+             {"\"unique_id\":\"" + m.id + "_energy\"", "\"object_id\":\"" + m.id + "_energy\"",
+              "\"state_topic\":\"vmr24/" + m.name + "/state\"",
+              "\"device\":{\"identifiers\":[\"" + m.id + "\"],\"name\":\"" + m.name + "\""})
+            EXPECT_NE(energy.find(member), std::string::npos) << member << "\n" << energy;
+    }
+
+    const struct {
+        std::string names;
+        std::string refusal;
+    } refused[] = {
+        {"ポンプ,ポンプ", "vmr24ctl: meters published over MQTT need names of their own; give --name\n"},
+        {"ポンプ,1-c79639b8",
+         "vmr24ctl: meters \"ポンプ\" and \"1-c79639b8\" would share the Home Assistant id vmr24_1-c79639b8; "
+         "rename one\n"},
+    };
+    for (const auto& r : refused) {
+        const pid_t again = Spawn({"--address", "1,2", "--name", r.names, "--count", "1"});
+        ASSERT_GT(again, 0);
+        EXPECT_EQ(WaitForExit(again), 2) << r.names;
+        EXPECT_EQ(ReadWholeFile("err.txt").rfind(r.refusal, 0), 0u) << ReadWholeFile("err.txt");
+    }
 }
 
 // A monitor killed outright is declared offline by the broker: its last will.

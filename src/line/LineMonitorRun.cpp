@@ -77,7 +77,7 @@ void LineMonitorRun::Hand(const std::vector<MeterReading>& readings)
 void LineMonitorRun::Tell(const LineRecovery::Step& step)
 {
     const bool resumed = step.kind == LineRecovery::Step::Kind::Resumed;
-    const int seconds = static_cast<int>(std::chrono::ceil<std::chrono::seconds>(step.nextTry).count());
+    const int seconds = step.SecondsToNextTry();
     QMetaObject::invokeMethod(
         this,
         [this, resumed, seconds] {

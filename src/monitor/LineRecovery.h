@@ -28,6 +28,12 @@ public:
         bool outageBegins = false;           // the first reopening of this outage
         std::chrono::milliseconds nextTry{};  // for the reopenings: the wait before the next one
         std::string loss;                    // why the port went away; empty for a silence
+
+        // The wait before the next reopening in whole seconds, rounded up, as the windows tell it.
+        int SecondsToNextTry() const
+        {
+            return static_cast<int>(std::chrono::ceil<std::chrono::seconds>(nextTry).count());
+        }
     };
 
     explicit LineRecovery(std::size_t ticksPerCycle) : ticksPerCycle_(ticksPerCycle) {}

@@ -148,7 +148,7 @@ void MonitorController::Deliver(int run, const MeterPoll& poll, Done done)
 void MonitorController::Tell(int run, const LineRecovery::Step& step)
 {
     const bool resumed = step.kind == LineRecovery::Step::Kind::Resumed;
-    const int seconds = static_cast<int>(std::chrono::ceil<std::chrono::seconds>(step.nextTry).count());
+    const int seconds = step.SecondsToNextTry();
     QMetaObject::invokeMethod(
         this,
         [this, run, resumed, seconds] {
